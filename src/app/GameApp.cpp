@@ -1,0 +1,124 @@
+#include "app/GameApp.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "core/GameManager.h"
+#include "core/RemoteSettings.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Store.h"
+#include "engine/ui/Button.h"
+#include "levels/ContentLoader.h"
+#include "app/RunReport.h"
+
+GameApp::GameApp() = default;
+
+GameApp::~GameApp() {
+    // The scene goes first: its components still reach the store and content on the way out.
+    scene_.reset();
+}
+
+int GameApp::setup(const eng::Options& options, const Platform& platform) {
+    options_ = options;
+    if (!options.logFile.empty() && !eng::Log::openFile(options.logFile)) {
+        std::cerr << "ringshot: cannot write the log file " << options.logFile << "\n";
+        return kExitBadInput;
+    }
+    if (options.seed) {
+        eng::Random::seed(*options.seed);
+    }
+
+    const std::string contentDir =
+        options.contentDir.empty() ? platform.defaultContentDir : options.contentDir;
+    LoadResult loaded = ContentLoader::load(contentDir);
+    if (!loaded.ok()) {
+        eng::Log::error("bad content: " + loaded.error);
+        return kExitBadInput;
+    }
+    content_ = std::move(*loaded.content);
+
+    if (!options.inputFile.empty()) {
+        eng::InputScript::Result parsed = eng::InputScript::load(options.inputFile);
+        if (!parsed.ok()) {
+            eng::Log::error("bad input script: " + parsed.error);
+            return kExitBadInput;
+        }
+        hasScript_ = true;
+        scriptEnd_ = parsed.events.empty() ? 0.0 : parsed.events.back().time;
+        script_ = eng::InputScriptPlayer(std::move(parsed.events));
+    }
+
+    SceneConfig config;
+    config.content = &content_;
+    config.tuning = options.tuning;
+    if (!options.remoteSettingsFile.empty()) {
+        RemoteSettings::ParseResult remote = RemoteSettings::parseFile(options.remoteSettingsFile);
+        if (remote.settings) {
+            config.remoteSettings = remote.settings;
+        } else {
+            eng::Log::error("remote settings ignored: " + remote.error);
+        }
+    }
+
+    const std::string storeDir =
+        options.storeDir.empty() ? platform.defaultStoreDir : options.storeDir;
+    if (storeDir.empty()) {
+        eng::Log::error("no place for the saved settings; they last only for this run");
+        eng::Store::setShared(std::make_unique<eng::Store>());
+    } else {
+        eng::Store::setShared(eng::Store::openDirectory(storeDir));
+    }
+
+    scene_ = std::make_unique<eng::Scene>();
+    if (options.size) scene_->input().setScreenSize(options.size->width, options.size->height);
+    game_ = buildGameScene(*scene_, config);
+    return kExitOk;
+}
+
+void GameApp::click(const std::string& name) {
+    eng::GameObject* o = scene_->find(name);
+    eng::Button* button = o ? o->getComponent<eng::Button>() : nullptr;
+    if (!button) {
+        eng::Log::error("click: no button named " + name);
+        return;
+    }
+    if (!button->click()) eng::Log::error("click: button " + name + " is not active");
+}
+
+void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
+    eng::Input& input = scene_->input();
+    input.beginFrame();
+    if (feed) feed(input);
+    const double frameTime = scene_->clock().time() + static_cast<double>(dt) * scene_->clock().timeScale();
+    script_.dueUntil(frameTime, input, [this](const std::string& name) { click(name); });
+    uiPointer_.process(*scene_, input);
+    scene_->step(dt);
+}
+
+double GameApp::stopTime() const {
+    if (options_.seconds) return *options_.seconds;
+    if (options_.frames || !options_.headless) return -1.0;
+    return std::max(kDefaultHeadlessSeconds, hasScript_ ? scriptEnd_ + 1.0 : 0.0);
+}
+
+bool GameApp::finished() const {
+    if (options_.frames) return scene_->clock().frameCount() >= *options_.frames;
+    const double stop = stopTime();
+    return stop >= 0.0 && scene_->clock().time() + 1e-9 >= stop;
+}
+
+nlohmann::json GameApp::report() const { return buildRunReport(*scene_, game_); }
+
+bool GameApp::writeReport() const {
+    if (options_.reportFile.empty()) return true;
+    std::ofstream out(options_.reportFile, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        eng::Log::error("cannot write the report " + options_.reportFile);
+        return false;
+    }
+    out << report().dump(2) << "\n";
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/CommandLine.h"
+#include "engine/InputScript.h"
+#include "engine/Scene.h"
+#include "engine/ui/UiPointer.h"
+#include "levels/LevelContent.h"
+#include "scene/GameScene.h"
+
+// One run of the game: sets up the store, content and scene from the command line, steps
+// frames and writes the run report. The window, when there is one, lives outside.
+class GameApp {
+public:
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitBadInput = 2;
+    // Headless runs without --seconds or --frames stop here, or one second after the input
+    // script's last event when that is later.
+    static constexpr double kDefaultHeadlessSeconds = 60.0;
+
+    struct Platform {
+        std::string defaultStoreDir;    // where the store lives without --store
+        std::string defaultContentDir;  // where the content lives without --content
+    };
+
+    GameApp();
+    ~GameApp();
+
+    // Returns kExitOk when the game is ready to run, else the exit code (the message has
+    // been printed).
+    int setup(const eng::Options& options, const Platform& platform);
+
+    // Feeds this frame's input (device events through `feed`, script events, clicks),
+    // routes the pointer to the UI and steps the scene.
+    void frame(float dt, const std::function<void(eng::Input&)>& feed = {});
+    bool finished() const;
+
+    nlohmann::json report() const;
+    // Writes the report when --report was given; false when it cannot be written.
+    bool writeReport() const;
+
+    eng::Scene& scene() { return *scene_; }
+    const GameScene& game() const { return game_; }
+    const eng::Options& options() const { return options_; }
+
+private:
+    void click(const std::string& name);
+    double stopTime() const;
+
+    eng::Options options_;
+    LevelContent content_;
+    std::unique_ptr<eng::Scene> scene_;
+    GameScene game_;
+    eng::InputScriptPlayer script_;
+    eng::UiPointer uiPointer_;
+    double scriptEnd_ = 0.0;
+    bool hasScript_ = false;
+};

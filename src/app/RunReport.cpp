@@ -1,0 +1,33 @@
+#include "app/RunReport.h"
+
+#include <variant>
+
+#include "core/GameManager.h"
+#include "engine/Log.h"
+#include "engine/Store.h"
+
+nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
+    using nlohmann::json;
+    json r = json::object();
+    const GameManager* gm = game.gameManager;
+    const eng::Store& store = eng::Store::shared();
+    r["frames"] = scene.clock().frameCount();
+    r["time"] = scene.clock().time();
+    r["gameState"] = gm ? gameStateName(gm->gameState) : "";
+    r["LEVEL"] = store.getInt("LEVEL", 1);
+    r["score"] = gm ? gm->score() : 0;
+    r["BEST_SCORE"] = store.getInt("BEST_SCORE", 0);
+    r["coins"] = store.getInt("userCoinCount", 10);
+    r["levelsCompleted"] = gm ? gm->levelsCompleted : 0;
+    r["stagesCompleted"] = gm ? gm->stagesCompleted : 0;
+    r["gameOvers"] = gm ? gm->gameOvers : 0;
+    r["secondChances"] = gm ? gm->secondChances : 0;
+    r["hostMessages"] = json::array();
+    r["errors"] = eng::Log::errors();
+    json stored = json::object();
+    for (const auto& [key, value] : store.all()) {
+        std::visit([&](const auto& v) { stored[key] = v; }, value);
+    }
+    r["store"] = stored;
+    return r;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <vector>
+
+#include "core/GameState.h"
+#include "core/LevelRhythm.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "levels/LevelRecords.h"
+
+namespace eng {
+class Text;
+}
+class BlockController;
+class Player;
+class Ball;
+
+// The centre of play: game state, the stage objects, the level being played, the run score
+// and the frame loop.
+class GameManager : public eng::Component {
+public:
+    static inline GameManager* instance = nullptr;
+    // Raised by the remote settings source once it has stored fresh values.
+    static inline bool isValueRetrieved = false;
+
+    static constexpr int kStageObjectCount = 3;
+    static constexpr int kEndlessStageObjectCount = 100;
+    static constexpr float kStageDistanceFromPlayer = 4.2f;
+
+    eng::Template blockControllPrefab_WithObstacles;
+    eng::Text* levelText = nullptr;
+    eng::Text* scoreText = nullptr;
+    eng::Text* bestScoreText = nullptr;
+    eng::Text* gameOverBestScoreText = nullptr;
+    eng::Text* gameOverScoreText = nullptr;
+    std::vector<BlockController*> blockControllerList;
+    eng::Template goldPrefab;
+    const LevelBonusMode* levelBonusMode = nullptr;
+    const LevelInfo* currentLevelInfo = nullptr;
+    int currentStage = 0;
+    float spaceBetweenStages = 15.0f;
+    Player* player = nullptr;
+    std::vector<Ball*> tempBallList;
+    std::vector<eng::GameObject*> possibleHitList;
+    int bonusLevelInterval = 5;
+    int mapliLevelInterval = 4;
+    GameState gameState = GameState::MENU;
+    int lastDestroyedDiamondCount = 0;
+    int bonusMultiplier = 5;
+    int lastCompletedBonusLevel = 0;
+    std::vector<int> adaptiveList;
+    bool ballSwitch = true;
+
+    // What happened in this run, for the run report.
+    int levelsCompleted = 0;
+    int stagesCompleted = 0;
+    int gameOvers = 0;
+    int secondChances = 0;
+
+    GameManager();
+
+    int score() const { return score_; }
+    void setScore(int value) { score_ = value; }
+    int LEVEL() const;
+    void setLEVEL(int value);
+    int BEST_SCORE() const;
+    void setBEST_SCORE(int value);
+
+    void loadingFinnished();
+    void startGame();
+    void restartLevelClicked();
+    void playPreviousLevelButtonClicked();
+    void playNextLevelClicked(bool shouldIncrementLevel);
+    BlockController* getCurrentBlockController() const;
+
+    bool isInBonusMode() const { return rhythm().isInBonusMode(LEVEL()); }
+    bool isInMapMode() const { return rhythm().isInMapMode(LEVEL()); }
+    int getBonusExactIndex() const { return rhythm().getBonusExactIndex(LEVEL()); }
+    int getInMapModeExactIndex() const { return rhythm().getInMapModeExactIndex(LEVEL()); }
+    int getNormalLevelExactIndex() const { return rhythm().getNormalLevelExactIndex(LEVEL()); }
+    int getObstacleNormalLevelExactIndex() const;
+
+    // Level loading and the stage-object services.
+    void loadLevel(bool isFirstTime);
+    const LevelInfo* getCurrentLevelInfo() const { return currentLevelInfo; }
+    const BonusStageInfo* getBonusStageInfo() const;
+    int getCurrentStageBallCount() const;
+    void hideAllCircles();
+    void arrangeZScaleOfCyclinders(float zScale);
+    void doGenerationForEndlessSystem();
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    LevelRhythm rhythm() const { return {bonusLevelInterval, mapliLevelInterval}; }
+    eng::Sequence remoteValueCheck();
+    void initGame();
+    void doCameraRotationAnimation(float wait);
+    void CheckForAdaptive();
+    void addStageObject(bool withGolds);
+    void placeStage(int index, float baseZ);
+    void updateLabels();
+    void buildEndlessLevel();
+
+    int score_ = 0;
+    LevelInfo endlessLevelInfo_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class HostMode { none, pipe, simulated };
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// What the command line asks for. Empty paths mean "not given".
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<double> seconds;       // stop after this much game time
+    std::optional<std::int64_t> frames;  // or after this many frames
+    double dt = 1.0 / 60.0;              // headless frame step
+    std::optional<std::uint64_t> seed;
+    std::string storeDir;  // not given: the platform's preference path
+    std::string contentDir;
+    std::string inputFile;
+    bool bot = false;
+    std::string reportFile;
+    std::string logFile;
+    std::string screenshotFile;
+    std::optional<ScreenSize> size;
+    std::optional<HostMode> host;
+    bool tuning = false;
+    std::string remoteSettingsFile;
+
+    // The host asked for, else simulated in a window and none headless.
+    HostMode hostMode() const {
+        return host.value_or(headless ? HostMode::none : HostMode::simulated);
+    }
+};
+
+// Parses the game's command line. Both "--flag value" and "--flag=value" are accepted.
+// On an error the program prints the message and usage() and exits with code 2.
+class CommandLine {
+  public:
+    struct Result {
+        Options options;
+        std::string error;  // empty when the command line is good
+        bool ok() const { return error.empty(); }
+    };
+
+    // argv[0] is the program and is skipped.
+    static Result parse(int argc, const char* const* argv);
+    // The arguments without the program name.
+    static Result parse(const std::vector<std::string>& args);
+    static std::string usage();
+    static const char* hostModeName(HostMode mode);
+};
+
+}  // namespace eng

@@ -1,0 +1,113 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/Scene.h"
+
+namespace eng {
+
+GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (!o->activeSelf_ || o->destroyed_) return false;
+    }
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    propagateActivation();
+}
+
+void GameObject::propagateActivation() {
+    for (auto& c : components_) c->refreshLiveState();
+    for (GameObject* child : children_) child->propagateActivation();
+}
+
+void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+        localScale_ = worldScale / ps;
+    }
+    propagateActivation();
+}
+
+GameObject* GameObject::child(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+int GameObject::siblingIndex() const {
+    if (!parent_) return 0;
+    const auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (GameObject* c : children_) {
+        if (c->name_ == name) return c;
+        if (GameObject* found = c->findChild(name)) return found;
+    }
+    return nullptr;
+}
+
+Mat4 GameObject::localMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
+    m = m * glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
+}
+
+Mat4 GameObject::worldMatrix() const {
+    return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    return Vec3(parent_->worldMatrix() * Vec4(localPosition_, 1.0f));
+}
+
+void GameObject::setPosition(const Vec3& world) {
+    if (!parent_) {
+        localPosition_ = world;
+        return;
+    }
+    localPosition_ = Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(world, 1.0f));
+}
+
+Quat GameObject::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void GameObject::setRotation(const Quat& world) {
+    const Quat q = glm::normalize(world);
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+}
+
+Vec3 GameObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void GameObject::attachComponent(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->gameObject_ = this;
+    components_.push_back(std::move(component));
+    scene_->registerComponent(c);
+    c->awake();
+    c->refreshLiveState();
+}
+
+}  // namespace eng

@@ -1,0 +1,197 @@
+#include "engine/InputScript.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+namespace eng {
+
+namespace {
+
+// Scripts are judged frame by frame on accumulated time; this keeps an event written at
+// exactly 1.0 from slipping a frame when sixty steps of 1/60 add up to 0.9999999.
+constexpr double kTimeSlack = 1e-6;
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> splitWords(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && isSpace(s[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < s.size() && !isSpace(s[i]))
+            ++i;
+        if (i > start)
+            words.push_back(s.substr(start, i - start));
+    }
+    return words;
+}
+
+template <class T>
+std::optional<T> parseFinite(std::string_view s) {
+    T value{};
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
+
+// Parses one non-blank, non-comment line; returns what is wrong, empty when it is good.
+std::string parseLine(std::string_view line, InputEvent& event) {
+    const std::vector<std::string_view> words = splitWords(line);
+    const std::string got = ", got " + quoted(line);
+    if (words.size() < 2) {
+        return "expected \"T down X Y\", \"T move X Y\", \"T up\", \"T key backspace\" or "
+               "\"T click NAME\"" +
+               got;
+    }
+    const std::optional<double> time = parseFinite<double>(words[0]);
+    if (!time || *time < 0.0) {
+        return "bad time " + quoted(words[0]) + " (expected a non-negative number of seconds)" +
+               " in " + quoted(line);
+    }
+    event.time = *time;
+    const std::string_view kind = words[1];
+    if (kind == "down" || kind == "move") {
+        if (words.size() != 4)
+            return "expected \"T " + std::string(kind) + " X Y\"" + got;
+        const std::optional<float> x = parseFinite<float>(words[2]);
+        const std::optional<float> y = parseFinite<float>(words[3]);
+        if (!x || !y) {
+            return "bad coordinate " + quoted(!x ? words[2] : words[3]) + " in " + quoted(line);
+        }
+        event.kind = kind == "down" ? InputEvent::Kind::down : InputEvent::Kind::move;
+        event.x = *x;
+        event.y = *y;
+    } else if (kind == "up") {
+        if (words.size() != 2)
+            return "expected \"T up\"" + got;
+        event.kind = InputEvent::Kind::up;
+    } else if (kind == "key") {
+        if (words.size() != 3)
+            return "expected \"T key backspace\"" + got;
+        if (words[2] != "backspace") {
+            return "unknown key " + quoted(words[2]) + " (only backspace) in " + quoted(line);
+        }
+        event.kind = InputEvent::Kind::keyBackspace;
+    } else if (kind == "click") {
+        if (words.size() < 3)
+            return "expected \"T click NAME\"" + got;
+        // The name is the rest of the line, so names with spaces work.
+        const char* lineEnd = line.data() + line.size();
+        event.kind = InputEvent::Kind::click;
+        event.name = std::string(trim(std::string_view(
+            words[2].data(), static_cast<std::size_t>(lineEnd - words[2].data()))));
+    } else {
+        return "unknown event " + quoted(kind) + " (expected down, move, up, key or click) in " +
+               quoted(line);
+    }
+    return {};
+}
+
+}  // namespace
+
+InputScript::Result InputScript::parse(std::string_view text, const std::string& fileName) {
+    Result result;
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, bom.size()) == bom)
+        text.remove_prefix(bom.size());
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = trim(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++lineNumber;
+        if (line.empty() || line.front() == '#')
+            continue;
+        InputEvent event;
+        event.line = lineNumber;
+        if (std::string what = parseLine(line, event); !what.empty()) {
+            result.events.clear();
+            result.error = fileName + ":" + std::to_string(lineNumber) + ": " + what;
+            return result;
+        }
+        result.events.push_back(std::move(event));
+    }
+    std::stable_sort(result.events.begin(), result.events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    return result;
+}
+
+InputScript::Result InputScript::load(const std::string& path) {
+    Result result;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        result.error = path + ": cannot read the input script: it is a directory";
+        return result;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        const int code = errno;
+        result.error = path + ": cannot read the input script: " + std::strerror(code);
+        return result;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parse(text.str(), path);
+}
+
+InputScriptPlayer::InputScriptPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}
+
+std::size_t InputScriptPlayer::dueUntil(double now, Input& input, const ClickFn& clickFn) {
+    std::size_t delivered = 0;
+    while (next_ < events_.size() && events_[next_].time <= now + kTimeSlack) {
+        deliver(events_[next_], input, clickFn);
+        ++next_;
+        ++delivered;
+    }
+    return delivered;
+}
+
+void InputScriptPlayer::deliver(const InputEvent& event, Input& input,
+                                const ClickFn& clickFn) const {
+    switch (event.kind) {
+        case InputEvent::Kind::down:
+            input.pointerDown(event.x, event.y);
+            break;
+        case InputEvent::Kind::move:
+            input.pointerMove(event.x, event.y);
+            break;
+        case InputEvent::Kind::up:
+            input.pointerUp();
+            break;
+        case InputEvent::Kind::keyBackspace:
+            input.keyBackspace();
+            break;
+        case InputEvent::Kind::click:
+            if (clickFn)
+                clickFn(event.name);
+            break;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Input.h"
+
+namespace eng {
+
+// One line of an input script: game time in seconds, then what happens.
+struct InputEvent {
+    enum class Kind { down, move, up, keyBackspace, click };
+
+    double time = 0.0;
+    Kind kind = Kind::down;
+    float x = 0.0f;  // pixels, y from the bottom edge (down and move)
+    float y = 0.0f;
+    std::string name;  // the button's object name (click)
+    int line = 0;      // line number in the script, from 1
+};
+
+// Reads an input script: one event a line (`T down X Y`, `T move X Y`, `T up`,
+// `T key backspace`, `T click NAME`); blank lines and lines starting with # are skipped.
+class InputScript {
+  public:
+    struct Result {
+        std::vector<InputEvent> events;  // sorted by time; equal times keep their line order
+        std::string error;  // "file:line: what is wrong"; empty when the script is good
+        bool ok() const { return error.empty(); }
+    };
+
+    // `fileName` only names the script in error messages.
+    static Result parse(std::string_view text, const std::string& fileName);
+    static Result load(const std::string& path);
+};
+
+// Hands the due events of a script to the input, frame by frame. Call dueUntil() once per
+// frame after Input::beginFrame().
+class InputScriptPlayer {
+  public:
+    using ClickFn = std::function<void(const std::string&)>;
+
+    InputScriptPlayer() = default;
+    explicit InputScriptPlayer(std::vector<InputEvent> events);
+
+    // Delivers every event not yet delivered whose time is <= now; returns how many.
+    std::size_t dueUntil(double now, Input& input, const ClickFn& clickFn);
+    bool finished() const { return next_ >= events_.size(); }
+    const std::vector<InputEvent>& events() const { return events_; }
+
+  private:
+    void deliver(const InputEvent& event, Input& input, const ClickFn& clickFn) const;
+
+    std::vector<InputEvent> events_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+// Two levels, one line each, to stderr and optionally to a file. Texts are written as given
+// (UTF-8). Error lines are also kept in memory for the run report.
+class Log {
+  public:
+    static void info(std::string_view line);
+    static void error(std::string_view line);
+
+    // Opens (truncates) a log file beside stderr; returns false and reports on failure.
+    static bool openFile(const std::string& path);
+    static void closeFile();
+    // When off, nothing goes to stderr (tests keep their output quiet).
+    static void setEchoToStderr(bool echo);
+
+    static const std::vector<std::string>& errors();
+    // Every line written since the last clear, without the level prefix; for tests.
+    static const std::vector<std::string>& lines();
+    static void clearMemory();
+};
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace eng {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat3 = glm::mat3;
+using Mat4 = glm::mat4;
+using Color = glm::vec4;  // red, green, blue, alpha in 0..1
+
+// Euler angles in degrees, applied about z, then x, then y (R = Ry * Rx * Rz).
+Quat quatFromEuler(const Vec3& degrees);
+// Canonical decomposition of a rotation; each angle in [0, 360).
+Vec3 eulerFromQuat(const Quat& q);
+// Wraps an angle in degrees into [0, 360).
+float wrapDegrees(float degrees);
+
+}  // namespace eng

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+// The persistent key-value store: typed int / float / string values under string keys,
+// read with a default at every use and written at once (one transaction per write).
+// Backed by SQLite in a file, or held in memory when no file is used or the file is unusable.
+class Store {
+  public:
+    using Value = std::variant<int, float, std::string>;
+
+    // In-memory store.
+    Store();
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Opens (or creates) the store file in `dir` ("settings.db"), creating `dir` if missing.
+    // On any failure the error is logged, the file is left untouched and the store works in
+    // memory.
+    static std::unique_ptr<Store> openDirectory(const std::string& dir);
+
+    bool isPersistent() const { return db_ != nullptr; }
+    // The file behind the store; empty while the store works in memory.
+    const std::string& path() const { return path_; }
+
+    // A key holding another type than the one asked for reads as the default.
+    int getInt(const std::string& key, int defaultValue) const;
+    float getFloat(const std::string& key, float defaultValue) const;
+    std::string getString(const std::string& key, const std::string& defaultValue) const;
+    bool hasKey(const std::string& key) const;
+    // A write the file refuses (disk full, read-only, locked) is logged; the store then keeps
+    // every value in memory for the rest of the run.
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+    void deleteKey(const std::string& key);
+    // Every stored key with its value, read now (the run report lists them).
+    std::map<std::string, Value> all() const;
+
+    // The store the game reads and writes; an in-memory one until the app sets another.
+    static Store& shared();
+    // Replaces the shared store; null puts a fresh in-memory store in its place.
+    static void setShared(std::unique_ptr<Store> store);
+
+  private:
+    // Each step returns the reason of its failure, empty on success.
+    bool openFile(const std::string& path);
+    std::string checkSchema(bool& fresh);
+    std::string configure();
+    std::string createSchema();
+    std::string prepareStatements();
+    bool failOpen(const std::string& reason);
+    std::optional<Value> read(const std::string& key) const;
+    void write(const std::string& key, const Value& value);
+    void bindValue(const Value& value);
+    std::map<std::string, Value> readAll() const;
+    void fallBackToMemory(const std::string& reason);
+    void closeDatabase();
+    std::string lastError() const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* selectAll_ = nullptr;
+    std::string path_;
+    std::map<std::string, Value> values_;  // the values while the store works in memory
+    mutable bool readErrorLogged_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,9 @@
+#include "host/SendMsgAndroidUtil.h"
+
+SendMsgAndroidUtil* SendMsgAndroidUtil::Instance() { return instance_; }
+
+void SendMsgAndroidUtil::awake() { instance_ = this; }
+
+void SendMsgAndroidUtil::onDestroy() {
+    if (instance_ == this) instance_ = nullptr;
+}

@@ -1,0 +1,86 @@
+#include <SDL.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/GameApp.h"
+#include "engine/CommandLine.h"
+#include "engine/Log.h"
+#include "engine/window/Window.h"
+
+namespace {
+
+std::string defaultContentDir(const char* argv0) {
+    // Beside the program first (an installed game), else the source tree it was built from.
+    std::error_code ec;
+    const auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
+    for (const auto& dir : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
+        if (std::filesystem::is_directory(dir / "levels", ec)) return dir.string();
+    }
+    return RINGSHOT_SOURCE_CONTENT_DIR;
+}
+
+std::string defaultStoreDir() {
+    char* path = SDL_GetPrefPath("ringshot", "ringshot");
+    if (!path) return {};
+    std::string dir(path);
+    SDL_free(path);
+    return dir;
+}
+
+int runHeadless(GameApp& app) {
+    const float dt = static_cast<float>(app.options().dt);
+    while (!app.finished()) app.frame(dt);
+    return 0;
+}
+
+int runWindowed(GameApp& app) {
+    eng::Window window;
+    std::string error;
+    int width = 540;
+    int height = 960;
+    if (app.options().size) {
+        width = app.options().size->width;
+        height = app.options().size->height;
+    }
+    if (!window.open("Ringshot", width, height, error)) {
+        eng::Log::error(error);
+        return 1;
+    }
+    bool open = true;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (open && !app.finished()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+        app.frame(dt, [&](eng::Input& input) { open = window.pollEvents(input); });
+        window.clearAndPresent(0.36f, 0.55f, 0.98f);
+        // Keep to about 60 frames per second where vsync does not.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const eng::CommandLine::Result parsed = eng::CommandLine::parse(argc, argv);
+    if (!parsed.ok()) {
+        std::cerr << "ringshot: " << parsed.error << "\n\n" << eng::CommandLine::usage();
+        return GameApp::kExitBadInput;
+    }
+    if (parsed.options.help) {
+        std::cout << eng::CommandLine::usage();
+        return 0;
+    }
+    GameApp app;
+    GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),
+                               defaultContentDir(argv[0])};
+    const int rc = app.setup(parsed.options, platform);
+    if (rc != GameApp::kExitOk) return rc;
+    const int runRc = parsed.options.headless ? runHeadless(app) : runWindowed(app);
+    if (!app.writeReport()) return 1;
+    return runRc;
+}

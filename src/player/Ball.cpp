@@ -1,0 +1,3 @@
+#include "player/Ball.h"
+
+void Ball::MyUpdate() {}

@@ -1,0 +1,9 @@
+#include "player/PerfectManager.h"
+
+void PerfectManager::awake() { instance = this; }
+
+void PerfectManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void PerfectManager::reset() {}

@@ -1,0 +1,13 @@
+#include "player/Player.h"
+
+void Player::awake() { instance = this; }
+
+void Player::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Player::resetData() { isMovingOverCyclinder = false; }
+
+void Player::setPositionToBase() { gameObject()->setPosition(basePosition); }
+
+void Player::MyUpdate() {}

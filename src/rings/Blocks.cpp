@@ -1,0 +1,3 @@
+#include "rings/Blocks.h"
+
+void Blocks::MyUpdate() {}

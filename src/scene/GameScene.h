@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "core/RemoteSettings.h"
+#include "engine/Scene.h"
+
+struct LevelContent;
+class GameManager;
+class LevelManager;
+class LoadingPanel;
+class RateUsManager;
+class Player;
+
+struct SceneConfig {
+    const LevelContent* content = nullptr;  // must outlive the scene
+    bool tuning = false;                    // include the developer tuning panel
+    std::optional<RemoteSettings::Settings> remoteSettings;
+};
+
+// What the authored scene holds that the app and tests reach directly.
+struct GameScene {
+    GameManager* gameManager = nullptr;
+    LevelManager* levelManager = nullptr;
+    LoadingPanel* loadingPanel = nullptr;
+    RateUsManager* rateUsManager = nullptr;
+    Player* player = nullptr;
+    eng::GameObject* canvas = nullptr;
+};
+
+// Builds every object, template and reference of the game's one scene.
+GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config);

@@ -1,0 +1,7 @@
+#include "settings/SettingsPanel.h"
+
+void SettingsPanel::awake() { instance = this; }
+
+void SettingsPanel::onDestroy() {
+    if (instance == this) instance = nullptr;
+}

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool anyErrorHas(const std::string& a, const std::string& b) {
+    for (const std::string& line : eng::Log::errors()) {
+        if (line.find(a) != std::string::npos && line.find(b) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::Log::setEchoToStderr(false);
+        eng::Log::clearMemory();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(RINGSHOT_TEST_TMP) / "store" / test->name();
+        fs::remove_all(dir_);
+    }
+    void TearDown() override {
+        eng::Log::clearMemory();
+        eng::Log::setEchoToStderr(true);
+    }
+    std::unique_ptr<eng::Store> open() { return eng::Store::openDirectory(dir_.string()); }
+    fs::path file() const { return dir_ / "settings.db"; }
+
+    fs::path dir_;
+};
+
+// Runs the same checks on a store in memory and on one in a file.
+void checkRoundTrip(eng::Store& store) {
+    store.setInt("LEVEL", 7);
+    store.setInt("negative", -12345);
+    store.setFloat("speed", 0.1f);
+    store.setString("UnlockedCharacterIDs", "_0_ _3_");
+    store.setString("caption", "关卡 7");
+    store.setString("empty", "");
+
+    EXPECT_EQ(store.getInt("LEVEL", 1), 7);
+    EXPECT_EQ(store.getInt("negative", 0), -12345);
+    EXPECT_EQ(store.getFloat("speed", 0.0f), 0.1f);
+    EXPECT_EQ(store.getString("UnlockedCharacterIDs", "_0_"), "_0_ _3_");
+    EXPECT_EQ(store.getString("caption", ""), "关卡 7");
+    EXPECT_EQ(store.getString("empty", "default"), "");
+    EXPECT_TRUE(store.hasKey("empty"));
+
+    // Absent keys and keys of another type read as the default.
+    EXPECT_EQ(store.getInt("missing", 11), 11);
+    EXPECT_FALSE(store.hasKey("missing"));
+    EXPECT_EQ(store.getInt("caption", 3), 3);
+    EXPECT_EQ(store.getFloat("LEVEL", 2.5f), 2.5f);
+    EXPECT_EQ(store.getString("speed", "x"), "x");
+
+    // A write replaces the value and its type.
+    store.setString("LEVEL", "eight");
+    EXPECT_EQ(store.getInt("LEVEL", 1), 1);
+    EXPECT_EQ(store.getString("LEVEL", ""), "eight");
+
+    store.deleteKey("negative");
+    EXPECT_FALSE(store.hasKey("negative"));
+
+    store.setFloat("nan", std::nanf(""));
+    EXPECT_TRUE(std::isnan(store.getFloat("nan", 0.0f)));
+
+    const auto all = store.all();
+    EXPECT_EQ(all.size(), 6u);
+    EXPECT_EQ(all.at("LEVEL"), eng::Store::Value(std::string("eight")));
+    EXPECT_EQ(all.at("speed"), eng::Store::Value(0.1f));
+}
+
+TEST_F(StoreTest, RoundTripInMemory) {
+    eng::Store store;
+    EXPECT_FALSE(store.isPersistent());
+    checkRoundTrip(store);
+}
+
+TEST_F(StoreTest, RoundTripInFile) {
+    auto store = open();
+    ASSERT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->path(), file().string());
+    checkRoundTrip(*store);
+    EXPECT_TRUE(eng::Log::errors().empty());
+}
+
+TEST_F(StoreTest, ValuesSurviveReopen) {
+    {
+        auto store = open();
+        store->setInt("LEVEL", 7);
+        store->setFloat("volume", 0.75f);
+        store->setString("UnlockedRoadIDs", "_0__2_");
+    }
+    auto store = open();
+    ASSERT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->getInt("LEVEL", 1), 7);
+    EXPECT_EQ(store->getFloat("volume", 0.0f), 0.75f);
+    EXPECT_EQ(store->getString("UnlockedRoadIDs", ""), "_0__2_");
+}
+
+TEST_F(StoreTest, ReadsSeeAnotherWriterOfTheSameFile) {
+    auto game = open();
+    auto outside = open();
+    EXPECT_EQ(game->getInt("levelGroupID", 11), 11);
+    outside->setInt("levelGroupID", 4);
+    EXPECT_EQ(game->getInt("levelGroupID", 11), 4);
+}
+
+TEST_F(StoreTest, GarbageFileIsReportedAndLeftUntouched) {
+    fs::create_directories(dir_);
+    const std::string garbage(4096, '\x5a');
+    std::ofstream(file(), std::ios::binary) << garbage;
+
+    auto store = open();
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(anyErrorHas(file().string(), "file is not a database"));
+    store->setInt("LEVEL", 3);
+    EXPECT_EQ(store->getInt("LEVEL", 1), 3);
+    store.reset();
+    EXPECT_EQ(readBytes(file()), garbage);
+}
+
+TEST_F(StoreTest, ForeignDatabaseIsReportedAndLeftUntouched) {
+    fs::create_directories(dir_);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv(k TEXT, v TEXT); INSERT INTO kv VALUES('a','b');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = readBytes(file());
+
+    auto store = open();
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(anyErrorHas(file().string(), "not a settings file"));
+    store->setString("a", "c");
+    store.reset();
+    EXPECT_EQ(readBytes(file()), before);
+}
+
+TEST_F(StoreTest, UncreatableDirectoryGivesMemoryStore) {
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "plain") << "x";
+    const std::string bad = (dir_ / "plain" / "store").string();
+
+    auto store = eng::Store::openDirectory(bad);
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(anyErrorHas(bad, "store"));
+    store->setInt("LEVEL", 2);
+    EXPECT_EQ(store->getInt("LEVEL", 1), 2);
+}
+
+TEST_F(StoreTest, FailedWriteKeepsValuesInMemory) {
+    auto store = open();
+    store->setInt("LEVEL", 5);
+
+    // Another connection holds the write lock, so our write cannot go to the file.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("BEST_SCORE", 40);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(anyErrorHas(file().string(), "cannot write"));
+    EXPECT_EQ(store->getInt("BEST_SCORE", 0), 40);
+    EXPECT_EQ(store->getInt("LEVEL", 1), 5);
+
+    store.reset();
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInt("LEVEL", 1), 5);
+    EXPECT_EQ(reopened->getInt("BEST_SCORE", 0), 0);
+}
+
+TEST_F(StoreTest, SharedStoreCanBeReplaced) {
+    eng::Store::setShared(nullptr);
+    EXPECT_FALSE(eng::Store::shared().isPersistent());
+    eng::Store::shared().setInt("LEVEL", 9);
+
+    eng::Store::setShared(open());
+    EXPECT_TRUE(eng::Store::shared().isPersistent());
+    EXPECT_EQ(eng::Store::shared().getInt("LEVEL", 1), 1);
+
+    eng::Store::setShared(nullptr);
+    EXPECT_FALSE(eng::Store::shared().isPersistent());
+    EXPECT_EQ(eng::Store::shared().getInt("LEVEL", 1), 1);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Scene.h"
+#include "levels/LevelContent.h"
+#include "scene/GameScene.h"
+
+// The whole scene, headless, on an in-memory store with a fixed seed and the shipped content.
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the scene; tests may change the store or the config first.
+    void build();
+    void step(int frames = 1);
+    // Steps until the game time reaches `seconds`.
+    void runUntil(double seconds);
+    bool logged(const std::string& line) const;
+    bool loggedContaining(const std::string& part) const;
+
+    float dt = 1.0f / 60.0f;
+    SceneConfig config;
+    std::unique_ptr<eng::Scene> scene;
+    GameScene game;
+
+    static const LevelContent& shippedContent();
+};

@@ -1,0 +1,364 @@
+// Content tool: authors the stage lists (on request) and builds the level systems from them
+// with the level manager's own building operations and a fixed seed.
+//
+//   make_levels [--content DIR] [--author-stages]
+//
+// --author-stages rewrites stages/{easy,medium,hard,old}.json from fixed-seed recipes;
+// without it the stage lists on disk are kept (hand edits survive) and only
+// levels/systems.json is rebuilt. The result is loaded back and checked before exit.
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "levels/ContentLoader.h"
+#include "levels/LevelDifficulty.h"
+#include "levels/LevelManager.h"
+
+namespace {
+
+constexpr std::uint64_t kStageSeed = 20240611;
+constexpr std::uint64_t kSystemSeed = 77001;
+// Every authored stage leaves at least this wide an arc free of obstacles.
+constexpr float kMinOpenArc = 40.0f;
+// Systems the game selects by default and through the adaptive ladder, easiest first.
+const std::vector<int> kLadderSystems = {12, 15, 16, 17, 18, 19, 20};
+
+using eng::Random;
+
+int roll(int lo, int hiInclusive) {
+    return Random::range(lo, hiInclusive + 1);
+}
+bool chance(int percent) {
+    return Random::range(0, 100) < percent;
+}
+
+// ---- Stage recipes ----
+
+struct Recipe {
+    int minObstacles;
+    int maxObstacles;
+    int maxWall;  // longest run of adjacent obstacles
+    int minSpeed;
+    int maxSpeed;
+    int patternPercent;         // share of stages that use a pattern with stops
+    std::vector<int> patterns;  // patterns 1..6 to choose from
+    int maxPattern5Speed;       // pattern 5 only below this speed (its first step vanishes)
+    int minClosed;
+    int maxClosed;
+};
+
+const Recipe kEasy{0, 4, 2, 40, 70, 15, {1, 3}, 0, 0, 0};
+const Recipe kMedium{3, 8, 3, 60, 100, 40, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
+const Recipe kHard{6, 14, 5, 90, 145, 70, {1, 2, 3, 4, 6}, 0, 4, 12};
+
+std::vector<int> sortedSlots(const std::set<int>& slots) {
+    return {slots.begin(), slots.end()};
+}
+
+// Obstacles come in short walls of adjacent slots, placed until `count` slots are open and
+// redrawn until a wide enough arc stays free.
+std::vector<int> wallObstacles(int count, int maxWall) {
+    for (;;) {
+        std::set<int> slots;
+        while (static_cast<int>(slots.size()) < count) {
+            const int start = Random::range(0, kOuterSlotCount);
+            const int length = std::min(roll(1, maxWall), count - static_cast<int>(slots.size()));
+            for (int i = 0; i < length; ++i)
+                slots.insert((start + i) % kOuterSlotCount);
+        }
+        StageInfo probe;
+        probe.outerCircle_blockToBeOpenedIndexes = sortedSlots(slots);
+        if (LevelDifficulty::largestOpenArcDegrees(probe) >= kMinOpenArc) {
+            return probe.outerCircle_blockToBeOpenedIndexes;
+        }
+    }
+}
+
+// Evenly spaced obstacles, the look of the older stages.
+std::vector<int> evenObstacles(int count) {
+    std::vector<int> slots;
+    const int offset = Random::range(0, kOuterSlotCount / count);
+    for (int i = 0; i < count; ++i)
+        slots.push_back(offset + i * kOuterSlotCount / count);
+    return slots;
+}
+
+std::vector<int> closedParts(int count) {
+    std::set<int> slots;
+    while (static_cast<int>(slots.size()) < count)
+        slots.insert(Random::range(0, kInnerSlotCount));
+    return sortedSlots(slots);
+}
+
+MovementType pickPattern(const Recipe& r, int speed) {
+    if (!chance(r.patternPercent))
+        return MovementType::FULL_ROTATE_WITHOUT_STOP;
+    for (;;) {
+        const int p = r.patterns[static_cast<std::size_t>(
+            Random::range(0, static_cast<int>(r.patterns.size())))];
+        if (p != 5 || speed <= r.maxPattern5Speed)
+            return static_cast<MovementType>(p);
+    }
+}
+
+StageInfo finishStage(StageInfo s, float speed) {
+    s.outerCircleSpeed = chance(50) ? speed : -speed;
+    s.innerCircleSpeed = speed;
+    s.stageBallCount =
+        kInnerSlotCount - static_cast<int>(s.innerCircle_blockToBeClosedIndexes.size());
+    return s;
+}
+
+StageInfo stageFromRecipe(const Recipe& r) {
+    StageInfo s;
+    s.outerCircle_blockToBeOpenedIndexes =
+        wallObstacles(roll(r.minObstacles, r.maxObstacles), r.maxWall);
+    s.innerCircle_blockToBeClosedIndexes = closedParts(roll(r.minClosed, r.maxClosed));
+    const int speed = roll(r.minSpeed / 5, r.maxSpeed / 5) * 5;
+    s.outerCircleMovementType = pickPattern(r, speed);
+    return finishStage(std::move(s), static_cast<float>(speed));
+}
+
+std::vector<StageInfo> easyStages() {
+    std::vector<StageInfo> out;
+    // Level 1 of every built system plays the first two: a free ring, then one obstacle.
+    StageInfo first;
+    out.push_back(finishStage(first, 45.0f));
+    StageInfo second;
+    second.outerCircle_blockToBeOpenedIndexes = {18};
+    out.push_back(finishStage(second, 50.0f));
+    for (int i = 2; i < 30; ++i)
+        out.push_back(stageFromRecipe(kEasy));
+    // Two stages whose obstacle ring runs on the inner speed (outer speed 0).
+    for (int i : {9, 21}) {
+        out[static_cast<std::size_t>(i)].outerCircleSpeed = 0.0f;
+        out[static_cast<std::size_t>(i)].outerCircleMovementType =
+            MovementType::FULL_ROTATE_WITHOUT_STOP;
+    }
+    return out;
+}
+
+std::vector<StageInfo> stagesFromRecipe(const Recipe& r, int count) {
+    std::vector<StageInfo> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(stageFromRecipe(r));
+    return out;
+}
+
+std::vector<StageInfo> oldStages() {
+    const int counts[] = {2, 3, 4, 6};
+    std::vector<StageInfo> out;
+    for (int i = 0; i < 20; ++i) {
+        StageInfo s;
+        s.outerCircle_blockToBeOpenedIndexes = evenObstacles(counts[i % 4]);
+        s.innerCircle_blockToBeClosedIndexes = closedParts(roll(0, 3));
+        const int speed = roll(10, 22) * 5;
+        s.outerCircleMovementType =
+            chance(25) ? (chance(50) ? MovementType::SLOW_DOWN_CONTINUE_ROTATE_AT_360
+                                     : MovementType::SLOW_DOWN_RETURN_BACK_AT_360)
+                       : MovementType::FULL_ROTATE_WITHOUT_STOP;
+        out.push_back(finishStage(std::move(s), static_cast<float>(speed)));
+    }
+    return out;
+}
+
+// ---- Writing ----
+
+nlohmann::ordered_json stageJson(const StageInfo& s) {
+    nlohmann::ordered_json j;
+    j["innerCircle_blockToBeClosedIndexes"] = s.innerCircle_blockToBeClosedIndexes;
+    j["outerCircle_blockToBeOpenedIndexes"] = s.outerCircle_blockToBeOpenedIndexes;
+    j["innerCircleSpeed"] = s.innerCircleSpeed;
+    j["outerCircleSpeed"] = s.outerCircleSpeed;
+    j["innerCircleMovementType"] = static_cast<int>(s.innerCircleMovementType);
+    j["outerCircleMovementType"] = static_cast<int>(s.outerCircleMovementType);
+    j["stageBallCount"] = s.stageBallCount;
+    return j;
+}
+
+// One array entry a line keeps the files readable and their diffs small.
+bool writeArrayFile(const std::filesystem::path& path, const std::string& key,
+                    const std::vector<std::string>& lines) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path);
+    out << "{\n  \"" << key << "\": [\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out << "    " << lines[i] << (i + 1 < lines.size() ? "," : "") << "\n";
+    }
+    out << "  ]\n}\n";
+    return static_cast<bool>(out);
+}
+
+bool writeStages(const std::filesystem::path& path, const std::vector<StageInfo>& stages) {
+    std::vector<std::string> lines;
+    for (const StageInfo& s : stages) {
+        if (LevelDifficulty::largestOpenArcDegrees(s) < kMinOpenArc) {
+            std::fprintf(stderr, "%s: a stage leaves less than %.0f degrees open\n",
+                         path.string().c_str(), static_cast<double>(kMinOpenArc));
+            return false;
+        }
+        lines.push_back(stageJson(s).dump());
+    }
+    return writeArrayFile(path, "stages", lines);
+}
+
+bool authorStages(const std::filesystem::path& dir) {
+    Random::seed(kStageSeed);
+    const std::vector<StageInfo> easy = easyStages();
+    const std::vector<StageInfo> medium = stagesFromRecipe(kMedium, 30);
+    const std::vector<StageInfo> hard = stagesFromRecipe(kHard, 30);
+    const std::vector<StageInfo> old = oldStages();
+    return writeStages(dir / ContentLoader::kEasyStagesFile, easy) &&
+           writeStages(dir / ContentLoader::kMediumStagesFile, medium) &&
+           writeStages(dir / ContentLoader::kHardStagesFile, hard) &&
+           writeStages(dir / ContentLoader::kOldStagesFile, old);
+}
+
+// ---- Level systems ----
+
+bool loadStageAssets(const std::string& dir, LevelManager& lm) {
+    std::string error;
+    auto easy = ContentLoader::loadStageList(dir, ContentLoader::kEasyStagesFile,
+                                             ContentLoader::kMinEasyStages, error);
+    auto medium =
+        easy ? ContentLoader::loadStageList(dir, ContentLoader::kMediumStagesFile, 1, error)
+             : std::nullopt;
+    auto hard = medium ? ContentLoader::loadStageList(dir, ContentLoader::kHardStagesFile, 1, error)
+                       : std::nullopt;
+    auto old = hard ? ContentLoader::loadStageList(dir, ContentLoader::kOldStagesFile, 1, error)
+                    : std::nullopt;
+    if (!old) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    lm.setStageAssets(*easy, *medium, *hard, *old);
+    return true;
+}
+
+void buildSystems(LevelManager& lm) {
+    using H = StageHardness;
+    Random::seed(kSystemSeed);
+    lm.addNewLevelSystem();  // 0: the default system
+    lm.addNewLevelSystem();
+    lm.addNewLevelSystem();
+    lm.SetupOldLevels(0, 19);  // 3
+    lm.SetupOldLevels(0, 9);
+    lm.SetupOldLevels(10, 19);
+    lm.SetupNewLevel(H::A, H::A, H::A);  // 6
+    lm.SetupNewLevel(H::A, H::A, H::B);
+    lm.SetupNewLevel(H::A, H::B, H::A);
+    lm.SetupNewLevel(H::AB, H::AB, H::AB);
+    lm.SetupNewLevel(H::ABC, H::ABC, H::ABC);  // 10
+    lm.addNewLevelSystem();
+    lm.SetupNewLevel(H::A, H::AB, H::AB);  // 12: LevelGroupID 11 and adaptive rung 0
+    lm.SetupNewLevel(H::AB, H::AC, H::BC);
+    lm.SetupNewLevel(H::AC, H::BC, H::ABC);
+    lm.SetupNewLevel(H::A, H::B, H::AB);  // 15: rungs 1 to 6 follow
+    lm.SetupNewLevel(H::AB, H::B, H::AB);
+    lm.SetupNewLevel(H::B, H::B, H::BC);
+    lm.SetupNewLevel(H::B, H::BC, H::C);
+    lm.SetupNewLevel(H::BC, H::C, H::BC);
+    lm.SetupNewLevel(H::C, H::C, H::C);  // 20
+}
+
+// Levels refer to stages as "list:index", so the records stay shared after loading.
+std::map<const StageInfo*, std::string> stageNames(const LevelManager& lm) {
+    std::map<const StageInfo*, std::string> names;
+    const std::pair<const char*, const CustomStages*> lists[] = {{"easy", &lm.easyStages},
+                                                                 {"medium", &lm.mediumStages},
+                                                                 {"hard", &lm.hardStages},
+                                                                 {"old", &lm.oldStages}};
+    for (const auto& [name, list] : lists) {
+        for (std::size_t i = 0; i < list->stages.size(); ++i) {
+            names.emplace(list->stages[i].get(), std::string(name) + ":" + std::to_string(i));
+        }
+    }
+    return names;
+}
+
+bool writeSystems(const std::filesystem::path& path, const LevelManager& lm) {
+    const auto names = stageNames(lm);
+    std::vector<std::string> systems;
+    for (const LevelSystem& system : lm.wholeLevelList) {
+        std::string text = "{\"levels\": [";
+        for (std::size_t l = 0; l < system.levelList.size(); ++l) {
+            nlohmann::json refs = nlohmann::json::array();
+            for (const StageInfoPtr& stage : system.levelList[l].stages)
+                refs.push_back(names.at(stage.get()));
+            text +=
+                std::string(l == 0 ? "" : ",") + "\n      {\"stages\": " + refs.dump(-1, ' ') + "}";
+        }
+        systems.push_back(text + "\n    ]}");
+    }
+    return writeArrayFile(path, "systems", systems);
+}
+
+// ---- Check ----
+
+bool checkContent(const std::string& dir) {
+    const LoadResult loaded = ContentLoader::load(dir);
+    if (!loaded.ok()) {
+        std::fprintf(stderr, "%s\n", loaded.error.c_str());
+        return false;
+    }
+    const auto& systems = loaded.content->wholeLevelList;
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        std::printf("system %2zu: %3zu levels, difficulty %.3f\n", i, systems[i].levelList.size(),
+                    static_cast<double>(LevelDifficulty::systemDifficulty(systems[i])));
+    }
+    float previous = -1.0f;
+    for (int index : kLadderSystems) {
+        const float d = LevelDifficulty::systemDifficulty(systems[static_cast<std::size_t>(index)]);
+        if (d <= previous) {
+            std::fprintf(stderr, "system %d is not harder than the rung below it\n", index);
+            return false;
+        }
+        previous = d;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = ContentLoader::sourceContentDir();
+    bool author = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--content" && i + 1 < argc) {
+            dir = argv[++i];
+        } else if (arg == "--author-stages") {
+            author = true;
+        } else {
+            std::fprintf(stderr, "usage: make_levels [--content DIR] [--author-stages]\n");
+            return 2;
+        }
+    }
+    eng::Log::setEchoToStderr(false);
+    if (author && !authorStages(dir))
+        return 1;
+
+    LevelManager lm;
+    if (!loadStageAssets(dir, lm))
+        return 1;
+    buildSystems(lm);
+    if (!writeSystems(std::filesystem::path(dir) / ContentLoader::kSystemsFile, lm)) {
+        std::fprintf(stderr, "cannot write %s\n", ContentLoader::kSystemsFile);
+        return 1;
+    }
+    if (!eng::Log::errors().empty()) {
+        std::fprintf(stderr, "building logged an error: %s\n", eng::Log::errors().front().c_str());
+        return 1;
+    }
+    return checkContent(dir) ? 0 : 1;
+}
