@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/Values.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/ui/PointerDownArea.h"
 #include "engine/ui/Text.h"
@@ -9,6 +10,7 @@
 #include "player/Player.h"
 #include "rings/BlockController.h"
 #include "support/GameFixture.h"
+#include "ui/RateUsManager.h"
 #include "ui/UiManager.h"
 
 namespace {

@@ -34,7 +34,9 @@ TEST_P(LevelRhythmTable, TypeAndIndices) {
                 break;
         }
     }
-    if (c.obstacleIndex >= 0) EXPECT_EQ(r.getObstacleNormalLevelExactIndex(c.level), c.obstacleIndex);
+    if (c.obstacleIndex >= 0) {
+        EXPECT_EQ(r.getObstacleNormalLevelExactIndex(c.level), c.obstacleIndex);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,8 +51,9 @@ TEST_F(LevelBuildingTest, NewSystemFromQueuesHasFourBlocksAfterLevelOne) {
                 break;
             case 2:
                 EXPECT_TRUE(isEasy(st[1]));
-                if (st.size() == 3)
+                if (st.size() == 3) {
                     EXPECT_TRUE(isMedium(st[2]));
+                }
                 break;
             case 3:
                 for (std::size_t i = 1; i < st.size(); ++i) {
@@ -61,8 +62,9 @@ TEST_F(LevelBuildingTest, NewSystemFromQueuesHasFourBlocksAfterLevelOne) {
                 break;
             default:
                 EXPECT_TRUE(isMedium(st[1]));
-                if (st.size() == 3)
+                if (st.size() == 3) {
                     EXPECT_TRUE(isHard(st[2]));
+                }
                 break;
         }
     }
@@ -142,8 +144,9 @@ TEST_F(LevelBuildingTest, RandomSystemHasEightEasyLevelsThenChosenHardness) {
         sizesSeen.insert(st.size());
         EXPECT_TRUE(isMedium(st[0]));
         EXPECT_TRUE(isHard(st[1]));
-        if (st.size() == 3)
+        if (st.size() == 3) {
             EXPECT_TRUE(isEasy(st[2]) || isMedium(st[2]));
+        }
     }
     EXPECT_EQ(sizesSeen, (std::set<std::size_t>{2, 3}));
     EXPECT_TRUE(eng::Log::errors().empty());
