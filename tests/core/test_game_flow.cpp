@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/GameManager.h"
 #include "core/Values.h"
 #include "engine/Log.h"
@@ -18,6 +20,10 @@ namespace {
 constexpr double kLoadingEnds = 2.5;
 constexpr double kIntroEnds = kLoadingEnds + 0.75 + 1.0;
 
+bool sameRotation(const eng::Quat& q, const eng::Vec3& euler) {
+    return std::abs(glm::dot(q, eng::quatFromEuler(euler))) > 1.0f - 1e-5f;
+}
+
 class StartUpTiming : public GameFixture, public ::testing::WithParamInterface<float> {};
 
 TEST_P(StartUpTiming, LoadingThenCameraIntroThenFirstLevel) {
@@ -31,7 +37,9 @@ TEST_P(StartUpTiming, LoadingThenCameraIntroThenFirstLevel) {
     EXPECT_FALSE(loggedContaining("get level info"));
 
     runUntil(kLoadingEnds + 0.75 - 0.05);
-    EXPECT_NEAR(holder->localEulerAngles().z, 180.0f, 1e-3) << "the intro starts turned around";
+    // Pitch 270 is a gimbal lock, so compare rotations, not read-back angles.
+    EXPECT_TRUE(sameRotation(holder->localRotation(), {270.0f, 0.0f, 180.0f}))
+        << "the intro starts turned around";
 
     runUntil(kIntroEnds - 0.05);
     EXPECT_EQ(gm->gameState, GameState::MENU) << "no level before the intro ends";
@@ -39,9 +47,7 @@ TEST_P(StartUpTiming, LoadingThenCameraIntroThenFirstLevel) {
     runUntil(kIntroEnds + 3 * dt + 0.02);
     EXPECT_EQ(gm->gameState, GameState::INNER_CIRCLE_FANNING);
     EXPECT_TRUE(logged("get level info: 12"));
-    const eng::Vec3 e = holder->localEulerAngles();
-    EXPECT_NEAR(e.x, 270.0f, 1e-2);
-    EXPECT_NEAR(std::min(e.z, 360.0f - e.z), 0.0f, 1e-2);
+    EXPECT_TRUE(sameRotation(holder->localRotation(), {270.0f, 0.0f, 0.0f}));
 
     runUntil(kIntroEnds + 2.0);
     EXPECT_EQ(gm->gameState, GameState::READY_FOR_SHOOT);

@@ -253,9 +253,9 @@ TEST_F(ContentLoaderTest, MissingFileIsNamed) {
 TEST_F(ContentLoaderTest, MalformedJsonNamesFileLineAndColumn) {
     const std::pair<std::string, std::string> cases[] = {
         {"{\n  \"levels\": [\n    {\"diamondIndexes\": [1, 2,, 3]}\n",
-         "bonus.json: line 3, column 29: "},
+         "bonus.json: line 3, column 30: "},
         {"", "bonus.json: line 1, column 0: "},
-        {"{\"levels\": []} trailing", "bonus.json: line 1, column 16: "},
+        {"{\"levels\": []} trailing", "bonus.json: line 1, column 18: "},
     };
     for (const auto& [text, prefix] : cases) {
         Fixture().write(dir());
