@@ -1,0 +1,165 @@
+// Runs the real executable the way players, CI and tools do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string output;  // stdout and stderr together
+};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(RINGSHOT_TEST_TMP) / "run" / test->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+
+    Outcome run(const std::string& args) const {
+        const std::string cmd = quoted(RINGSHOT_BINARY) + " --headless " + args + " 2>&1 </dev/null";
+        Outcome r;
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) return r;
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+        const int status = pclose(pipe);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    std::string storeArgs() const {
+        return " --store " + quoted((dir / "store").string()) + " --report " +
+               quoted((dir / "report.json").string()) + " --log " + quoted((dir / "log.txt").string());
+    }
+    nlohmann::json report() const { return nlohmann::json::parse(readAll(dir / "report.json")); }
+    fs::path write(const std::string& name, const std::string& text) const {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    // A copy of the shipped content that a test may break.
+    fs::path contentCopy() const {
+        const fs::path copy = dir / "content";
+        fs::copy(RINGSHOT_SOURCE_CONTENT_DIR, copy, fs::copy_options::recursive);
+        return copy;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RunTest, HeadlessRunStartsTheFirstLevelAndCountsLaunches) {
+    for (int launch = 1; launch <= 2; ++launch) {
+        const Outcome r = run("--seconds 6" + storeArgs());
+        ASSERT_EQ(r.code, 0) << r.output;
+        const std::string log = readAll(dir / "log.txt");
+        EXPECT_NE(log.find("remote value check, LevelGroupID: 11"), std::string::npos) << log;
+        EXPECT_NE(log.find("get level info: 12"), std::string::npos) << log;
+
+        const nlohmann::json rep = report();
+        for (const char* key : {"frames", "time", "gameState", "LEVEL", "score", "BEST_SCORE", "coins",
+                                "levelsCompleted", "stagesCompleted", "gameOvers", "secondChances",
+                                "hostMessages", "errors", "store"}) {
+            EXPECT_TRUE(rep.contains(key)) << key;
+        }
+        EXPECT_EQ(rep["frames"], 360);
+        EXPECT_EQ(rep["gameState"], "READY_FOR_SHOOT");
+        EXPECT_EQ(rep["errors"], nlohmann::json::array());
+        EXPECT_EQ(rep["store"]["GAME_OPEN_COUNT"], launch);
+    }
+}
+
+TEST_F(RunTest, FramesAndTimeStepDecideTheEnd) {
+    const Outcome r = run("--frames 30 --dt 0.02" + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(report()["frames"], 30);
+    EXPECT_NEAR(report()["time"].get<double>(), 0.6, 1e-6);
+}
+
+TEST_F(RunTest, BadUsageEndsWithCodeTwoAndTheUsage) {
+    for (const char* args : {"--seconds", "--seconds -1", "--frames x", "--bogus", "--size 10"}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
+        EXPECT_NE(r.output.find("usage"), std::string::npos) << args << "\n" << r.output;
+    }
+}
+
+TEST_F(RunTest, BrokenContentNamesTheFileAndTheField) {
+    const fs::path content = contentCopy();
+    std::string bonus = readAll(content / "bonus.json");
+    const std::size_t at = bonus.find("\"ballCount\"");
+    ASSERT_NE(at, std::string::npos);
+    bonus.replace(at, 11, "\"ballCountX\"");
+    std::ofstream(content / "bonus.json", std::ios::binary) << bonus;
+
+    const Outcome r = run("--seconds 1 --content " + quoted(content.string()) + storeArgs());
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("bonus.json: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ballCount"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "store" / "settings.db")) << "a refused start touches no save";
+}
+
+TEST_F(RunTest, BrokenInputScriptNamesTheLine) {
+    const fs::path script = write("input.txt", "# start\n0.5 down 10 10\n0.6 jump\n");
+    const Outcome r = run("--seconds 1 --input " + quoted(script.string()) + storeArgs());
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("input.txt"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("input.txt:3: "), std::string::npos) << r.output;
+}
+
+TEST_F(RunTest, UnknownClickIsAnErrorLineAndTheRunGoesOn) {
+    const fs::path script = write("input.txt", "0.5 click NoSuchButton\n");
+    const Outcome r = run("--seconds 2 --input " + quoted(script.string()) + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    const nlohmann::json rep = report();
+    ASSERT_EQ(rep["errors"].size(), 1u) << rep.dump();
+    EXPECT_NE(rep["errors"][0].get<std::string>().find("NoSuchButton"), std::string::npos);
+}
+
+TEST_F(RunTest, GarbageStoreIsReportedKeptAndPlayedAround) {
+    fs::create_directories(dir / "store");
+    const std::string garbage(2048, '\x7f');
+    write("store/settings.db", garbage);
+    const Outcome r = run("--seconds 3" + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_FALSE(report()["errors"].empty());
+    EXPECT_EQ(readAll(dir / "store" / "settings.db"), garbage);
+}
+
+TEST_F(RunTest, RemoteSettingsAreStoredAndABadFileChangesNothing) {
+    const fs::path good = write("remote.json", R"({"levelGroupID": 4, "Bonus3ActiveStatus": true})");
+    Outcome r = run("--seconds 3 --remote-settings " + quoted(good.string()) + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(report()["store"]["levelGroupID"], 4);
+    EXPECT_EQ(report()["store"]["Bonus3ActiveStatus"], 1);
+
+    const fs::path bad = write("bad.json", R"({"levelGroupID": "five")");
+    r = run("--seconds 3 --remote-settings " + quoted(bad.string()) + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(report()["store"]["levelGroupID"], 4);
+    ASSERT_FALSE(report()["errors"].empty());
+    EXPECT_NE(report()["errors"][0].get<std::string>().find("bad.json"), std::string::npos);
+}
+
+}  // namespace
