@@ -5,7 +5,11 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
 #include "engine/Store.h"
+#include "levels/ContentLoader.h"
+#include "scene/GameScene.h"
 
 namespace {
 
@@ -41,6 +45,32 @@ void BM_StoreWriteInt(benchmark::State& state) {
         store->setInt(key, ++value);
 }
 BENCHMARK(BM_StoreWriteInt);
+
+// One headless frame of the game once the first level is loaded and waits for play.
+void BM_SpineFrame(benchmark::State& state) {
+    eng::Log::setEchoToStderr(false);
+    LoadResult loaded = ContentLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+    if (!loaded.ok()) {
+        state.SkipWithError(loaded.error.c_str());
+        return;
+    }
+    eng::Store::setShared(std::make_unique<eng::Store>());
+    eng::Random::seed(1);
+    SceneConfig config;
+    config.content = &*loaded.content;
+    eng::Scene scene;
+    buildGameScene(scene, config);
+    constexpr float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 6 * 60; ++i)
+        scene.step(dt);
+    for (auto _ : state) {
+        scene.input().beginFrame();
+        scene.step(dt);
+        // The log keeps lines in memory for tests; keep it from growing over millions of frames.
+        eng::Log::clearMemory();
+    }
+}
+BENCHMARK(BM_SpineFrame);
 
 }  // namespace
 

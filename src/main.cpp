@@ -14,15 +14,18 @@ std::string defaultContentDir(const char* argv0) {
     // Beside the program first (an installed game), else the source tree it was built from.
     std::error_code ec;
     const auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
-    for (const auto& dir : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
-        if (std::filesystem::is_directory(dir / "levels", ec)) return dir.string();
+    for (const auto& dir :
+         {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"}) {
+        if (std::filesystem::is_directory(dir / "levels", ec))
+            return dir.string();
     }
     return RINGSHOT_SOURCE_CONTENT_DIR;
 }
 
 std::string defaultStoreDir() {
     char* path = SDL_GetPrefPath("ringshot", "ringshot");
-    if (!path) return {};
+    if (!path)
+        return {};
     std::string dir(path);
     SDL_free(path);
     return dir;
@@ -30,7 +33,8 @@ std::string defaultStoreDir() {
 
 int runHeadless(GameApp& app) {
     const float dt = static_cast<float>(app.options().dt);
-    while (!app.finished()) app.frame(dt);
+    while (!app.finished())
+        app.frame(dt);
     return 0;
 }
 
@@ -58,7 +62,8 @@ int runWindowed(GameApp& app) {
         window.clearAndPresent(0.36f, 0.55f, 0.98f);
         // Keep to about 60 frames per second where vsync does not.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+        if (spent < 1.0 / 60.0)
+            SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
     return 0;
 }
@@ -79,8 +84,10 @@ int main(int argc, char** argv) {
     GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),
                                defaultContentDir(argv[0])};
     const int rc = app.setup(parsed.options, platform);
-    if (rc != GameApp::kExitOk) return rc;
+    if (rc != GameApp::kExitOk)
+        return rc;
     const int runRc = parsed.options.headless ? runHeadless(app) : runWindowed(app);
-    if (!app.writeReport()) return 1;
+    if (!app.writeReport())
+        return 1;
     return runRc;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/RunReport.h"
 #include "core/GameManager.h"
 #include "core/RemoteSettings.h"
 #include "engine/Log.h"
@@ -12,7 +13,6 @@
 #include "engine/Store.h"
 #include "engine/ui/Button.h"
 #include "levels/ContentLoader.h"
-#include "app/RunReport.h"
 
 GameApp::GameApp() = default;
 
@@ -73,7 +73,8 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     }
 
     scene_ = std::make_unique<eng::Scene>();
-    if (options.size) scene_->input().setScreenSize(options.size->width, options.size->height);
+    if (options.size)
+        scene_->input().setScreenSize(options.size->width, options.size->height);
     game_ = buildGameScene(*scene_, config);
     return kExitOk;
 }
@@ -85,35 +86,44 @@ void GameApp::click(const std::string& name) {
         eng::Log::error("click: no button named " + name);
         return;
     }
-    if (!button->click()) eng::Log::error("click: button " + name + " is not active");
+    if (!button->click())
+        eng::Log::error("click: button " + name + " is not active");
 }
 
 void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
     eng::Input& input = scene_->input();
     input.beginFrame();
-    if (feed) feed(input);
-    const double frameTime = scene_->clock().time() + static_cast<double>(dt) * scene_->clock().timeScale();
+    if (feed)
+        feed(input);
+    const double frameTime =
+        scene_->clock().time() + static_cast<double>(dt) * scene_->clock().timeScale();
     script_.dueUntil(frameTime, input, [this](const std::string& name) { click(name); });
     uiPointer_.process(*scene_, input);
     scene_->step(dt);
 }
 
 double GameApp::stopTime() const {
-    if (options_.seconds) return *options_.seconds;
-    if (options_.frames || !options_.headless) return -1.0;
+    if (options_.seconds)
+        return *options_.seconds;
+    if (options_.frames || !options_.headless)
+        return -1.0;
     return std::max(kDefaultHeadlessSeconds, hasScript_ ? scriptEnd_ + 1.0 : 0.0);
 }
 
 bool GameApp::finished() const {
-    if (options_.frames) return scene_->clock().frameCount() >= *options_.frames;
+    if (options_.frames)
+        return scene_->clock().frameCount() >= *options_.frames;
     const double stop = stopTime();
     return stop >= 0.0 && scene_->clock().time() + 1e-9 >= stop;
 }
 
-nlohmann::json GameApp::report() const { return buildRunReport(*scene_, game_); }
+nlohmann::json GameApp::report() const {
+    return buildRunReport(*scene_, game_);
+}
 
 bool GameApp::writeReport() const {
-    if (options_.reportFile.empty()) return true;
+    if (options_.reportFile.empty())
+        return true;
     std::ofstream out(options_.reportFile, std::ios::binary | std::ios::trunc);
     if (!out) {
         eng::Log::error("cannot write the report " + options_.reportFile);

@@ -15,7 +15,7 @@
 // One run of the game: sets up the store, content and scene from the command line, steps
 // frames and writes the run report. The window, when there is one, lives outside.
 class GameApp {
-public:
+  public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitBadInput = 2;
     // Headless runs without --seconds or --frames stop here, or one second after the input
@@ -47,7 +47,7 @@ public:
     const GameScene& game() const { return game_; }
     const eng::Options& options() const { return options_; }
 
-private:
+  private:
     void click(const std::string& name);
     double stopTime() const;
 

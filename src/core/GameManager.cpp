@@ -42,19 +42,26 @@ void GameManager::awake() {
 }
 
 void GameManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
-int GameManager::LEVEL() const { return eng::Store::shared().getInt("LEVEL", 1); }
+int GameManager::LEVEL() const {
+    return eng::Store::shared().getInt("LEVEL", 1);
+}
 
 void GameManager::setLEVEL(int value) {
     eng::Log::info("level set: " + std::to_string(value));
     eng::Store::shared().setInt("LEVEL", value);
 }
 
-int GameManager::BEST_SCORE() const { return eng::Store::shared().getInt("BEST_SCORE", 0); }
+int GameManager::BEST_SCORE() const {
+    return eng::Store::shared().getInt("BEST_SCORE", 0);
+}
 
-void GameManager::setBEST_SCORE(int value) { eng::Store::shared().setInt("BEST_SCORE", value); }
+void GameManager::setBEST_SCORE(int value) {
+    eng::Store::shared().setInt("BEST_SCORE", value);
+}
 
 int GameManager::getObstacleNormalLevelExactIndex() const {
     const int value = rhythm().getObstacleNormalLevelExactIndex(LEVEL());
@@ -68,12 +75,16 @@ void GameManager::start() {
     possibleHitList.reserve(64);
     gameState = GameState::MENU;
     score_ = 0;
-    if (levelText) levelText->text = "关卡 " + std::to_string(LEVEL());
-    if (scoreText) scoreText->text.clear();
-    if (bestScoreText) bestScoreText->text = std::to_string(BEST_SCORE());
+    if (levelText)
+        levelText->text = "关卡 " + std::to_string(LEVEL());
+    if (scoreText)
+        scoreText->text.clear();
+    if (bestScoreText)
+        bestScoreText->text = std::to_string(BEST_SCORE());
     scene().clock().setTargetFrameRate(60);
     blockControllerList.reserve(kStageObjectCount);
-    for (int i = 0; i < kStageObjectCount; ++i) addStageObject(true);
+    for (int i = 0; i < kStageObjectCount; ++i)
+        addStageObject(true);
 }
 
 void GameManager::addStageObject(bool withGolds) {
@@ -84,7 +95,8 @@ void GameManager::addStageObject(bool withGolds) {
         return;
     }
     go->setActive(false);
-    if (withGolds) bc->insertGolds(goldPrefab);
+    if (withGolds)
+        bc->insertGolds(goldPrefab);
     blockControllerList.push_back(bc);
 }
 
@@ -94,14 +106,17 @@ eng::Sequence GameManager::remoteValueCheck() {
     while (!isValueRetrieved && tries < kRemoteValueTries) {
         ++tries;
         co_await eng::seconds(1.0f);
-        eng::Log::info("remote value check, LevelGroupID: " + std::to_string(Values::LevelGroupID()));
+        eng::Log::info("remote value check, LevelGroupID: " +
+                       std::to_string(Values::LevelGroupID()));
         if (isValueRetrieved && LevelManager::instance) {
             LevelManager::instance->SELECTED_LEVEL_SYSTEM_INDEX = Values::LevelGroupID();
         }
     }
 }
 
-void GameManager::loadingFinnished() { initGame(); }
+void GameManager::loadingFinnished() {
+    initGame();
+}
 
 void GameManager::initGame() {
     scene().scheduler().stopSequence(this, kRemoteValueCheck);
@@ -119,9 +134,11 @@ void GameManager::initGame() {
 }
 
 void GameManager::doCameraRotationAnimation(float wait) {
-    if (Player::instance) Player::instance->resetData();
+    if (Player::instance)
+        Player::instance->resetData();
     eng::GameObject* holder = Player::instance ? Player::instance->cameraContainer : nullptr;
-    if (holder) holder->setLocalEulerAngles({270.0f, 0.0f, 180.0f});
+    if (holder)
+        holder->setLocalEulerAngles({270.0f, 0.0f, 180.0f});
     scene().scheduler().cancelInvoke(this, kCameraIntroCall);
     scene().scheduler().invoke(this, kCameraIntroCall, wait, [this, holder] {
         if (!holder) {
@@ -136,26 +153,32 @@ void GameManager::doCameraRotationAnimation(float wait) {
 }
 
 void GameManager::startGame() {
-    if (SettingsPanel::instance) SettingsPanel::instance->hideSettingsPanel();
-    if (UiManager::instance) UiManager::instance->showGamePanel();
+    if (SettingsPanel::instance)
+        SettingsPanel::instance->hideSettingsPanel();
+    if (UiManager::instance)
+        UiManager::instance->showGamePanel();
     gameState = GameState::INGAME;
 }
 
 void GameManager::restartLevelClicked() {
     score_ = 0;
-    if (Player::instance) Player::instance->setPositionToBase();
-    if (UiManager::instance) UiManager::instance->ShowOrHideGameOverPanelWithSecondChance(false);
+    if (Player::instance)
+        Player::instance->setPositionToBase();
+    if (UiManager::instance)
+        UiManager::instance->ShowOrHideGameOverPanelWithSecondChance(false);
     loadLevel(false);
 }
 
 void GameManager::playPreviousLevelButtonClicked() {
-    if (LEVEL() <= 1) return;
+    if (LEVEL() <= 1)
+        return;
     setLEVEL(LEVEL() - 1);
     restartLevelClicked();
 }
 
 void GameManager::playNextLevelClicked(bool shouldIncrementLevel) {
-    if (UiManager::instance) UiManager::instance->ShowLevelCompletedPanel(false);
+    if (UiManager::instance)
+        UiManager::instance->ShowLevelCompletedPanel(false);
     if (shouldIncrementLevel) {
         CheckForAdaptive();
         setLEVEL(LEVEL() + 1);
@@ -186,8 +209,8 @@ void GameManager::CheckForAdaptive() {
     }
     adaptive.setCurrentAdaptiveIndex(adaptive.CurrentAdaptiveIndex() + step);
     if (LevelManager::instance) {
-        LevelManager::instance->SELECTED_LEVEL_SYSTEM_INDEX = adaptiveList[static_cast<std::size_t>(
-            adaptive.CurrentAdaptiveIndexForLadder())];
+        LevelManager::instance->SELECTED_LEVEL_SYSTEM_INDEX =
+            adaptiveList[static_cast<std::size_t>(adaptive.CurrentAdaptiveIndexForLadder())];
     }
 }
 
@@ -205,20 +228,24 @@ void GameManager::update() {
         tempBallList.insert(tempBallList.end(), BallPool::instance->activeBallList.begin(),
                             BallPool::instance->activeBallList.end());
         for (Ball* ball : tempBallList) {
-            if (gameState != GameState::INGAME) break;
+            if (gameState != GameState::INGAME)
+                break;
             ball->MyUpdate();
         }
     }
-    if (player) player->MyUpdate();
+    if (player)
+        player->MyUpdate();
     BlockController* bc = getCurrentBlockController();
     if (bc && bc->gameObject()->activeInHierarchy()) {
         Blocks* ring = isInBonusMode() ? bc->bonusCircle : bc->outerCircle;
-        if (ring) ring->MyUpdate();
+        if (ring)
+            ring->MyUpdate();
     }
 }
 
 const BonusStageInfo* GameManager::getBonusStageInfo() const {
-    if (!levelBonusMode || levelBonusMode->levels.empty()) return nullptr;
+    if (!levelBonusMode || levelBonusMode->levels.empty())
+        return nullptr;
     return &levelBonusMode->levels.front();
 }
 
@@ -235,7 +262,8 @@ int GameManager::getCurrentStageBallCount() const {
 }
 
 void GameManager::hideAllCircles() {
-    for (BlockController* bc : blockControllerList) bc->gameObject()->setActive(false);
+    for (BlockController* bc : blockControllerList)
+        bc->gameObject()->setActive(false);
 }
 
 void GameManager::arrangeZScaleOfCyclinders(float zScale) {
@@ -245,21 +273,27 @@ void GameManager::arrangeZScaleOfCyclinders(float zScale) {
 }
 
 void GameManager::doGenerationForEndlessSystem() {
-    if (static_cast<int>(blockControllerList.size()) >= kEndlessStageObjectCount) return;
+    if (static_cast<int>(blockControllerList.size()) >= kEndlessStageObjectCount)
+        return;
     const int missing = kEndlessStageObjectCount - static_cast<int>(blockControllerList.size());
-    for (int i = 0; i < missing; ++i) addStageObject(false);
+    for (int i = 0; i < missing; ++i)
+        addStageObject(false);
 }
 
 void GameManager::updateLabels() {
-    if (levelText) levelText->text = "关卡 " + std::to_string(LEVEL());
-    if (scoreText) scoreText->text = std::to_string(score_);
-    if (bestScoreText) bestScoreText->text = std::to_string(BEST_SCORE());
+    if (levelText)
+        levelText->text = "关卡 " + std::to_string(LEVEL());
+    if (scoreText)
+        scoreText->text = std::to_string(score_);
+    if (bestScoreText)
+        bestScoreText->text = std::to_string(BEST_SCORE());
 }
 
 void GameManager::placeStage(int index, float baseZ) {
     BlockController* bc = blockControllerList[static_cast<std::size_t>(index)];
     bc->gameObject()->setPosition(
-        {0.0f, 0.0f, baseZ + kStageDistanceFromPlayer + static_cast<float>(index) * spaceBetweenStages});
+        {0.0f, 0.0f,
+         baseZ + kStageDistanceFromPlayer + static_cast<float>(index) * spaceBetweenStages});
     bc->gameObject()->setActive(true);
     bc->setInfo(index + 1);
 }
@@ -267,9 +301,11 @@ void GameManager::placeStage(int index, float baseZ) {
 void GameManager::buildEndlessLevel() {
     endlessLevelInfo_.stages.clear();
     const LevelManager* lm = LevelManager::instance;
-    if (!lm || lm->wholeLevelList.empty()) return;
+    if (!lm || lm->wholeLevelList.empty())
+        return;
     for (const LevelInfo& level : lm->wholeLevelList.front().levelList) {
-        if (endlessLevelInfo_.stages.size() > kEndlessStageLimit) break;
+        if (endlessLevelInfo_.stages.size() > kEndlessStageLimit)
+            break;
         endlessLevelInfo_.stages.insert(endlessLevelInfo_.stages.end(), level.stages.begin(),
                                         level.stages.end());
     }
@@ -281,20 +317,25 @@ void GameManager::loadLevel(bool isFirstTime) {
         RateUsManager::instance->showRateUs();
     }
     gameState = GameState::MENU;
-    if (BallPool::instance) BallPool::instance->deActiveAllBalls();
-    if (SettingsPanel::instance) SettingsPanel::instance->hideSettingsPanel();
+    if (BallPool::instance)
+        BallPool::instance->deActiveAllBalls();
+    if (SettingsPanel::instance)
+        SettingsPanel::instance->hideSettingsPanel();
     UiManager* ui = UiManager::instance;
     if (ui) {
         ui->showOrHideLevelBars(true);
         ui->hideBonusTextAnimation();
     }
-    if (PerfectManager::instance) PerfectManager::instance->reset();
-    if (ui) ui->updateLevelText();
+    if (PerfectManager::instance)
+        PerfectManager::instance->reset();
+    if (ui)
+        ui->updateLevelText();
     ballSwitch = true;
     updateLabels();
     currentStage = 0;
     lastDestroyedDiamondCount = 0;
-    if (Player::instance) Player::instance->setPositionToBase();
+    if (Player::instance)
+        Player::instance->setPositionToBase();
     const float baseZ = Player::instance ? Player::instance->gameObject()->position().z : 0.0f;
     hideAllCircles();
 
@@ -304,12 +345,15 @@ void GameManager::loadLevel(bool isFirstTime) {
             gameState = GameState::INNER_CIRCLE_FANNING;
             blockControllerList.front()->startFanningInnerCircle();
         }
-        if (ui) ui->showOrHideLevelBars(false);
+        if (ui)
+            ui->showOrHideLevelBars(false);
         lastCompletedBonusLevel = 0;
     } else {
-        if (LevelManager::instance) currentLevelInfo = LevelManager::instance->getLevelInfo();
+        if (LevelManager::instance)
+            currentLevelInfo = LevelManager::instance->getLevelInfo();
         SettingsManager* tuning = SettingsManager::instance;
-        if (tuning && tuning->endlessLevelToggle) buildEndlessLevel();
+        if (tuning && tuning->endlessLevelToggle)
+            buildEndlessLevel();
         const int stageCount =
             currentLevelInfo ? static_cast<int>(currentLevelInfo->stages.size()) : 0;
         // A level longer than the stage objects can hold plays only the stages that fit.
@@ -321,20 +365,24 @@ void GameManager::loadLevel(bool isFirstTime) {
                 gameState = GameState::INNER_CIRCLE_FANNING;
                 bc->startFanningInnerCircle();
             }
-            if (tuning && bc->halka) bc->halka->setActive(tuning->toggleForDisplayHalka);
+            if (tuning && bc->halka)
+                bc->halka->setActive(tuning->toggleForDisplayHalka);
         }
-        if (ui) ui->setCurrentStage(currentStage, placed);
+        if (ui)
+            ui->setCurrentStage(currentStage, placed);
     }
 
     if (ColorManager::instance) {
         ColorManager::instance->arrangeBackgroundForLevel();
         ColorManager::instance->changeRoadForLevel();
     }
-    if (Player::instance) Player::instance->resetData();
+    if (Player::instance)
+        Player::instance->resetData();
     PerfectManager* perfect = PerfectManager::instance;
     if (perfect && perfect->powerOnGUIShowingTransform) {
         perfect->powerOnGUIShowingTransform->setActive(Values::BOOSTER_ACTIVE_STATUS() &&
-                                                        !isInBonusMode());
+                                                       !isInBonusMode());
     }
-    if (ui) ui->updateGameOverLevelText();
+    if (ui)
+        ui->updateGameOverLevelText();
 }

@@ -20,7 +20,7 @@ class Ball;
 // The centre of play: game state, the stage objects, the level being played, the run score
 // and the frame loop.
 class GameManager : public eng::Component {
-public:
+  public:
     static inline GameManager* instance = nullptr;
     // Raised by the remote settings source once it has stored fresh values.
     static inline bool isValueRetrieved = false;
@@ -91,13 +91,13 @@ public:
     void arrangeZScaleOfCyclinders(float zScale);
     void doGenerationForEndlessSystem();
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void update() override;
     void onDestroy() override;
 
-private:
+  private:
     LevelRhythm rhythm() const { return {bonusLevelInterval, mapliLevelInterval}; }
     eng::Sequence remoteValueCheck();
     void initGame();

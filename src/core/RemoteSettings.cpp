@@ -12,7 +12,8 @@
 namespace {
 
 std::optional<bool> readSwitch(const nlohmann::json& v) {
-    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_boolean())
+        return v.get<bool>();
     if (v.is_number_integer() && (v.get<long long>() == 0 || v.get<long long>() == 1)) {
         return v.get<long long>() == 1;
     }
@@ -23,7 +24,8 @@ std::optional<bool> readSwitch(const nlohmann::json& v) {
 
 RemoteSettings::ParseResult RemoteSettings::parseFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": cannot be read"};
+    if (!in)
+        return {std::nullopt, path + ": cannot be read"};
     std::stringstream ss;
     ss << in.rdbuf();
     return parseText(ss.str(), path);
@@ -32,8 +34,10 @@ RemoteSettings::ParseResult RemoteSettings::parseFile(const std::string& path) {
 RemoteSettings::ParseResult RemoteSettings::parseText(const std::string& text,
                                                       const std::string& sourceName) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return {std::nullopt, sourceName + ": not valid JSON"};
-    if (!doc.is_object()) return {std::nullopt, sourceName + ": expected a JSON object"};
+    if (doc.is_discarded())
+        return {std::nullopt, sourceName + ": not valid JSON"};
+    if (!doc.is_object())
+        return {std::nullopt, sourceName + ": expected a JSON object"};
     Settings s;
     for (const auto& [key, value] : doc.items()) {
         if (key == "levelGroupID") {
@@ -44,7 +48,8 @@ RemoteSettings::ParseResult RemoteSettings::parseText(const std::string& text,
             s.levelGroupID = static_cast<int>(value.get<long long>());
         } else if (key == "AdaptiveActiveStatus" || key == "Bonus3ActiveStatus") {
             const auto on = readSwitch(value);
-            if (!on) return {std::nullopt, sourceName + ": " + key + ": expected true, false, 0 or 1"};
+            if (!on)
+                return {std::nullopt, sourceName + ": " + key + ": expected true, false, 0 or 1"};
             (key == "AdaptiveActiveStatus" ? s.AdaptiveActiveStatus : s.Bonus3ActiveStatus) = on;
         } else {
             return {std::nullopt, sourceName + ": " + key + ": unknown setting"};
@@ -58,9 +63,12 @@ void RemoteSettings::start() {
 }
 
 void RemoteSettings::apply() {
-    if (settings.levelGroupID) Values::setLevelGroupID(*settings.levelGroupID);
-    if (settings.AdaptiveActiveStatus) Values::setAdaptiveActiveStatus(*settings.AdaptiveActiveStatus);
-    if (settings.Bonus3ActiveStatus) Values::setBonus3ActiveStatus(*settings.Bonus3ActiveStatus);
+    if (settings.levelGroupID)
+        Values::setLevelGroupID(*settings.levelGroupID);
+    if (settings.AdaptiveActiveStatus)
+        Values::setAdaptiveActiveStatus(*settings.AdaptiveActiveStatus);
+    if (settings.Bonus3ActiveStatus)
+        Values::setBonus3ActiveStatus(*settings.Bonus3ActiveStatus);
     eng::Log::info("remote settings stored");
     GameManager::isValueRetrieved = true;
 }

@@ -9,7 +9,7 @@
 // written through the stored-value setters a moment after start, then the game manager is
 // told that fresh values arrived.
 class RemoteSettings : public eng::Component {
-public:
+  public:
     static constexpr float kDelaySeconds = 0.9f;
 
     struct Settings {
@@ -29,9 +29,9 @@ public:
 
     Settings settings;
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     void apply();
 };

@@ -3,7 +3,7 @@
 // The player's switches and the remote settings, read from the store at every use.
 // Booleans are stored as 1 and 0 and read as true only when the stored value is exactly 1.
 class Values {
-public:
+  public:
     Values() = delete;
 
     static int LevelGroupID();

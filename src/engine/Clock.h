@@ -4,7 +4,7 @@ namespace eng {
 
 // Frame time and game time. Frame time is capped so a stall never turns into a huge step.
 class Clock {
-public:
+  public:
     static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
 
     // Starts a frame that took `rawSeconds` of real time.
@@ -23,7 +23,7 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
-private:
+  private:
     float deltaTime_ = 0.0f;
     float unscaledDeltaTime_ = 0.0f;
     double time_ = 0.0;

@@ -4,10 +4,13 @@
 
 namespace eng {
 
-Scene& Component::scene() const { return gameObject_->scene(); }
+Scene& Component::scene() const {
+    return gameObject_->scene();
+}
 
 void Component::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
     refreshLiveState();
 }
@@ -18,7 +21,8 @@ bool Component::isActiveAndEnabled() const {
 
 void Component::refreshLiveState() {
     const bool now = isActiveAndEnabled();
-    if (now == live_) return;
+    if (now == live_)
+        return;
     live_ = now;
     if (now) {
         onEnable();

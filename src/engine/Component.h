@@ -9,7 +9,7 @@ class Scene;
 // start() before its first update, update() once a frame while it is active and enabled,
 // onEnable()/onDisable() when that changes, and onDestroy() when it is removed.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -21,7 +21,7 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-protected:
+  protected:
     Component() = default;
 
     virtual void awake() {}
@@ -31,7 +31,7 @@ protected:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
 

@@ -4,7 +4,7 @@ namespace eng {
 
 // Something with an alpha that a fade tween can drive (UI images and texts).
 class Fadable {
-public:
+  public:
     virtual ~Fadable() = default;
     virtual float alpha() const = 0;
     virtual void setAlpha(float alpha) = 0;

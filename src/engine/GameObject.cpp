@@ -13,30 +13,37 @@ GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_) {
-        if (!o->activeSelf_ || o->destroyed_) return false;
+        if (!o->activeSelf_ || o->destroyed_)
+            return false;
     }
     return true;
 }
 
 void GameObject::setActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     propagateActivation();
 }
 
 void GameObject::propagateActivation() {
-    for (auto& c : components_) c->refreshLiveState();
-    for (GameObject* child : children_) child->propagateActivation();
+    for (auto& c : components_)
+        c->refreshLiveState();
+    for (GameObject* child : children_)
+        child->propagateActivation();
 }
 
 void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this) return;
+    if (parent == parent_ || parent == this)
+        return;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_)
+        std::erase(parent_->children_, this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_)
+        parent_->children_.push_back(this);
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -47,20 +54,24 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
 }
 
 GameObject* GameObject::child(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return children_[static_cast<std::size_t>(index)];
 }
 
 int GameObject::siblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     const auto& s = parent_->children_;
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
     for (GameObject* c : children_) {
-        if (c->name_ == name) return c;
-        if (GameObject* found = c->findChild(name)) return found;
+        if (c->name_ == name)
+            return c;
+        if (GameObject* found = c->findChild(name))
+            return found;
     }
     return nullptr;
 }
@@ -76,7 +87,8 @@ Mat4 GameObject::worldMatrix() const {
 }
 
 Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
+    if (!parent_)
+        return localPosition_;
     return Vec3(parent_->worldMatrix() * Vec4(localPosition_, 1.0f));
 }
 

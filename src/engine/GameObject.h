@@ -15,7 +15,7 @@ class Scene;
 // A node of the scene: name, activation, a transform relative to its parent, children and
 // components. The scene owns every object; create them through Scene.
 class GameObject {
-public:
+  public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
     ~GameObject();
@@ -72,7 +72,7 @@ public:
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Scene;
     GameObject(Scene* scene, std::string name);
 
@@ -102,28 +102,35 @@ T* GameObject::addComponent(Args&&... args) {
 template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
     }
     return nullptr;
 }
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (auto* t = getComponent<T>()) return t;
+    if (!includeInactive && !activeInHierarchy())
+        return nullptr;
+    if (auto* t = getComponent<T>())
+        return t;
     for (GameObject* c : children_) {
-        if (auto* t = c->getComponentInChildren<T>(includeInactive)) return t;
+        if (auto* t = c->getComponentInChildren<T>(includeInactive))
+            return t;
     }
     return nullptr;
 }
 
 template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return;
+    if (!includeInactive && !activeInHierarchy())
+        return;
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     }
-    for (GameObject* c : children_) c->getComponentsInChildren<T>(out, includeInactive);
+    for (GameObject* c : children_)
+        c->getComponentsInChildren<T>(out, includeInactive);
 }
 
 }  // namespace eng

@@ -11,9 +11,11 @@ constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
 float wrapDegrees(float degrees) {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0.0f) d += 360.0f;
+    if (d < 0.0f)
+        d += 360.0f;
     // fmod can land exactly on 360 after the addition for tiny negatives.
-    if (d >= 360.0f) d -= 360.0f;
+    if (d >= 360.0f)
+        d -= 360.0f;
     return d;
 }
 

@@ -22,7 +22,7 @@ using Template = std::function<GameObject*(Scene&)>;
 // (4) due delayed calls, (5) sequences waiting on time or the next frame, (6) tweens,
 // (7) drawing, (8) sequences waiting for the end of the frame; then deferred destruction.
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -54,7 +54,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     int componentCount() const { return static_cast<int>(components_.size()); }
 
-private:
+  private:
     friend class GameObject;
     void registerComponent(Component* component);
     void markDestroyed(GameObject* object);
@@ -75,8 +75,10 @@ private:
 template <class T>
 T* Scene::findComponent() const {
     for (Component* c : components_) {
-        if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (c->destroyed_)
+            continue;
+        if (auto* t = dynamic_cast<T*>(c))
+            return t;
     }
     return nullptr;
 }
@@ -84,8 +86,10 @@ T* Scene::findComponent() const {
 template <class T>
 void Scene::findComponents(std::vector<T*>& out) const {
     for (Component* c : components_) {
-        if (c->destroyed_) continue;
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (c->destroyed_)
+            continue;
+        if (auto* t = dynamic_cast<T*>(c))
+            out.push_back(t);
     }
 }
 

@@ -12,11 +12,14 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-void Sequence::promise_type::unhandled_exception() noexcept { std::terminate(); }
+void Sequence::promise_type::unhandled_exception() noexcept {
+    std::terminate();
+}
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
     if (this != &other) {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = other.handle_;
         other.handle_ = nullptr;
     }
@@ -24,7 +27,8 @@ Sequence& Sequence::operator=(Sequence&& other) noexcept {
 }
 
 Sequence::~Sequence() {
-    if (handle_) handle_.destroy();
+    if (handle_)
+        handle_.destroy();
 }
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
@@ -52,7 +56,9 @@ Scheduler::Scheduler(Clock& clock) : clock_(clock) {
     pendingRunning_.reserve(32);
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::invoke(const void* owner, std::string name, float delay, std::function<void()> fn) {
     Call call{owner, std::move(name), clock_.time() + static_cast<double>(delay), std::move(fn)};
@@ -66,7 +72,8 @@ void Scheduler::invoke(const void* owner, std::string name, float delay, std::fu
 void Scheduler::cancelInvoke(const void* owner, std::string_view name) {
     for (auto* list : {&calls_, &pendingCalls_}) {
         for (Call& c : *list) {
-            if (c.owner == owner && c.name == name) c.cancelled = true;
+            if (c.owner == owner && c.name == name)
+                c.cancelled = true;
         }
     }
 }
@@ -74,7 +81,8 @@ void Scheduler::cancelInvoke(const void* owner, std::string_view name) {
 bool Scheduler::isInvoking(const void* owner, std::string_view name) const {
     for (const auto* list : {&calls_, &pendingCalls_}) {
         for (const Call& c : *list) {
-            if (!c.cancelled && c.owner == owner && c.name == name) return true;
+            if (!c.cancelled && c.owner == owner && c.name == name)
+                return true;
         }
     }
     return false;
@@ -84,20 +92,24 @@ void Scheduler::runDueCalls() {
     inCalls_ = true;
     const double now = clock_.time() + kTimeEpsilon;
     for (std::size_t i = 0; i < calls_.size(); ++i) {
-        if (calls_[i].cancelled || calls_[i].dueAt > now) continue;
+        if (calls_[i].cancelled || calls_[i].dueAt > now)
+            continue;
         calls_[i].cancelled = true;
         std::function<void()> fn = std::move(calls_[i].fn);
-        if (fn) fn();
+        if (fn)
+            fn();
     }
     inCalls_ = false;
     std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
-    for (Call& c : pendingCalls_) calls_.push_back(std::move(c));
+    for (Call& c : pendingCalls_)
+        calls_.push_back(std::move(c));
     pendingCalls_.clear();
 }
 
 void Scheduler::startSequence(const void* owner, std::string name, Sequence sequence) {
     Sequence::Handle h = sequence.release();
-    if (!h) return;
+    if (!h)
+        return;
     h.promise().scheduler = this;
     Running r{owner, std::move(name), h};
     ++executing_;
@@ -117,7 +129,8 @@ void Scheduler::startSequence(const void* owner, std::string name, Sequence sequ
 void Scheduler::stopSequence(const void* owner, std::string_view name) {
     for (auto* list : {&running_, &pendingRunning_}) {
         for (Running& r : *list) {
-            if (r.owner == owner && r.name == name) r.stopped = true;
+            if (r.owner == owner && r.name == name)
+                r.stopped = true;
         }
     }
     compact();
@@ -126,7 +139,8 @@ void Scheduler::stopSequence(const void* owner, std::string_view name) {
 bool Scheduler::isRunning(const void* owner, std::string_view name) const {
     for (const auto* list : {&running_, &pendingRunning_}) {
         for (const Running& r : *list) {
-            if (!r.stopped && r.owner == owner && r.name == name) return true;
+            if (!r.stopped && r.owner == owner && r.name == name)
+                return true;
         }
     }
     return false;
@@ -135,12 +149,14 @@ bool Scheduler::isRunning(const void* owner, std::string_view name) const {
 void Scheduler::forget(const void* owner) {
     for (auto* list : {&calls_, &pendingCalls_}) {
         for (Call& c : *list) {
-            if (c.owner == owner) c.cancelled = true;
+            if (c.owner == owner)
+                c.cancelled = true;
         }
     }
     for (auto* list : {&running_, &pendingRunning_}) {
         for (Running& r : *list) {
-            if (r.owner == owner) r.stopped = true;
+            if (r.owner == owner)
+                r.stopped = true;
         }
     }
     compact();
@@ -150,7 +166,8 @@ void Scheduler::clear() {
     calls_.clear();
     pendingCalls_.clear();
     for (auto* list : {&running_, &pendingRunning_}) {
-        for (Running& r : *list) r.stopped = true;
+        for (Running& r : *list)
+            r.stopped = true;
     }
     compact();
 }
@@ -161,7 +178,8 @@ void Scheduler::resume(Running& r) {
     ++executing_;
     h.resume();
     --executing_;
-    if (h.done()) r.stopped = true;
+    if (h.done())
+        r.stopped = true;
 }
 
 void Scheduler::runSequences() {
@@ -169,11 +187,13 @@ void Scheduler::runSequences() {
     const double now = clock_.time() + kTimeEpsilon;
     const int frame = clock_.frameCount();
     for (std::size_t i = 0; i < running_.size(); ++i) {
-        if (running_[i].stopped) continue;
+        if (running_[i].stopped)
+            continue;
         const auto& p = running_[i].handle.promise();
         const bool due = (p.wait == Sequence::Wait::Seconds && p.resumeAt <= now) ||
                          (p.wait == Sequence::Wait::NextFrame && frame > p.waitFrame);
-        if (due) resume(running_[i]);
+        if (due)
+            resume(running_[i]);
     }
     --iterating_;
     compact();
@@ -183,9 +203,11 @@ void Scheduler::runEndOfFrame() {
     ++iterating_;
     const int pass = endOfFramePass_++;
     for (std::size_t i = 0; i < running_.size(); ++i) {
-        if (running_[i].stopped) continue;
+        if (running_[i].stopped)
+            continue;
         const auto& p = running_[i].handle.promise();
-        if (p.wait == Sequence::Wait::EndOfFrame && p.waitFrame <= pass) resume(running_[i]);
+        if (p.wait == Sequence::Wait::EndOfFrame && p.waitFrame <= pass)
+            resume(running_[i]);
     }
     --iterating_;
     compact();
@@ -193,7 +215,8 @@ void Scheduler::runEndOfFrame() {
 
 void Scheduler::compact() {
     // A stopped coroutine may still be on the call stack; destroy it only from the top.
-    if (iterating_ > 0 || executing_ > 0) return;
+    if (iterating_ > 0 || executing_ > 0)
+        return;
     for (Running& r : running_) {
         if (r.stopped && r.handle) {
             r.handle.destroy();

@@ -14,7 +14,7 @@ class Scheduler;
 // A timed sequence: a coroutine that waits in game seconds, for the next frame or for the
 // end of the frame. Start it with Scheduler::startSequence under a name.
 class Sequence {
-public:
+  public:
     enum class Wait { None, Seconds, NextFrame, EndOfFrame };
 
     struct promise_type {
@@ -47,7 +47,7 @@ public:
         return h;
     }
 
-private:
+  private:
     Handle handle_ = nullptr;
 };
 
@@ -70,14 +70,20 @@ struct WaitEndOfFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds seconds(float s) { return WaitSeconds{s}; }
-inline WaitNextFrame nextFrame() { return {}; }
-inline WaitEndOfFrame endOfFrame() { return {}; }
+inline WaitSeconds seconds(float s) {
+    return WaitSeconds{s};
+}
+inline WaitNextFrame nextFrame() {
+    return {};
+}
+inline WaitEndOfFrame endOfFrame() {
+    return {};
+}
 
 // Delayed calls addressed by (owner, name) and timed sequences started and stopped by
 // (owner, name). Both run on scaled game time.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Clock& clock);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -106,7 +112,7 @@ public:
     const Clock& clock() const { return clock_; }
     int endOfFramePass() const { return endOfFramePass_; }
 
-private:
+  private:
     struct Call {
         const void* owner;
         std::string name;

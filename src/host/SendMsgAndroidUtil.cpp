@@ -1,9 +1,14 @@
 #include "host/SendMsgAndroidUtil.h"
 
-SendMsgAndroidUtil* SendMsgAndroidUtil::Instance() { return instance_; }
+SendMsgAndroidUtil* SendMsgAndroidUtil::Instance() {
+    return instance_;
+}
 
-void SendMsgAndroidUtil::awake() { instance_ = this; }
+void SendMsgAndroidUtil::awake() {
+    instance_ = this;
+}
 
 void SendMsgAndroidUtil::onDestroy() {
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ == this)
+        instance_ = nullptr;
 }

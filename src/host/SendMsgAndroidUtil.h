@@ -4,15 +4,15 @@
 
 // Messages to the phone's host app. The bridge and its host stand-ins come with the play loop.
 class SendMsgAndroidUtil : public eng::Component {
-public:
+  public:
     static SendMsgAndroidUtil* Instance();
 
     void ClickStartGameBtn() {}
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     static inline SendMsgAndroidUtil* instance_ = nullptr;
 };

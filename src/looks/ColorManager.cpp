@@ -1,7 +1,10 @@
 #include "looks/ColorManager.h"
 
-void ColorManager::awake() { instance = this; }
+void ColorManager::awake() {
+    instance = this;
+}
 
 void ColorManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }

@@ -4,13 +4,13 @@
 
 // Level colours and themes. Themes come with the play loop.
 class ColorManager : public eng::Component {
-public:
+  public:
     static inline ColorManager* instance = nullptr;
 
     void arrangeBackgroundForLevel() {}
     void changeRoadForLevel() {}
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 };

@@ -4,6 +4,6 @@
 
 // A ball in flight. Its flight and contact with the stage come with the play loop.
 class Ball : public eng::Component {
-public:
+  public:
     void MyUpdate();
 };

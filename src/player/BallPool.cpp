@@ -6,7 +6,10 @@ void BallPool::awake() {
 }
 
 void BallPool::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
-void BallPool::deActiveAllBalls() { activeBallList.clear(); }
+void BallPool::deActiveAllBalls() {
+    activeBallList.clear();
+}

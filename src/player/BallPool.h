@@ -8,14 +8,14 @@ class Ball;
 
 // Pool of the balls the character fires. Filling and hand-out come with the play loop.
 class BallPool : public eng::Component {
-public:
+  public:
     static inline BallPool* instance = nullptr;
 
     std::vector<Ball*> activeBallList;
 
     void deActiveAllBalls();
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 };

@@ -1,9 +1,12 @@
 #include "player/PerfectManager.h"
 
-void PerfectManager::awake() { instance = this; }
+void PerfectManager::awake() {
+    instance = this;
+}
 
 void PerfectManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 void PerfectManager::reset() {}

@@ -5,7 +5,7 @@
 
 // Perfect-mode meter. Charging and the two modes come with the play loop.
 class PerfectManager : public eng::Component {
-public:
+  public:
     static inline PerfectManager* instance = nullptr;
 
     eng::GameObject* powerOnGUIShowingTransform = nullptr;
@@ -13,7 +13,7 @@ public:
     void reset();
     bool canPlayerBeKilled() const { return true; }
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 };

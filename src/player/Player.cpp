@@ -1,13 +1,20 @@
 #include "player/Player.h"
 
-void Player::awake() { instance = this; }
-
-void Player::onDestroy() {
-    if (instance == this) instance = nullptr;
+void Player::awake() {
+    instance = this;
 }
 
-void Player::resetData() { isMovingOverCyclinder = false; }
+void Player::onDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
 
-void Player::setPositionToBase() { gameObject()->setPosition(basePosition); }
+void Player::resetData() {
+    isMovingOverCyclinder = false;
+}
+
+void Player::setPositionToBase() {
+    gameObject()->setPosition(basePosition);
+}
 
 void Player::MyUpdate() {}

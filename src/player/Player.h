@@ -6,7 +6,7 @@
 // The character. For now it holds the camera rig and its base position; shooting and the
 // flights between stages come with the play loop.
 class Player : public eng::Component {
-public:
+  public:
     static inline Player* instance = nullptr;
 
     eng::GameObject* cameraContainer = nullptr;
@@ -17,7 +17,7 @@ public:
     void setPositionToBase();
     void MyUpdate();
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 };

@@ -2,7 +2,9 @@
 
 #include "core/GameManager.h"
 
-void BlockController::setInfo(int station) { currentStation = station; }
+void BlockController::setInfo(int station) {
+    currentStation = station;
+}
 
 void BlockController::startFanningInnerCircle() {
     scene().scheduler().cancelInvoke(this, "fanningFinished");
@@ -12,7 +14,8 @@ void BlockController::startFanningInnerCircle() {
 
 void BlockController::fanningFinished() {
     GameManager* gm = GameManager::instance;
-    if (!gm || gm->gameState != GameState::INNER_CIRCLE_FANNING) return;
+    if (!gm || gm->gameState != GameState::INNER_CIRCLE_FANNING)
+        return;
     gm->gameState = gm->currentStage == 0 ? GameState::READY_FOR_SHOOT : GameState::INGAME;
 }
 

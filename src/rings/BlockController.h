@@ -9,7 +9,7 @@ class Blocks;
 // A stage object. For now it is placed and activated by level loading and plays a timed
 // stand-in of its fanning intro; the rings' arrangement comes with the play loop.
 class BlockController : public eng::Component {
-public:
+  public:
     static constexpr float kStandInFanningSeconds = 36.0f / 48.0f + 0.45f;
 
     eng::GameObject* halka = nullptr;
@@ -23,6 +23,6 @@ public:
     void startFanningInnerCircle();
     void insertGolds(const eng::Template& goldGo);
 
-private:
+  private:
     void fanningFinished();
 };

@@ -6,7 +6,7 @@ class BlockController;
 
 // One ring of a stage. Its motion, hits and fanning come with the play loop.
 class Blocks : public eng::Component {
-public:
+  public:
     BlockController* blockController = nullptr;
     bool canRotate = false;
     float speed = 0.0f;

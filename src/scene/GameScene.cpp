@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "core/GameManager.h"
+#include "host/SendMsgAndroidUtil.h"
 #include "levels/LevelContent.h"
 #include "levels/LevelManager.h"
 #include "looks/ColorManager.h"
@@ -11,7 +12,6 @@
 #include "scene/LoadingScreenBuilder.h"
 #include "scene/StageTemplate.h"
 #include "settings/SettingsPanel.h"
-#include "host/SendMsgAndroidUtil.h"
 #include "tuning/SettingsManager.h"
 #include "ui/UiManager.h"
 
@@ -36,13 +36,15 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
 
     eng::GameObject* managers = scene.createObject("Managers");
     out.levelManager = scene.createObject("LevelManager", managers)->addComponent<LevelManager>();
-    if (config.content) out.levelManager->setContent(*config.content);
+    if (config.content)
+        out.levelManager->setContent(*config.content);
 
     out.player = buildCharacter(scene);
     scene.createObject("BallPool", managers)->addComponent<BallPool>();
     scene.createObject("ColorManager", managers)->addComponent<ColorManager>();
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
-    if (config.tuning) scene.createObject("SettingsManager", managers)->addComponent<SettingsManager>();
+    if (config.tuning)
+        scene.createObject("SettingsManager", managers)->addComponent<SettingsManager>();
 
     out.canvas = hud_builder::buildCanvas(scene);
     const hud_builder::Hud hud = hud_builder::buildHud(scene, out.canvas);

@@ -26,8 +26,8 @@ void buildRatePopUp(eng::Scene& scene, eng::GameObject* canvas, RateUsManager* r
     eng::Image* box = ui_builder::image(scene, "RateUsBox", dim->gameObject(),
                                         at({0.5f, 0.5f}, {0, 0}, {860, 620}), kPanel);
     box->cornerRadius = 48.0f;
-    ui_builder::text(scene, "RateUsTitle", box->gameObject(), at({0.5f, 1.0f}, {0, -120}, {760, 120}),
-                     "喜欢这个游戏吗？", 64.0f);
+    ui_builder::text(scene, "RateUsTitle", box->gameObject(),
+                     at({0.5f, 1.0f}, {0, -120}, {760, 120}), "喜欢这个游戏吗？", 64.0f);
     struct Choice {
         const char* name;
         const char* caption;
@@ -37,9 +37,9 @@ void buildRatePopUp(eng::Scene& scene, eng::GameObject* canvas, RateUsManager* r
     for (const Choice& c : {Choice{"RateUsYesButton", "去评分", -20.0f, 1},
                             Choice{"RateUsLaterButton", "以后再说", -160.0f, 0},
                             Choice{"RateUsNeverButton", "不再提醒", -280.0f, -1}}) {
-        eng::Image* img = ui_builder::image(scene, c.name, box->gameObject(),
-                                            at({0.5f, 0.5f}, {0, c.y + 80.0f}, {560, 110}),
-                                            c.result == 1 ? kAccent : eng::Color{0.3f, 0.33f, 0.45f, 1.0f});
+        eng::Image* img = ui_builder::image(
+            scene, c.name, box->gameObject(), at({0.5f, 0.5f}, {0, c.y + 80.0f}, {560, 110}),
+            c.result == 1 ? kAccent : eng::Color{0.3f, 0.33f, 0.45f, 1.0f});
         img->cornerRadius = 55.0f;
         ui_builder::text(scene, std::string(c.name) + "Text", img->gameObject(), fill(), c.caption,
                          52.0f);
@@ -65,12 +65,14 @@ Hud buildHud(eng::Scene& scene, eng::GameObject* canvas) {
 
     hud.uiObject = ui_builder::element(scene, "UiManager", canvas, fill());
     eng::GameObject* gamePanel = ui_builder::element(scene, "GamePanel", hud.uiObject, fill());
-    hud.levelText = ui_builder::text(scene, "LevelText", gamePanel,
-                                     at({0.5f, 1.0f}, {0, -150}, {600, 90}), "关卡 1", 64.0f, kWhite);
+    hud.levelText =
+        ui_builder::text(scene, "LevelText", gamePanel, at({0.5f, 1.0f}, {0, -150}, {600, 90}),
+                         "关卡 1", 64.0f, kWhite);
     hud.scoreText = ui_builder::text(scene, "ScoreText", gamePanel,
                                      at({0.5f, 1.0f}, {0, -260}, {600, 120}), "", 110.0f, kWhite);
-    hud.bestScoreText = ui_builder::text(scene, "BestScoreText", gamePanel,
-                                         at({1.0f, 1.0f}, {-150, -150}, {240, 70}), "0", 48.0f, kWhite);
+    hud.bestScoreText =
+        ui_builder::text(scene, "BestScoreText", gamePanel,
+                         at({1.0f, 1.0f}, {-150, -150}, {240, 70}), "0", 48.0f, kWhite);
 
     eng::GameObject* gameOver = ui_builder::element(scene, "GameOverPanel", hud.uiObject, fill());
     hud.gameOverScoreText = ui_builder::text(scene, "GameOverScoreText", gameOver,

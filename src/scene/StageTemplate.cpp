@@ -19,7 +19,8 @@ eng::Template makeStageTemplate() {
         bc->innerCircle = ring(scene, "innerCircle_slice_mesh_normal", root);
         bc->outerCircle = ring(scene, "outerCircleType1", root);
         bc->bonusCircle = ring(scene, "bonusCircle", root);
-        for (Blocks* b : {bc->innerCircle, bc->outerCircle, bc->bonusCircle}) b->blockController = bc;
+        for (Blocks* b : {bc->innerCircle, bc->outerCircle, bc->bonusCircle})
+            b->blockController = bc;
         bc->halka = scene.createObject("halka", root);
         scene.createObject("p1", root);
         bc->explosionPosition = scene.createObject("explosionPosition", root);

@@ -6,7 +6,9 @@
 
 namespace ui_builder {
 
-Placement fill() { return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}; }
+Placement fill() {
+    return {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+}
 
 Placement at(eng::Vec2 anchor, eng::Vec2 position, eng::Vec2 size) {
     return {anchor, anchor, position, size};

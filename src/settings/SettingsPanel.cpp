@@ -1,7 +1,10 @@
 #include "settings/SettingsPanel.h"
 
-void SettingsPanel::awake() { instance = this; }
+void SettingsPanel::awake() {
+    instance = this;
+}
 
 void SettingsPanel::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }

@@ -4,13 +4,13 @@
 
 // The settings row. Its switches come with the play loop.
 class SettingsPanel : public eng::Component {
-public:
+  public:
     static inline SettingsPanel* instance = nullptr;
 
     bool isShown = false;
     void hideSettingsPanel() { isShown = false; }
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 };

@@ -1,7 +1,10 @@
 #include "tuning/SettingsManager.h"
 
-void SettingsManager::awake() { instance = this; }
+void SettingsManager::awake() {
+    instance = this;
+}
 
 void SettingsManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }

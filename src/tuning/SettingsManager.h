@@ -5,13 +5,13 @@
 // The developer tuning panel. Only its switches that level loading reads exist so far; the
 // scene holds it only when asked for.
 class SettingsManager : public eng::Component {
-public:
+  public:
     static inline SettingsManager* instance = nullptr;
 
     bool endlessLevelToggle = false;
     bool toggleForDisplayHalka = true;
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 };

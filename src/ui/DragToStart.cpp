@@ -13,7 +13,9 @@ void DragToStart::awake() {
 
 void DragToStart::onPointerDown() {
     GameManager* gm = GameManager::instance;
-    if (!gm || gm->gameState != GameState::READY_FOR_SHOOT) return;
-    if (SendMsgAndroidUtil* host = SendMsgAndroidUtil::Instance()) host->ClickStartGameBtn();
+    if (!gm || gm->gameState != GameState::READY_FOR_SHOOT)
+        return;
+    if (SendMsgAndroidUtil* host = SendMsgAndroidUtil::Instance())
+        host->ClickStartGameBtn();
     gm->startGame();
 }

@@ -4,10 +4,10 @@
 
 // The start area: the first touch on it while the game is ready starts play.
 class DragToStart : public eng::Component {
-public:
+  public:
     // Pointer went down on the area; where does not matter.
     void onPointerDown();
 
-protected:
+  protected:
     void awake() override;
 };

@@ -12,22 +12,29 @@ void LoadingPanel::start() {
 
 eng::Sequence LoadingPanel::loadingSequence() {
     scene().scheduler().startSequence(this, "circleAnimation", circleAnimation());
-    if (loadingText) loadingText->text = "加载中.";
+    if (loadingText)
+        loadingText->text = "加载中.";
     co_await eng::seconds(1.0f);
-    if (loadingText) loadingText->text = "加载中..";
+    if (loadingText)
+        loadingText->text = "加载中..";
     co_await eng::seconds(1.0f);
-    if (loadingText) loadingText->text = "加载中...";
+    if (loadingText)
+        loadingText->text = "加载中...";
     co_await eng::seconds(0.5f);
-    if (loadingBlock) loadingBlock->setActive(false);
+    if (loadingBlock)
+        loadingBlock->setActive(false);
     isLoadingFinished = true;
-    if (loadingPanelAnimationAllContainer) loadingPanelAnimationAllContainer->setActive(false);
-    if (GameManager::instance) GameManager::instance->loadingFinnished();
+    if (loadingPanelAnimationAllContainer)
+        loadingPanelAnimationAllContainer->setActive(false);
+    if (GameManager::instance)
+        GameManager::instance->loadingFinnished();
     fadeOut();
 }
 
 void LoadingPanel::fadeOut() {
     auto& tweens = scene().tweens();
-    if (bgColor) tweens.fade(bgColor, 0.0f, kFadeSeconds);
+    if (bgColor)
+        tweens.fade(bgColor, 0.0f, kFadeSeconds);
     if (!loadingText) {
         scene().destroy(gameObject());
         return;
@@ -38,7 +45,8 @@ void LoadingPanel::fadeOut() {
 }
 
 eng::Sequence LoadingPanel::circleAnimation() {
-    if (loadingPanelAnimationAllContainer) loadingPanelAnimationAllContainer->setActive(true);
+    if (loadingPanelAnimationAllContainer)
+        loadingPanelAnimationAllContainer->setActive(true);
     while (!isLoadingFinished) {
         co_await eng::seconds(kCircleStepSeconds);
         circleStep();
@@ -61,7 +69,6 @@ void LoadingPanel::circleStep() {
     circleIndex = i + 1;
     eng::Image* circle = circleList[static_cast<std::size_t>(circleIndex % n)];
     circle->gameObject()->setLocalEulerAngles({0.0f, 0.0f, 30.0f});
-    scene().tweens().localRotate(circle->gameObject(), eng::Vec3(0.0f),
-                                 kCircleSettleSeconds);
+    scene().tweens().localRotate(circle->gameObject(), eng::Vec3(0.0f), kCircleSettleSeconds);
     circle->setEnabled(true);
 }

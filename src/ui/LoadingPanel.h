@@ -14,7 +14,7 @@ class Text;
 // The loading screen: captions and a walk of circles for 2.5 s, then it starts the game,
 // fades out and removes itself.
 class LoadingPanel : public eng::Component {
-public:
+  public:
     static constexpr float kCircleStepSeconds = 0.41666666f;
     static constexpr float kCircleSettleSeconds = 0.35f;
     static constexpr float kFadeSeconds = 0.3f;
@@ -28,10 +28,10 @@ public:
 
     bool loadingFinished() const { return isLoadingFinished; }
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     eng::Sequence loadingSequence();
     eng::Sequence circleAnimation();
     void circleStep();

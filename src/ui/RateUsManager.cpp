@@ -7,17 +7,21 @@ constexpr const char* kOpenCountKey = "GAME_OPEN_COUNT";
 constexpr const char* kHasRatedKey = "HAS_RATED";
 }  // namespace
 
-void RateUsManager::awake() { instance = this; }
+void RateUsManager::awake() {
+    instance = this;
+}
 
 void RateUsManager::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this)
+        instance = nullptr;
 }
 
 void RateUsManager::start() {
     gameOverCount = 0;
     GAME_OPEN_COUNT = eng::Store::shared().getInt(kOpenCountKey, 0) + 1;
     eng::Store::shared().setInt(kOpenCountKey, GAME_OPEN_COUNT);
-    if (androidPopUp) androidPopUp->setActive(false);
+    if (androidPopUp)
+        androidPopUp->setActive(false);
 }
 
 bool RateUsManager::shouldShowPopUp() const {
@@ -27,18 +31,21 @@ bool RateUsManager::shouldShowPopUp() const {
 
 void RateUsManager::showRateUs() {
     gameOverCount = gameOverCount + 1;
-    if (!shouldShowPopUp() || !androidPopUp) return;
+    if (!shouldShowPopUp() || !androidPopUp)
+        return;
     shownThisSession_ = true;
     androidPopUp->setActive(true);
     isInShow = true;
 }
 
 void RateUsManager::rateUsClicked(int result) {
-    if (androidPopUp) androidPopUp->setActive(false);
+    if (androidPopUp)
+        androidPopUp->setActive(false);
     isInShow = false;
     if (result == 1) {
         eng::Store::shared().setInt(kHasRatedKey, 1);
-        if (!androidUrl.empty() && openUrl) openUrl(androidUrl);
+        if (!androidUrl.empty() && openUrl)
+            openUrl(androidUrl);
     } else if (result == -1) {
         eng::Store::shared().setInt(kHasRatedKey, -1);
     }

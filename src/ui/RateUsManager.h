@@ -10,7 +10,7 @@
 // The pop-up shows once per session, on the third request, from the second launch on,
 // and never again once the player has answered for good ("HAS_RATED").
 class RateUsManager : public eng::Component {
-public:
+  public:
     static inline RateUsManager* instance = nullptr;
 
     static constexpr int kRequestsBeforePopUp = 3;
@@ -28,12 +28,12 @@ public:
     void showRateUs();
     void rateUsClicked(int result);
 
-protected:
+  protected:
     void awake() override;
     void start() override;
     void onDestroy() override;
 
-private:
+  private:
     bool shouldShowPopUp() const;
 
     std::string androidUrl;

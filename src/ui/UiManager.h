@@ -5,7 +5,7 @@
 // The panels of play. For now it keeps which panel the flow asked for; the panels themselves
 // come with the play loop.
 class UiManager : public eng::Component {
-public:
+  public:
     static inline UiManager* instance = nullptr;
 
     bool gamePanelShown = false;
@@ -22,7 +22,7 @@ public:
     void setCurrentStage(int currentStage, int stageCount);
     void updateGameOverLevelText();
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 };

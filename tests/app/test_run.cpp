@@ -19,7 +19,9 @@ struct Outcome {
     std::string output;  // stdout and stderr together
 };
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -29,7 +31,7 @@ std::string readAll(const fs::path& p) {
 }
 
 class RunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = fs::path(RINGSHOT_TEST_TMP) / "run" / test->name();
@@ -38,20 +40,24 @@ protected:
     }
 
     Outcome run(const std::string& args) const {
-        const std::string cmd = quoted(RINGSHOT_BINARY) + " --headless " + args + " 2>&1 </dev/null";
+        const std::string cmd =
+            quoted(RINGSHOT_BINARY) + " --headless " + args + " 2>&1 </dev/null";
         Outcome r;
         FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return r;
+        if (!pipe)
+            return r;
         char buf[4096];
         std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            r.output.append(buf, n);
         const int status = pclose(pipe);
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
     }
     std::string storeArgs() const {
         return " --store " + quoted((dir / "store").string()) + " --report " +
-               quoted((dir / "report.json").string()) + " --log " + quoted((dir / "log.txt").string());
+               quoted((dir / "report.json").string()) + " --log " +
+               quoted((dir / "log.txt").string());
     }
     nlohmann::json report() const { return nlohmann::json::parse(readAll(dir / "report.json")); }
     fs::path write(const std::string& name, const std::string& text) const {
@@ -78,9 +84,9 @@ TEST_F(RunTest, HeadlessRunStartsTheFirstLevelAndCountsLaunches) {
         EXPECT_NE(log.find("get level info: 12"), std::string::npos) << log;
 
         const nlohmann::json rep = report();
-        for (const char* key : {"frames", "time", "gameState", "LEVEL", "score", "BEST_SCORE", "coins",
-                                "levelsCompleted", "stagesCompleted", "gameOvers", "secondChances",
-                                "hostMessages", "errors", "store"}) {
+        for (const char* key : {"frames", "time", "gameState", "LEVEL", "score", "BEST_SCORE",
+                                "coins", "levelsCompleted", "stagesCompleted", "gameOvers",
+                                "secondChances", "hostMessages", "errors", "store"}) {
             EXPECT_TRUE(rep.contains(key)) << key;
         }
         EXPECT_EQ(rep["frames"], 360);
@@ -148,7 +154,8 @@ TEST_F(RunTest, GarbageStoreIsReportedKeptAndPlayedAround) {
 }
 
 TEST_F(RunTest, RemoteSettingsAreStoredAndABadFileChangesNothing) {
-    const fs::path good = write("remote.json", R"({"levelGroupID": 4, "Bonus3ActiveStatus": true})");
+    const fs::path good =
+        write("remote.json", R"({"levelGroupID": 4, "Bonus3ActiveStatus": true})");
     Outcome r = run("--seconds 3 --remote-settings " + quoted(good.string()) + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(report()["store"]["levelGroupID"], 4);

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, StartUpTiming,
                          ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
 
 class GameFlow : public GameFixture {
-protected:
+  protected:
     void toReady() {
         build();
         runUntil(kIntroEnds + 2.0);
@@ -68,7 +68,8 @@ protected:
     }
     int countLines(const std::string& line) const {
         int n = 0;
-        for (const auto& l : eng::Log::lines()) n += l == line;
+        for (const auto& l : eng::Log::lines())
+            n += l == line;
         return n;
     }
 };
@@ -88,7 +89,8 @@ TEST_F(GameFlow, RemoteSettingsAreAdoptedWhileLoading) {
     EXPECT_EQ(Values::LevelGroupID(), 14);
     EXPECT_EQ(game.levelManager->SELECTED_LEVEL_SYSTEM_INDEX, 14);
     runUntil(kIntroEnds + 0.5);
-    EXPECT_EQ(countLines("remote value check, LevelGroupID: 14"), 1) << "the wait ends once adopted";
+    EXPECT_EQ(countLines("remote value check, LevelGroupID: 14"), 1)
+        << "the wait ends once adopted";
     EXPECT_TRUE(logged("get level info: 15"));
     EXPECT_EQ(game.gameManager->bonusLevelInterval, 4) << "the switch arrived before game start";
 }
@@ -192,7 +194,8 @@ TEST_F(GameFlow, StagesStandInARowAheadOfTheCharacter) {
         eng::GameObject* stage = gm->blockControllerList[static_cast<std::size_t>(i)]->gameObject();
         EXPECT_EQ(stage->activeSelf(), i < stages) << i;
         if (i < stages) {
-            EXPECT_NEAR(stage->position().z, z + 4.2f + static_cast<float>(i) * gm->spaceBetweenStages, 1e-4);
+            EXPECT_NEAR(stage->position().z,
+                        z + 4.2f + static_cast<float>(i) * gm->spaceBetweenStages, 1e-4);
             EXPECT_EQ(gm->blockControllerList[static_cast<std::size_t>(i)]->currentStation, i + 1);
         }
     }

@@ -8,7 +8,7 @@
 namespace {
 
 class ValuesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { eng::Store::setShared(std::make_unique<eng::Store>()); }
     void TearDown() override { eng::Store::setShared(std::make_unique<eng::Store>()); }
 };

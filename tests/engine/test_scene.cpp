@@ -9,10 +9,11 @@
 namespace {
 
 class Recorder : public eng::Component {
-public:
-    explicit Recorder(std::vector<std::string>* log, std::string tag) : log_(log), tag_(std::move(tag)) {}
+  public:
+    explicit Recorder(std::vector<std::string>* log, std::string tag)
+        : log_(log), tag_(std::move(tag)) {}
 
-protected:
+  protected:
     void awake() override { log_->push_back(tag_ + ".awake"); }
     void start() override { log_->push_back(tag_ + ".start"); }
     void update() override { log_->push_back(tag_ + ".update"); }
@@ -20,24 +21,25 @@ protected:
     void onDisable() override { log_->push_back(tag_ + ".disable"); }
     void onDestroy() override { log_->push_back(tag_ + ".destroy"); }
 
-private:
+  private:
     std::vector<std::string>* log_;
     std::string tag_;
 };
 
 // Creates another component during its first update.
 class Spawner : public eng::Component {
-public:
+  public:
     std::vector<std::string>* log = nullptr;
 
-protected:
+  protected:
     void update() override {
-        if (spawned_) return;
+        if (spawned_)
+            return;
         spawned_ = true;
         gameObject()->scene().createObject("late")->addComponent<Recorder>(log, "late");
     }
 
-private:
+  private:
     bool spawned_ = false;
 };
 
@@ -55,8 +57,9 @@ TEST(Scene, LifecycleCallsComeInOrder) {
         scene.destroy(o);
         scene.step(0.016f);
     }
-    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update", "a.update",
-                                             "a.disable", "a.enable", "a.disable", "a.destroy"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update", "a.update",
+                                        "a.disable", "a.enable", "a.disable", "a.destroy"}));
 }
 
 TEST(Scene, ComponentMadeDuringUpdateAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
@@ -66,7 +69,8 @@ TEST(Scene, ComponentMadeDuringUpdateAwakesAtOnceAndStartsBeforeItsFirstUpdate) 
     scene.step(0.016f);
     EXPECT_EQ(log, (std::vector<std::string>{"late.awake", "late.enable"}));
     scene.step(0.016f);
-    EXPECT_EQ(log, (std::vector<std::string>{"late.awake", "late.enable", "late.start", "late.update"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"late.awake", "late.enable", "late.start", "late.update"}));
 }
 
 TEST(Scene, DestructionIsDeferredToTheEndOfTheFrame) {
@@ -132,11 +136,12 @@ TEST_P(EulerReadBack, DecomposesCanonically) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EulerReadBack,
-    ::testing::Values(EulerCase{{180, 0, -90}, {0, 180, 90}}, EulerCase{{0, 0, -30}, {0, 0, 330}},
-                      EulerCase{{10, 20, 30}, {10, 20, 30}}, EulerCase{{0, 0, 370}, {0, 0, 10}},
-                      EulerCase{{-20, 0, 0}, {340, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Cases, EulerReadBack,
+                         ::testing::Values(EulerCase{{180, 0, -90}, {0, 180, 90}},
+                                           EulerCase{{0, 0, -30}, {0, 0, 330}},
+                                           EulerCase{{10, 20, 30}, {10, 20, 30}},
+                                           EulerCase{{0, 0, 370}, {0, 0, 10}},
+                                           EulerCase{{-20, 0, 0}, {340, 0, 0}}));
 
 TEST(Transform, EulerOrderIsZThenXThenY) {
     // Ry(90) * Rx(90) applied to +z: Rx(90) takes +z to -y, and Ry leaves -y alone.

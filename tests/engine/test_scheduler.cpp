@@ -14,9 +14,10 @@ struct Hit {
 };
 
 class SchedulerTiming : public ::testing::TestWithParam<float> {
-protected:
+  protected:
     void run(double seconds) {
-        while (scene.clock().time() + 1e-9 < seconds) scene.step(GetParam());
+        while (scene.clock().time() + 1e-9 < seconds)
+            scene.step(GetParam());
     }
     Hit now() { return {scene.clock().frameCount(), scene.clock().time()}; }
 
@@ -66,7 +67,8 @@ TEST(Scheduler, SixtyFramesOfOneSixtiethMakeOneSecond) {
     int owner = 0;
     int frame = -1;
     scene.scheduler().invoke(&owner, "one", 1.0f, [&] { frame = scene.clock().frameCount(); });
-    for (int i = 0; i < 70; ++i) scene.step(1.0f / 60.0f);
+    for (int i = 0; i < 70; ++i)
+        scene.step(1.0f / 60.0f);
     EXPECT_EQ(frame, 60);
 }
 
@@ -81,7 +83,8 @@ TEST(Scheduler, CancelByNameStopsOnlyThatCall) {
     scene.scheduler().cancelInvoke(&a, "x");
     EXPECT_FALSE(scene.scheduler().isInvoking(&a, "x"));
     EXPECT_TRUE(scene.scheduler().isInvoking(&b, "x"));
-    for (int i = 0; i < 10; ++i) scene.step(1.0f / 60.0f);
+    for (int i = 0; i < 10; ++i)
+        scene.step(1.0f / 60.0f);
     EXPECT_EQ(ran, (std::vector<std::string>{"a.y", "b.x"}));
 }
 
@@ -96,11 +99,13 @@ TEST(Scheduler, StoppedSequenceNeverResumes) {
         }
     };
     scene.scheduler().startSequence(&owner, "check", seq());
-    for (int i = 0; i < 130; ++i) scene.step(1.0f / 60.0f);
+    for (int i = 0; i < 130; ++i)
+        scene.step(1.0f / 60.0f);
     EXPECT_EQ(steps, 3);
     scene.scheduler().stopSequence(&owner, "check");
     EXPECT_FALSE(scene.scheduler().isRunning(&owner, "check"));
-    for (int i = 0; i < 200; ++i) scene.step(1.0f / 60.0f);
+    for (int i = 0; i < 200; ++i)
+        scene.step(1.0f / 60.0f);
     EXPECT_EQ(steps, 3);
 }
 
@@ -115,17 +120,18 @@ TEST(Scheduler, SequenceMayStopItself) {
         ++after;
     };
     scene.scheduler().startSequence(&owner, "self", seq());
-    for (int i = 0; i < 5; ++i) scene.step(1.0f / 60.0f);
+    for (int i = 0; i < 5; ++i)
+        scene.step(1.0f / 60.0f);
     EXPECT_EQ(after, 0);
     EXPECT_FALSE(scene.scheduler().isRunning(&owner, "self"));
 }
 
 // Records the phase order of one frame through a component, a delayed call, sequences and a tween.
 class PhaseProbe : public eng::Component {
-public:
+  public:
     std::vector<std::string>* log = nullptr;
 
-protected:
+  protected:
     void update() override { log->push_back("update"); }
 };
 
@@ -151,7 +157,8 @@ TEST(Scheduler, FrameRunsItsPhasesInOrder) {
     scene.scheduler().startSequence(&owner, "end", end());
     scene.scheduler().invoke(&owner, "call", 0.0f, [&] { log.push_back("delayed"); });
     scene.tweens().floatTo(0.0f, 1.0f, 0.0f, [&](float) {
-        if (log.empty() || log.back() != "tween") log.push_back("tween");
+        if (log.empty() || log.back() != "tween")
+            log.push_back("tween");
     });
     scene.step(1.0f / 60.0f);
     EXPECT_EQ(log, (std::vector<std::string>{"physics", "update", "delayed", "nextFrame", "tween",

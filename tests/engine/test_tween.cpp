@@ -25,7 +25,7 @@ float angleBetween(const Quat& a, const Quat& b) {
 }
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     void step(int frames, float dt = kFrame) {
         for (int i = 0; i < frames; ++i)
             scene.step(dt);
@@ -35,7 +35,8 @@ protected:
     eng::TweenManager& tweens = scene.tweens();
     float value = -1.0f;
     eng::Tween floatTween(float from, float to, float duration) {
-        return tweens.floatTo(from, to, duration, [this](float v) { value = v; }, &value);
+        return tweens.floatTo(
+            from, to, duration, [this](float v) { value = v; }, &value);
     }
 };
 
@@ -44,7 +45,8 @@ TEST_F(TweenTest, CompletesInTheFrameItsDurationIsReached) {
         float dt;
         int frames;
     };
-    for (const Case c : {Case{1.0f / 30.0f, 30}, Case{1.0f / 60.0f, 60}, Case{1.0f / 144.0f, 144}}) {
+    for (const Case c :
+         {Case{1.0f / 30.0f, 30}, Case{1.0f / 60.0f, 60}, Case{1.0f / 144.0f, 144}}) {
         SCOPED_TRACE(c.frames);
         int completedAt = 0;
         int frame = 0;
@@ -72,8 +74,9 @@ TEST(EaseTest, CurvesStartAndEndExactly) {
         Ease ease;
         float half;
     };
-    const Case cases[] = {{Ease::Linear, 0.5f},    {Ease::InQuad, 0.25f},   {Ease::OutQuad, 0.75f},
-                          {Ease::InOutQuad, 0.5f}, {Ease::OutCubic, 0.875f}, {Ease::InOutSine, 0.5f},
+    const Case cases[] = {{Ease::Linear, 0.5f},       {Ease::InQuad, 0.25f},
+                          {Ease::OutQuad, 0.75f},     {Ease::InOutQuad, 0.5f},
+                          {Ease::OutCubic, 0.875f},   {Ease::InOutSine, 0.5f},
                           {Ease::OutBack, 1.0876975f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.ease));
@@ -212,11 +215,11 @@ TEST_F(TweenTest, ShakeStaysCloseAndReturnsToTheStartRotation) {
 }
 
 class FakeImage : public eng::Component, public eng::Fadable {
-public:
+  public:
     float alpha() const override { return alpha_; }
     void setAlpha(float a) override { alpha_ = a; }
 
-private:
+  private:
     float alpha_ = 1.0f;
 };
 
@@ -242,9 +245,8 @@ TEST_F(TweenTest, FadeEndsOnItsAlphaAndDiesWithItsComponent) {
 TEST_F(TweenTest, KillByTargetStopsWithoutCompletingUnlessAsked) {
     eng::GameObject* o = scene.createObject("o");
     int completions = 0;
-    const eng::Tween a = tweens.localMoveX(o, 10.0f, 1.0f).setEase(Ease::Linear).onComplete([&] {
-        ++completions;
-    });
+    const eng::Tween a =
+        tweens.localMoveX(o, 10.0f, 1.0f).setEase(Ease::Linear).onComplete([&] { ++completions; });
     const eng::Tween b = tweens.scale(o, 2.0f, 1.0f).onComplete([&] { ++completions; });
     const eng::Tween other = floatTween(0.0f, 1.0f, 1.0f);
     step(30);

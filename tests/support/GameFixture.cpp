@@ -45,7 +45,8 @@ void GameFixture::step(int frames) {
 }
 
 void GameFixture::runUntil(double seconds) {
-    while (scene->clock().time() + 1e-9 < seconds) step();
+    while (scene->clock().time() + 1e-9 < seconds)
+        step();
 }
 
 bool GameFixture::logged(const std::string& line) const {

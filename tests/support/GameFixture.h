@@ -11,7 +11,7 @@
 
 // The whole scene, headless, on an in-memory store with a fixed seed and the shipped content.
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -12,7 +12,7 @@
 namespace {
 
 class LoadingPanelTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         GameFixture::SetUp();
         build();
@@ -25,7 +25,8 @@ protected:
     std::vector<int> shown() const {
         std::vector<int> on;
         for (std::size_t i = 0; i < circles.size(); ++i) {
-            if (circles[i]->enabled()) on.push_back(static_cast<int>(i));
+            if (circles[i]->enabled())
+                on.push_back(static_cast<int>(i));
         }
         return on;
     }

@@ -11,7 +11,7 @@ namespace {
 
 // Launches share one store, as runs of the game share the store file.
 class RateUsTest : public GameFixture {
-protected:
+  protected:
     void launch() {
         scene.reset();
         build();
@@ -22,7 +22,8 @@ protected:
     eng::Store& store() { return eng::Store::shared(); }
     bool popUpShown() const { return rate->androidPopUp->activeSelf(); }
     void request(int times) {
-        for (int i = 0; i < times; ++i) rate->showRateUs();
+        for (int i = 0; i < times; ++i)
+            rate->showRateUs();
     }
 
     RateUsManager* rate = nullptr;
@@ -61,7 +62,8 @@ TEST_F(RateUsTest, AnswersAreStoredAndLaterStoresNothing) {
         bool stored;
         int value;
     };
-    for (const Case c : {Case{0, false, 0}, Case{7, false, 0}, Case{1, true, 1}, Case{-1, true, -1}}) {
+    for (const Case c :
+         {Case{0, false, 0}, Case{7, false, 0}, Case{1, true, 1}, Case{-1, true, -1}}) {
         SCOPED_TRACE(c.result);
         store().deleteKey("HAS_RATED");
         launch();

@@ -3,10 +3,12 @@
 namespace eng {
 
 bool Button::click() {
-    if (!canBePressed()) return false;
+    if (!canBePressed())
+        return false;
     // A listener may add listeners; walk by index over the ones present now.
     const std::size_t n = listeners_.size();
-    for (std::size_t i = 0; i < n; ++i) listeners_[i]();
+    for (std::size_t i = 0; i < n; ++i)
+        listeners_[i]();
     return true;
 }
 

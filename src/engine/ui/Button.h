@@ -9,7 +9,7 @@ namespace eng {
 
 // A pressable UI element. click() runs the listeners when the button can be pressed.
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
 
     void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
@@ -17,7 +17,7 @@ public:
     // Returns false when the button is inactive or not interactable.
     bool click();
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 

@@ -10,7 +10,7 @@ namespace eng {
 
 // A UI picture: a sprite by name (empty: plain colour), a tint, and a fill amount.
 class Image : public Component, public Fadable {
-public:
+  public:
     enum class FillMethod { None, Horizontal, Radial };
 
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

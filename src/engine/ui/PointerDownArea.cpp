@@ -3,9 +3,11 @@
 namespace eng {
 
 void PointerDownArea::pointerDown() {
-    if (!isActiveAndEnabled()) return;
+    if (!isActiveAndEnabled())
+        return;
     const std::size_t n = listeners_.size();
-    for (std::size_t i = 0; i < n; ++i) listeners_[i]();
+    for (std::size_t i = 0; i < n; ++i)
+        listeners_[i]();
 }
 
 }  // namespace eng

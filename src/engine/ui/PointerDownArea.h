@@ -9,11 +9,11 @@ namespace eng {
 
 // An area that reports a pointer going down on it (the position is not passed on).
 class PointerDownArea : public Component {
-public:
+  public:
     void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void pointerDown();
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
 };
 

@@ -8,7 +8,7 @@ namespace eng {
 // Placement of a UI element on the 1080 x 1920 portrait reference, relative to its parent
 // rectangle: anchors and pivot in 0..1, position and size in reference pixels.
 class RectTransform : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -10,7 +10,7 @@ namespace eng {
 
 // A UI caption in UTF-8.
 class Text : public Component, public Fadable {
-public:
+  public:
     enum class Align { Left, Center, Right };
 
     std::string text;

@@ -7,7 +7,8 @@ namespace eng {
 
 UiRect UiLayout::place(const UiRect& parent, const GameObject* object) {
     const RectTransform* rt = object->getComponent<RectTransform>();
-    if (!rt) return parent;
+    if (!rt)
+        return parent;
     const Vec2 psize = parent.size();
     const Vec2 aMin = parent.min + psize * rt->anchorMin;
     const Vec2 aMax = parent.min + psize * rt->anchorMax;
@@ -18,7 +19,8 @@ UiRect UiLayout::place(const UiRect& parent, const GameObject* object) {
 }
 
 UiRect UiLayout::rectOf(const GameObject* object) {
-    if (!object) return referenceRect();
+    if (!object)
+        return referenceRect();
     const UiRect parent = object->parent() ? rectOf(object->parent()) : referenceRect();
     return place(parent, object);
 }

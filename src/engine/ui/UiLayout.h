@@ -18,7 +18,7 @@ struct UiRect {
 };
 
 class UiLayout {
-public:
+  public:
     static constexpr float kReferenceWidth = 1080.0f;
     static constexpr float kReferenceHeight = 1920.0f;
 

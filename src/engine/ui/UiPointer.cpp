@@ -15,7 +15,8 @@ namespace eng {
 namespace {
 
 bool catchesPointer(const GameObject* o) {
-    if (const auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) return true;
+    if (const auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled())
+        return true;
     if (const auto* a = o->getComponent<PointerDownArea>(); a && a->isActiveAndEnabled()) {
         return true;
     }
@@ -29,14 +30,19 @@ GameObject* UiPointer::topmostAt(Scene& scene, const Vec2& p) const {
     // Later siblings and children draw over earlier ones: the last hit in depth-first
     // order is on top.
     GameObject* hit = nullptr;
-    std::function<void(GameObject*, const UiRect&)> walk = [&](GameObject* o, const UiRect& parent) {
-        if (!o->activeInHierarchy()) return;
+    std::function<void(GameObject*, const UiRect&)> walk = [&](GameObject* o,
+                                                               const UiRect& parent) {
+        if (!o->activeInHierarchy())
+            return;
         const UiRect r = UiLayout::place(parent, o);
-        if (o->getComponent<RectTransform>() && catchesPointer(o) && r.contains(p)) hit = o;
-        for (GameObject* c : o->children()) walk(c, r);
+        if (o->getComponent<RectTransform>() && catchesPointer(o) && r.contains(p))
+            hit = o;
+        for (GameObject* c : o->children())
+            walk(c, r);
     };
     for (const auto& o : scene.objects()) {
-        if (!o->parent()) walk(o.get(), UiLayout::referenceRect());
+        if (!o->parent())
+            walk(o.get(), UiLayout::referenceRect());
     }
     return hit;
 }
@@ -48,7 +54,8 @@ void UiPointer::process(Scene& scene, const Input& input) {
         GameObject* hit = topmostAt(scene, p);
         pressedButton_ = nullptr;
         if (hit) {
-            if (auto* area = hit->getComponent<PointerDownArea>()) area->pointerDown();
+            if (auto* area = hit->getComponent<PointerDownArea>())
+                area->pointerDown();
             pressedButton_ = hit->getComponent<Button>();
             pressedOwner_ = hit;
         }
@@ -59,7 +66,8 @@ void UiPointer::process(Scene& scene, const Input& input) {
         GameObject* hit = topmostAt(scene, p);
         Button* b = pressedButton_;
         pressedButton_ = nullptr;
-        if (hit == pressedOwner_ && !hit->isDestroyed()) b->click();
+        if (hit == pressedOwner_ && !hit->isDestroyed())
+            b->click();
     }
 }
 

@@ -12,10 +12,10 @@ class Scene;
 // Routes the primary pointer to the UI: a press goes to the topmost element under it; a
 // start area hears the press at once, a button clicks when released over it.
 class UiPointer {
-public:
+  public:
     void process(Scene& scene, const Input& input);
 
-private:
+  private:
     GameObject* topmostAt(Scene& scene, const Vec2& reference) const;
 
     Button* pressedButton_ = nullptr;

@@ -11,9 +11,12 @@ constexpr unsigned int kColorBufferBit = 0x00004000;  // GL_COLOR_BUFFER_BIT
 }
 
 Window::~Window() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_Quit();
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (sdlStarted_)
+        SDL_Quit();
 }
 
 bool Window::open(const std::string& title, int width, int height, std::string& error) {
@@ -27,7 +30,8 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -41,7 +45,8 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     glClearColor_ = reinterpret_cast<void (*)(float, float, float, float)>(
         SDL_GL_GetProcAddress("glClearColor"));
     glClear_ = reinterpret_cast<void (*)(unsigned int)>(SDL_GL_GetProcAddress("glClear"));
-    glViewport_ = reinterpret_cast<void (*)(int, int, int, int)>(SDL_GL_GetProcAddress("glViewport"));
+    glViewport_ =
+        reinterpret_cast<void (*)(int, int, int, int)>(SDL_GL_GetProcAddress("glViewport"));
     width_ = width;
     height_ = height;
     return true;
@@ -91,7 +96,8 @@ bool Window::pollEvents(Input& input) {
                 input.pointerUp();
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE && !e.key.repeat) input.keyBackspace();
+                if (e.key.keysym.sym == SDLK_BACKSPACE && !e.key.repeat)
+                    input.keyBackspace();
                 break;
             default:
                 break;

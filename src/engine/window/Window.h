@@ -10,7 +10,7 @@ class Input;
 
 // The game's window with its GLES 3 context, and the device events that feed the input.
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -24,7 +24,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     void (*glClearColor_)(float, float, float, float) = nullptr;
