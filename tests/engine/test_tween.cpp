@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/TweenManager.h"
+#include "engine/TweenSequence.h"
 
 namespace {
 
@@ -305,6 +306,67 @@ TEST_F(TweenTest, OldHandlesDoNotReachTheTweenThatReusesTheirSlot) {
     for (const eng::Tween& t : fresh)
         EXPECT_TRUE(t.isActive());
     EXPECT_EQ(tweens.activeCount(), static_cast<int>(fresh.size()));
+}
+
+class TweenSequenceTiming : public TweenTest, public ::testing::WithParamInterface<float> {};
+
+// move 0.5 s, wait 0.25 s, callback, a joined pair of 0.5 s, at every frame time.
+TEST_P(TweenSequenceTiming, StepsFollowEachOtherWithTheirIntervals) {
+    const float dt = GetParam();
+    eng::GameObject* a = scene.createObject("a");
+    float joined = 0.0f;
+    double calledAt = -1.0;
+    double completedAt = -1.0;
+    tweens.sequence()
+        .append(tweens.localMove(a, {1, 0, 0}, 0.5f).setEase(Ease::Linear))
+        .appendInterval(0.25f)
+        .appendCallback([&] { calledAt = scene.clock().time(); })
+        .append(tweens.localMove(a, {1, 2, 0}, 0.5f).setEase(Ease::Linear))
+        .join(tweens.floatTo(
+            0.0f, 3.0f, 0.5f, [&](float v) { joined = v; }, &joined))
+        .onComplete([&] { completedAt = scene.clock().time(); });
+
+    while (scene.clock().time() + 1e-9 < 0.5)
+        step(1, dt);
+    EXPECT_NEAR(a->localPosition().x, 1.0f, 1e-4f);
+    EXPECT_EQ(calledAt, -1.0);
+    while (scene.clock().time() + 1e-9 < 1.5)
+        step(1, dt);
+    EXPECT_GE(calledAt, 0.75 - 1e-6);
+    EXPECT_LT(calledAt, 0.75 + dt);
+    EXPECT_GE(completedAt, 1.25 - 1e-6);
+    EXPECT_LT(completedAt, 1.25 + dt);
+    EXPECT_NEAR(a->localPosition().y, 2.0f, 1e-4f);
+    EXPECT_EQ(joined, 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, TweenSequenceTiming,
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+
+TEST_F(TweenTest, YoyoSequenceLoopsForeverBetweenItsEnds) {
+    eng::GameObject* a = scene.createObject("a");
+    eng::TweenSequence seq = tweens.sequence()
+                                 .append(tweens.localMove(a, {2, 0, 0}, 0.5f).setEase(Ease::Linear))
+                                 .setLoops(-1, eng::LoopType::Yoyo);
+    step(30);
+    EXPECT_NEAR(a->localPosition().x, 2.0f, 1e-3f);
+    step(15);
+    EXPECT_NEAR(a->localPosition().x, 1.0f, 1e-3f) << "on the way back";
+    step(15 + 60 * 10);
+    EXPECT_NEAR(a->localPosition().x, 0.0f, 1e-3f);
+    EXPECT_TRUE(seq.isActive());
+    tweens.kill(a);
+    EXPECT_FALSE(seq.isActive()) << "killing the object's tweens ends its sequence";
+}
+
+TEST_F(TweenTest, TweensRunOnScaledGameTime) {
+    scene.clock().setTimeScale(0.5f);
+    floatTween(0.0f, 1.0f, 1.0f).setEase(Ease::Linear);
+    step(60);
+    EXPECT_NEAR(value, 0.5f, 1e-4f);
+    scene.clock().setTimeScale(0.0f);
+    step(60);
+    EXPECT_NEAR(value, 0.5f, 1e-4f) << "a paused game holds its tweens";
 }
 
 }  // namespace
