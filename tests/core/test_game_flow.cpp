@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "core/GameManager.h"
 #include "core/Values.h"
@@ -99,6 +100,10 @@ struct LadderCase {
     int storedRung;
     int expectedSelection;
 };
+
+void PrintTo(const LadderCase& c, std::ostream* os) {
+    *os << "rung " << c.storedRung;
+}
 
 class AdaptiveGameStart : public GameFlow, public ::testing::WithParamInterface<LadderCase> {};
 

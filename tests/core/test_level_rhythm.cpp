@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/LevelRhythm.h"
 
 namespace {
@@ -13,6 +15,11 @@ struct RhythmCase {
     int index;          // bonus index, map index or normal index, by kind; -1 to skip
     int obstacleIndex;  // -1 to skip (bonus levels)
 };
+
+// Readable test names: the cycle and the level, not the bytes of the case.
+void PrintTo(const RhythmCase& c, std::ostream* os) {
+    *os << (c.bonus3 ? "bonus3 level " : "bonus5 level ") << c.level;
+}
 
 class LevelRhythmTable : public ::testing::TestWithParam<RhythmCase> {};
 

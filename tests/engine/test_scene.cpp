@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,11 @@ struct EulerCase {
     eng::Vec3 in;
     eng::Vec3 expected;
 };
+
+// Readable test names: the angles in, not the bytes of the case.
+void PrintTo(const EulerCase& c, std::ostream* os) {
+    *os << "(" << c.in.x << ", " << c.in.y << ", " << c.in.z << ")";
+}
 
 class EulerReadBack : public ::testing::TestWithParam<EulerCase> {};
 
