@@ -1,22 +1,29 @@
 #include "core/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/Values.h"
 #include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/TweenManager.h"
 #include "engine/ui/Text.h"
+#include "host/SendMsgAndroidUtil.h"
 #include "levels/AdaptiveLevels.h"
 #include "levels/LevelManager.h"
 #include "looks/ColorManager.h"
 #include "player/Ball.h"
 #include "player/BallPool.h"
+#include "player/PBall.h"
+#include "player/PBallPool.h"
 #include "player/PerfectManager.h"
 #include "player/Player.h"
 #include "rings/BlockController.h"
 #include "rings/Blocks.h"
+#include "rings/GlassBreaker.h"
 #include "settings/SettingsPanel.h"
 #include "tuning/SettingsManager.h"
 #include "ui/RateUsManager.h"
@@ -385,4 +392,287 @@ void GameManager::loadLevel(bool isFirstTime) {
     }
     if (ui)
         ui->updateGameOverLevelText();
+}
+
+void GameManager::refreshAllMaterials() {
+    for (BlockController* bc : blockControllerList)
+        bc->refreshMaterials();
+}
+
+// ---- Shot resolution and scoring ----
+
+namespace {
+
+// Where a ring's part will stand at contact, in [0, 360).
+float angleAtContact(const Blocks& ring, const eng::GameObject& part, float dt) {
+    return std::fmod(ring.speed * dt + part.eulerAngles().z + 360.0f, 360.0f);
+}
+
+}  // namespace
+
+void GameManager::CheckForCollision(float dt, Ball* ball, const eng::Vec3& /*pos*/) {
+    possibleHitList.clear();
+    BlockController* bc = getCurrentBlockController();
+    if (!bc || !ball)
+        return;
+    const eng::Vec3 ballPosition = ball->gameObject()->position();
+    if (isInBonusMode()) {
+        Blocks* ring = bc->bonusCircle;
+        if (!ring)
+            return;
+        const auto& parts = ring->gameObject()->children();
+        float best = 999.0f;
+        std::size_t chosen = 0;
+        for (std::size_t i = parts.size(); i-- > 0;) {
+            eng::GameObject* part = parts[i];
+            if (!part->activeInHierarchy())
+                continue;
+            const float a = angleAtContact(*ring, *part, dt);
+            if (a <= 10.0f || a >= 350.0f) {
+                possibleHitList.push_back(part);
+                const float d = std::min(std::fabs(360.0f - a), std::fabs(a));
+                if (d < best) {
+                    best = d;
+                    chosen = possibleHitList.size() - 1;
+                }
+            }
+        }
+        if (!possibleHitList.empty()) {
+            eng::GameObject* hit = possibleHitList[chosen];
+            const auto& gold = hit->children();
+            const bool shouldGiveGold = !gold.empty() && gold.front()->activeInHierarchy();
+            ring->aPartIsDestroyed(ball, ballPosition.y, hit, shouldGiveGold);
+        }
+    } else {
+        const bool killable =
+            !PerfectManager::instance || PerfectManager::instance->canPlayerBeKilled();
+        Blocks* obstacles = bc->outerCircle;
+        if (killable && obstacles) {
+            const auto& slots = obstacles->gameObject()->children();
+            for (std::size_t i = slots.size(); i-- > 0;) {
+                eng::GameObject* slot = slots[i];
+                if (!slot->activeInHierarchy())
+                    continue;
+                const float a = angleAtContact(*obstacles, *slot, dt);
+                if (a <= 8.0f || a >= 352.0f) {
+                    possibleHitList.push_back(slot);
+                    break;
+                }
+            }
+            const bool stillKillable =
+                !PerfectManager::instance || PerfectManager::instance->canPlayerBeKilled();
+            if (!possibleHitList.empty() && stillKillable) {
+                gameOver(obstacles, ball);
+                return;
+            }
+        }
+        if (bc->innerCircle)
+            bc->innerCircle->aPartIsDestroyed(ball, ballPosition.y, nullptr, true);
+    }
+    CreateFakeBallForGoForward(ballPosition);
+}
+
+void GameManager::CreateFakeBallForGoForward(const eng::Vec3& position) {
+    if (Player::instance && Player::instance->isMovingOverCyclinder)
+        return;
+    PBall* echo = PBallPool::instance ? PBallPool::instance->getABall() : nullptr;
+    if (echo)
+        echo->GiveForce(position + eng::Vec3(0.0f, 0.0f, 0.25f), {0.0f, 20.0f, 400.0f}, 3.5f);
+}
+
+void GameManager::incrementScore(Blocks* blocks, Ball* ball, float /*yPos*/) {
+    if (gameState != GameState::INGAME)
+        return;
+    if (gb && blocks) {
+        gb->gameObject()->setActive(true);
+        gb->startBreaking(blocks, ball);
+        const BlockController* bc = blocks->blockController;
+        const float z =
+            bc && bc->explosionPosition ? bc->explosionPosition->position().z + 0.1f : 0.1f;
+        const eng::Vec3 burst{0.0f, eng::Random::range(1.0f, 1.25f), z};
+        if (fractureEffect)
+            fractureEffect(burst);
+        gb->reset();
+    }
+    score_ += LEVEL();
+    if (scoreText)
+        scoreText->text = std::to_string(score_);
+    if (score_ > BEST_SCORE()) {
+        setBEST_SCORE(score_);
+        if (bestScoreText)
+            bestScoreText->text = std::to_string(score_);
+    }
+}
+
+eng::Color GameManager::getBallColor() {
+    ColorManager* colors = ColorManager::instance;
+    const eng::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    if (!colors)
+        return white;
+    if (isInBonusMode())
+        return colors->getBallColorForBonusLevel();
+    if (isInMapMode())
+        return colors->getBallColorForMapLevel();
+    const bool first = ballSwitch;
+    ballSwitch = !ballSwitch;
+    const eng::MaterialPtr m = first ? colors->getIcMaterial() : colors->getIc2Material();
+    if (!m)
+        return white;
+    const auto it = m->colors.find("_FillColor");
+    return it == m->colors.end() ? m->color : it->second;
+}
+
+eng::MaterialPtr GameManager::getBallMaterial() {
+    ColorManager* colors = ColorManager::instance;
+    const bool first = ballSwitch;
+    ballSwitch = !ballSwitch;
+    if (!colors)
+        return nullptr;
+    return first ? colors->getIcMaterial() : colors->getIc2Material();
+}
+
+int GameManager::getNumberOfPerfectBall() const {
+    const BlockController* bc = getCurrentBlockController();
+    const int life = bc && bc->innerCircle ? bc->innerCircle->remainingLife : 0;
+    return std::min(5, life);
+}
+
+// ---- Stage completion, bonus completion and game over ----
+
+void GameManager::returnFlyingBalls() {
+    if (BallPool::instance)
+        BallPool::instance->deActiveAllBalls();
+}
+
+void GameManager::stopRings(bool obstacle, bool bonus) {
+    for (BlockController* bc : blockControllerList) {
+        if (obstacle && bc->outerCircle)
+            bc->outerCircle->StopRotation();
+        if (bonus && bc->bonusCircle)
+            bc->bonusCircle->StopRotation();
+    }
+}
+
+void GameManager::stageCompleted() {
+    if (gameState != GameState::INGAME)
+        return;
+    returnFlyingBalls();
+    if (PerfectManager::instance)
+        PerfectManager::instance->ShootFinished();
+    gameState = GameState::MENU;
+    currentStage = currentStage + 1;
+    ++stagesCompleted;
+    const int stageCount = currentLevelInfo ? static_cast<int>(currentLevelInfo->stages.size()) : 0;
+    const bool bonus = isInBonusMode();
+    if (bonus ||
+        currentStage >= std::min(stageCount, static_cast<int>(blockControllerList.size()))) {
+        stopRings(true, bonus);
+        if (Player::instance)
+            Player::instance->moveVeryForward();
+    } else {
+        if (UiManager::instance)
+            UiManager::instance->setCurrentStage(currentStage, stageCount);
+        BlockController* done = blockControllerList[static_cast<std::size_t>(currentStage - 1)];
+        if (done->outerCircle)
+            done->outerCircle->StopRotation();
+        if (Player::instance)
+            Player::instance->moveForward();
+    }
+    if (PBallPool::instance)
+        PBallPool::instance->deActiveAllBalls();
+}
+
+void GameManager::doFanning() {
+    gameState = GameState::INNER_CIRCLE_FANNING;
+    returnFlyingBalls();
+    BlockController* next = getCurrentBlockController();
+    if (!next)
+        return;
+    next->gameObject()->setActive(true);
+    next->startFanningInnerCircle();
+}
+
+void GameManager::showLevelCompleted() {
+    hideAllCircles();
+    ++levelsCompleted;
+    if (UiManager::instance)
+        UiManager::instance->ShowLevelCompletedPanel(true);
+}
+
+void GameManager::bonusLevelCompleted(int destroyedDiamondCount) {
+    if (LEVEL() == lastCompletedBonusLevel) {
+        eng::Log::info("return due to second call");
+        return;
+    }
+    lastDestroyedDiamondCount = destroyedDiamondCount;
+    if (PerfectManager::instance)
+        PerfectManager::instance->ShootFinished();
+    gameState = GameState::MENU;
+    stopRings(false, true);
+    ++levelsCompleted;
+    if (Player::instance)
+        Player::instance->moveVeryForward();
+    lastCompletedBonusLevel = LEVEL();
+}
+
+void GameManager::gameOver(Blocks* b, Ball* ball) {
+    if (gameState != GameState::INGAME)
+        return;
+    ++gameOvers;
+    if (SendMsgAndroidUtil* host = SendMsgAndroidUtil::Instance())
+        host->GameOver();
+    AdaptiveLevels::Instance().GameOver(LEVEL());
+    gameState = GameState::MENU;
+    returnFlyingBalls();
+    if (Player::instance)
+        Player::instance->playIdleAnim();
+    stopRings(true, false);
+    const eng::Vec3 ballPosition = ball ? ball->gameObject()->position() : eng::Vec3(0.0f);
+    if (b && wrongShootParticleSystem) {
+        wrongShootParticleSystem->gameObject()->setPosition(
+            {0.0f, ballPosition.y, b->gameObject()->position().z - 0.65f});
+        if (ColorManager::instance) {
+            if (const eng::MaterialPtr dis = ColorManager::instance->getDisMaterial())
+                wrongShootParticleSystem->color = dis->color;
+        }
+        wrongShootParticleSystem->gameObject()->setActive(true);
+        wrongShootParticleSystem->play();
+    }
+    if (Player::instance && Player::instance->cameraContainer) {
+        scene().tweens().shakeRotation(Player::instance->cameraContainer, 0.6f, {1.0f, 1.0f, 0.0f},
+                                       15, 35.0f, true);
+    }
+    if (PBall* echo = PBallPool::instance ? PBallPool::instance->getABall() : nullptr) {
+        const float sideways = static_cast<float>(eng::Random::range(-100, 100));
+        echo->GiveForce(ballPosition, {sideways, 20.0f, -200.0f}, 3.0f);
+    }
+    scene().scheduler().invoke(this, "delayedGameOver", 1.0f, [this] { delayedGameOver(); });
+}
+
+void GameManager::delayedGameOver() {
+    returnFlyingBalls();
+    if (gameOverBestScoreText)
+        gameOverBestScoreText->text = std::to_string(BEST_SCORE());
+    if (gameOverScoreText)
+        gameOverScoreText->text = std::to_string(score_);
+    if (UiManager::instance)
+        UiManager::instance->ShowOrHideGameOverPanelWithSecondChance(true);
+    if (PerfectManager::instance)
+        PerfectManager::instance->reset();
+}
+
+void GameManager::secondChanceUsed() {
+    gameState = GameState::INGAME;
+    ++secondChances;
+    if (Player::instance)
+        Player::instance->secondChanceUsed();
+    BlockController* bc = getCurrentBlockController();
+    if (bc && bc->outerCircle)
+        bc->outerCircle->continueRotation();
+}
+
+eng::Sequence GameManager::manualReset() {
+    co_await eng::endOfFrame();
+    if (gb)
+        gb->reset();
 }

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/GameState.h"
 #include "core/LevelRhythm.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
 #include "levels/LevelRecords.h"
 
 namespace eng {
 class Text;
-}
+class ParticleSystem;
+}  // namespace eng
 class BlockController;
+class Blocks;
+class GlassBreaker;
 class Player;
 class Ball;
 
@@ -37,6 +42,11 @@ class GameManager : public eng::Component {
     eng::Text* gameOverScoreText = nullptr;
     std::vector<BlockController*> blockControllerList;
     eng::Template goldPrefab;
+    eng::ParticleSystem* wrongShootParticleSystem = nullptr;
+    GlassBreaker* gb = nullptr;
+    // The mesh-fracture burst: shatters what is visible around `position` at the moment of
+    // the call. Set by the drawing layer; headless it is left empty.
+    std::function<void(const eng::Vec3& position)> fractureEffect;
     const LevelBonusMode* levelBonusMode = nullptr;
     const LevelInfo* currentLevelInfo = nullptr;
     int currentStage = 0;
@@ -90,6 +100,23 @@ class GameManager : public eng::Component {
     void hideAllCircles();
     void arrangeZScaleOfCyclinders(float zScale);
     void doGenerationForEndlessSystem();
+    void refreshAllMaterials();
+
+    // Shot resolution and scoring.
+    void CheckForCollision(float dt, Ball* ball, const eng::Vec3& pos);
+    void incrementScore(Blocks* blocks, Ball* ball, float yPos);
+    void CreateFakeBallForGoForward(const eng::Vec3& position);
+    eng::Color getBallColor();
+    eng::MaterialPtr getBallMaterial();
+    int getNumberOfPerfectBall() const;
+
+    // Stage completion, bonus completion and game over.
+    void stageCompleted();
+    void doFanning();
+    void showLevelCompleted();
+    void bonusLevelCompleted(int destroyedDiamondCount);
+    void gameOver(Blocks* b, Ball* ball);
+    void secondChanceUsed();
 
   protected:
     void awake() override;
@@ -107,6 +134,10 @@ class GameManager : public eng::Component {
     void placeStage(int index, float baseZ);
     void updateLabels();
     void buildEndlessLevel();
+    void delayedGameOver();
+    eng::Sequence manualReset();
+    void stopRings(bool obstacle, bool bonus);
+    void returnFlyingBalls();
 
     int score_ = 0;
     LevelInfo endlessLevelInfo_;

@@ -8,6 +8,8 @@ class SendMsgAndroidUtil : public eng::Component {
     static SendMsgAndroidUtil* Instance();
 
     void ClickStartGameBtn() {}
+    // placeholder: built with the host bridge
+    void GameOver() {}
 
   protected:
     void awake() override;

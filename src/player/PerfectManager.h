@@ -11,6 +11,8 @@ class PerfectManager : public eng::Component {
     eng::GameObject* powerOnGUIShowingTransform = nullptr;
 
     void reset();
+    // placeholder: built with perfect mode
+    void ShootFinished() {}
     bool canPlayerBeKilled() const { return true; }
 
   protected:

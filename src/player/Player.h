@@ -16,6 +16,11 @@ class Player : public eng::Component {
     void resetData();
     void setPositionToBase();
     void MyUpdate();
+    // placeholder: built with the player controller
+    void moveForward() {}
+    void moveVeryForward() {}
+    void playIdleAnim() {}
+    void secondChanceUsed() {}
 
   protected:
     void awake() override;

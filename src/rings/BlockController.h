@@ -22,6 +22,8 @@ class BlockController : public eng::Component {
     void setInfo(int station);
     void startFanningInnerCircle();
     void insertGolds(const eng::Template& goldGo);
+    // placeholder: built with stage assembly
+    void refreshMaterials() {}
 
   private:
     void fanningFinished();

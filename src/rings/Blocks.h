@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 class BlockController;
+class Ball;
 
 // One ring of a stage. Its motion, hits and fanning come with the play loop.
 class Blocks : public eng::Component {
@@ -14,4 +16,7 @@ class Blocks : public eng::Component {
     void MyUpdate();
     void StopRotation() { canRotate = false; }
     void continueRotation() { canRotate = true; }
+    // placeholder: built with part hits
+    int remainingLife = 0;
+    void aPartIsDestroyed(Ball* ball, float yPos, eng::GameObject* hit, bool shouldGiveGold);
 };
