@@ -98,6 +98,8 @@ void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
     const double frameTime =
         scene_->clock().time() + static_cast<double>(dt) * scene_->clock().timeScale();
     script_.dueUntil(frameTime, input, [this](const std::string& name) { click(name); });
+    if (options_.bot)
+        bot_.feed(*scene_, input, [this](const std::string& name) { click(name); });
     uiPointer_.process(*scene_, input);
     scene_->step(dt);
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/Bot.h"
 #include "engine/CommandLine.h"
 #include "engine/InputScript.h"
 #include "engine/Scene.h"
@@ -57,6 +58,7 @@ class GameApp {
     GameScene game_;
     eng::InputScriptPlayer script_;
     eng::UiPointer uiPointer_;
+    Bot bot_;
     double scriptEnd_ = 0.0;
     bool hasScript_ = false;
 };

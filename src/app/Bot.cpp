@@ -1,0 +1,115 @@
+#include "app/Bot.h"
+
+#include <cmath>
+
+#include "core/GameManager.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "player/Player.h"
+#include "rings/BlockController.h"
+#include "rings/Blocks.h"
+
+namespace {
+
+// Where a part will stand after `seconds` at the ring's present speed, in (-180, 180].
+float angleAfter(const Blocks& ring, const eng::GameObject& part, float seconds) {
+    float a = std::fmod(ring.speed * seconds + part.eulerAngles().z, 360.0f);
+    if (a > 180.0f)
+        a -= 360.0f;
+    if (a <= -180.0f)
+        a += 360.0f;
+    return a;
+}
+
+// Panel buttons the bot presses, best first: a granted second chance, then the ways on.
+constexpr const char* kPanelButtons[] = {"SecondChanceButton", "BonusContinueButton", "SkipButton"};
+
+}  // namespace
+
+void Bot::hold(eng::Input& input, bool down) {
+    if (down && !holding_) {
+        input.pointerDown(static_cast<float>(input.screenWidth()) * 0.5f,
+                          static_cast<float>(input.screenHeight()) * 0.35f);
+    } else if (!down && holding_) {
+        input.pointerUp();
+    }
+    holding_ = down;
+}
+
+bool Bot::obstacleFree(const Blocks& obstacles, float flight) const {
+    const float window = 8.0f + kObstacleMargin;
+    for (const eng::GameObject* slot : obstacles.gameObject()->children()) {
+        if (!slot->activeInHierarchy())
+            continue;
+        // Sample the whole span the next ball may take to arrive.
+        for (float t = flight; t <= flight + kCadenceSeconds + 1e-4f; t += 0.02f) {
+            if (std::fabs(angleAfter(obstacles, *slot, t)) <= window)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Bot::goldAhead(const Blocks& bonus, float flight) const {
+    bool anyGold = false;
+    for (const eng::GameObject* part : bonus.gameObject()->children()) {
+        if (!part->activeInHierarchy())
+            continue;
+        const auto& kids = part->children();
+        const bool gold = !kids.empty() && kids.front()->activeInHierarchy();
+        if (!gold)
+            continue;
+        anyGold = true;
+        if (std::fabs(angleAfter(bonus, *part, flight + kCadenceSeconds * 0.5f)) <= 6.0f)
+            return true;
+    }
+    // With every gold taken, clear the rest of the ring as fast as possible.
+    return !anyGold;
+}
+
+void Bot::pressPanelButtons(eng::Scene& scene, const Click& click) {
+    const double now = scene.clock().time();
+    if (now < nextPanelPress_)
+        return;
+    for (const char* name : kPanelButtons) {
+        eng::GameObject* o = scene.find(name);
+        eng::Button* b = o ? o->getComponent<eng::Button>() : nullptr;
+        if (b && b->canBePressed()) {
+            click(name);
+            // Give the panel time to react before looking again.
+            nextPanelPress_ = now + 1.0;
+            return;
+        }
+    }
+}
+
+void Bot::feed(eng::Scene& scene, eng::Input& input, const Click& click) {
+    GameManager* gm = GameManager::instance;
+    if (!gm)
+        return;
+    switch (gm->gameState) {
+        case GameState::READY_FOR_SHOOT:
+            // A tap on the start area starts play; the press of the next frame fires.
+            hold(input, !holding_);
+            return;
+        case GameState::INGAME: {
+            const BlockController* bc = gm->getCurrentBlockController();
+            const bool moving = Player::instance && Player::instance->isMovingOverCyclinder;
+            if (!bc || moving) {
+                hold(input, false);
+                return;
+            }
+            if (gm->isInBonusMode()) {
+                hold(input, bc->bonusCircle && goldAhead(*bc->bonusCircle, kFlightSeconds));
+            } else {
+                hold(input, !bc->outerCircle || obstacleFree(*bc->outerCircle, kFlightSeconds));
+            }
+            return;
+        }
+        default:
+            hold(input, false);
+            pressPanelButtons(scene, click);
+            return;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace eng {
+class Input;
+class Scene;
+}  // namespace eng
+class BlockController;
+class Blocks;
+
+// The automatic player of --bot. It plays fair: it sees what a player sees (where the ring's
+// parts stand and how fast the ring turns now), never where a rotation pattern will go.
+// Each frame it decides whether to hold the finger down and which panel button to press.
+class Bot {
+  public:
+    using Click = std::function<void(const std::string& buttonName)>;
+
+    // Feeds this frame's pointer to `input` and presses panel buttons through `click`.
+    void feed(eng::Scene& scene, eng::Input& input, const Click& click);
+
+    // Seconds from the trigger to contact with the stage plane, the widest a ball's path can
+    // take (the next shot may leave up to one cadence late).
+    static constexpr float kFlightSeconds = (4.2f - 0.25f) / 15.0f;
+    static constexpr float kCadenceSeconds = 0.1f;
+    // Degrees kept clear beyond the obstacle window for the ring's pattern changing its mind.
+    static constexpr float kObstacleMargin = 5.0f;
+
+  private:
+    void hold(eng::Input& input, bool down);
+    bool obstacleFree(const Blocks& obstacles, float flight) const;
+    bool goldAhead(const Blocks& bonus, float flight) const;
+    void pressPanelButtons(eng::Scene& scene, const Click& click);
+
+    bool holding_ = false;
+    double nextPanelPress_ = 0.0;
+};
