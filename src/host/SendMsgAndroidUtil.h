@@ -8,6 +8,8 @@ class SendMsgAndroidUtil : public eng::Component {
     static SendMsgAndroidUtil* Instance();
 
     void ClickStartGameBtn() {}
+    // placeholder: built with host message bridge
+    void ClickOpenSettingBtn(bool isOpen);
 
   protected:
     void awake() override;

@@ -16,6 +16,8 @@ class Player : public eng::Component {
     void resetData();
     void setPositionToBase();
     void MyUpdate();
+    // placeholder: built with player controller and shooting
+    void doAutomaticalShooting(float time);
 
   protected:
     void awake() override;
