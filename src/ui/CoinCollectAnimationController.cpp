@@ -29,12 +29,16 @@ void CoinCollectAnimationController::PlayCoinCollectAnim(eng::GameObject* coinOb
 }
 
 eng::Sequence CoinCollectAnimationController::StartEffect() {
+    // Each coin is timed from the start of the burst, so waits rounded up to whole frames do
+    // not add up: the fifth coin leaves 4 delays after the first at any frame rate.
+    const double startedAt = scene().clock().time();
     for (int k = 0; k < kCoinsPerBurst; ++k) {
         if (!coins.empty()) {
             launch(coins[static_cast<std::size_t>(coinListIndex) % coins.size()]);
             ++coinListIndex;
         }
-        co_await eng::seconds(timeBetweenAnims);
+        const double next = startedAt + static_cast<double>(timeBetweenAnims) * (k + 1);
+        co_await eng::seconds(static_cast<float>(next - scene().clock().time()));
     }
 }
 
