@@ -27,13 +27,23 @@ void SoundManager::playSound() {
     if (source)
         source->playOneShot(soundClipList[static_cast<std::size_t>(soundPlayIndex)],
                             kOneShotVolume);
+    // Restarting the stopper at every break would make a new sequence ten times a second
+    // while the player fires; one stopper that waits for the last break does the same.
+    lastSoundAt_ = scene().clock().time();
     eng::Scheduler& scheduler = scene().scheduler();
-    scheduler.stopSequence(this, kStopperName);
-    scheduler.startSequence(this, kStopperName, soundStopperThread());
+    if (!scheduler.isRunning(this, kStopperName))
+        scheduler.startSequence(this, kStopperName, soundStopperThread());
 }
 
 eng::Sequence SoundManager::soundStopperThread() {
-    co_await eng::seconds(kSeriesResetSeconds);
+    constexpr double kSlack = 1e-9;
+    while (true) {
+        const double due = lastSoundAt_ + kSeriesResetSeconds;
+        const double now = scene().clock().time();
+        if (now + kSlack >= due)
+            break;
+        co_await eng::seconds(static_cast<float>(due - now));
+    }
     soundPlayIndex = -1;
 }
 

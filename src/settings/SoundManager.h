@@ -39,4 +39,5 @@ class SoundManager : public eng::Component {
     eng::Sequence soundStopperThread();
 
     int soundPlayIndex = -1;
+    double lastSoundAt_ = 0.0;
 };

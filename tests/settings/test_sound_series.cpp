@@ -64,6 +64,10 @@ TEST_P(SoundSeries, QuickBreaksStepThroughTheClipsAndAPauseStartsAgain) {
     runUntil(1.6 + 0.45);
     sound->playSound();
     EXPECT_EQ(played().back(), "c1");
+    runUntil(2.05 + 0.45);
+    EXPECT_EQ(sound->currentSoundIndex(), 1) << "the pause counts from the last break";
+    runUntil(2.05 + 0.55);
+    EXPECT_EQ(sound->currentSoundIndex(), -1);
 }
 
 TEST_P(SoundSeries, WithSoundOffNothingPlaysAndTheSeriesStays) {

@@ -29,6 +29,8 @@ class RecordingAudioOutput : public AudioOutput {
         float volume = 0.0f;
     };
 
+    RecordingAudioOutput() { plays_.reserve(kKeptPlays); }
+
     void playClip(const std::string& clip, float volume) override;
     void setMusicMuted(bool muted) override { musicMuted_ = muted; }
     bool musicMuted() const override { return musicMuted_; }
