@@ -12,3 +12,6 @@ void SendMsgAndroidUtil::onDestroy() {
     if (instance_ == this)
         instance_ = nullptr;
 }
+
+// placeholder: built with host message bridge
+void SendMsgAndroidUtil::ClickOpenSettingBtn(bool) {}

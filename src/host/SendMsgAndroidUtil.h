@@ -10,6 +10,8 @@ class SendMsgAndroidUtil : public eng::Component {
     void ClickStartGameBtn() {}
     // placeholder: built with the host bridge
     void GameOver() {}
+    // placeholder: built with host message bridge
+    void ClickOpenSettingBtn(bool isOpen);
 
   protected:
     void awake() override;

@@ -18,3 +18,6 @@ void Player::setPositionToBase() {
 }
 
 void Player::MyUpdate() {}
+
+// placeholder: built with player controller and shooting
+void Player::doAutomaticalShooting(float) {}

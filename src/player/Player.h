@@ -21,6 +21,8 @@ class Player : public eng::Component {
     void moveVeryForward() {}
     void playIdleAnim() {}
     void secondChanceUsed() {}
+    // placeholder: built with player controller and shooting
+    void doAutomaticalShooting(float time);
 
   protected:
     void awake() override;

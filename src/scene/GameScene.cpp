@@ -6,12 +6,12 @@
 #include "levels/LevelManager.h"
 #include "looks/ColorManager.h"
 #include "player/BallPool.h"
-#include "player/PerfectManager.h"
 #include "player/Player.h"
+#include "scene/EffectsBuilder.h"
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
+#include "scene/SettingsRowBuilder.h"
 #include "scene/StageTemplate.h"
-#include "settings/SettingsPanel.h"
 #include "tuning/SettingsManager.h"
 #include "ui/UiManager.h"
 
@@ -50,9 +50,9 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     const hud_builder::Hud hud = hud_builder::buildHud(scene, out.canvas);
     out.rateUsManager = hud.rateUsManager;
     hud.uiObject->addComponent<UiManager>();
-    hud.settingsRow->addComponent<SettingsPanel>();
-    auto* perfect = scene.createObject("PerfectManager", managers)->addComponent<PerfectManager>();
-    perfect->powerOnGUIShowingTransform = hud.powerIndicator;
+    settings_row_builder::build(scene, out.canvas, managers);
+    effects_builder::buildPerfectMode(scene, out.canvas, managers);
+    effects_builder::buildRewardEffects(scene, out.canvas);
 
     auto* gm = scene.createObject("GameManager", managers)->addComponent<GameManager>();
     gm->blockControllPrefab_WithObstacles = makeStageTemplate();

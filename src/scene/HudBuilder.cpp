@@ -81,13 +81,6 @@ Hud buildHud(eng::Scene& scene, eng::GameObject* canvas) {
                                                  at({0.5f, 0.5f}, {0, 180}, {700, 80}), "0", 56.0f);
     gameOver->setActive(false);
 
-    hud.powerIndicator = ui_builder::element(scene, "PowerIndicator", gamePanel,
-                                             at({0.0f, 0.5f}, {80, 0}, {40, 600}));
-    hud.powerIndicator->setActive(false);
-
-    hud.settingsRow = ui_builder::element(scene, "SettingsRow", canvas,
-                                          at({0.0f, 1.0f}, {120, -120}, {160, 160}));
-
     eng::GameObject* rateHolder = scene.createObject("RateUsManager", canvas);
     hud.rateUsManager = rateHolder->addComponent<RateUsManager>();
     buildRatePopUp(scene, canvas, hud.rateUsManager);

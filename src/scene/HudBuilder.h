@@ -12,8 +12,6 @@ namespace hud_builder {
 
 struct Hud {
     eng::GameObject* uiObject = nullptr;
-    eng::GameObject* settingsRow = nullptr;
-    eng::GameObject* powerIndicator = nullptr;
     eng::Text* levelText = nullptr;
     eng::Text* scoreText = nullptr;
     eng::Text* bestScoreText = nullptr;

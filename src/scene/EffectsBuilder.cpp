@@ -1,0 +1,128 @@
+#include "scene/EffectsBuilder.h"
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/ParticleSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiLayout.h"
+#include "player/PerfectManager.h"
+#include "scene/UiBuilder.h"
+#include "ui/BonusParticleAnimator.h"
+#include "ui/CoinCollectAnimationController.h"
+
+namespace effects_builder {
+
+namespace {
+
+using ui_builder::at;
+using ui_builder::fill;
+
+constexpr int kCoinPoolSize = 10;
+constexpr int kParticlePictures = 6;
+constexpr eng::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
+constexpr eng::Color kIce{0.55f, 0.85f, 1.0f, 1.0f};
+
+// UI points are flown to by their world position: give them their rectangle's centre in
+// reference pixels.
+void placeAtRectCentre(eng::GameObject* o) {
+    const eng::UiRect r = eng::UiLayout::rectOf(o);
+    const eng::Vec2 c = (r.min + r.max) * 0.5f;
+    o->setPosition({c.x, c.y, 0.0f});
+}
+
+eng::GameObject* point(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
+                       eng::Vec2 anchor, eng::Vec2 position) {
+    eng::GameObject* o = ui_builder::element(scene, name, parent, at(anchor, position, {1, 1}));
+    placeAtRectCentre(o);
+    return o;
+}
+
+}  // namespace
+
+PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
+                                 eng::GameObject* managers) {
+    auto* perfect = scene.createObject("PerfectManager", managers)
+                        ->addComponent<PerfectManager>(PerfectType::FREEZE);
+
+    eng::GameObject* indicator = ui_builder::element(scene, "PowerIndicator", canvas,
+                                                     at({0.0f, 0.5f}, {130, 0}, {180, 180}));
+    eng::Image* back = ui_builder::image(scene, "PowerCircleBack", indicator, fill(),
+                                         {1.0f, 1.0f, 1.0f, 0.25f}, "circle");
+    back->raycastTarget = false;
+    eng::Image* circle = ui_builder::image(scene, "PowerCircle", indicator, fill(), kIce, "circle");
+    circle->fillMethod = eng::Image::FillMethod::Radial;
+    circle->fillAmount = 0.0f;
+    circle->raycastTarget = false;
+    eng::Image* button = ui_builder::image(scene, "PowerButton", indicator,
+                                           at({0.5f, 0.5f}, {0, 0}, {110, 110}), kIce, "bolt");
+    button->raycastTarget = false;
+    indicator->setActive(false);
+
+    perfect->powerOnGUIShowingTransform = indicator;
+    perfect->powerCircle = circle;
+    perfect->powerBtnAnim = button->gameObject()->addComponent<eng::Animator>();
+
+    eng::GameObject* frozen = scene.createObject("FrozenParticleSystem");
+    auto* ps = frozen->addComponent<eng::ParticleSystem>();
+    ps->effect = "freeze";
+    ps->color = kIce;
+    ps->duration = 0.4f;
+    frozen->setActive(false);
+    perfect->frozenParticleSystem = ps;
+    return perfect;
+}
+
+RewardEffects buildRewardEffects(eng::Scene& scene, eng::GameObject* canvas) {
+    RewardEffects out;
+
+    eng::GameObject* coinRoot = ui_builder::element(scene, "CoinCollectAnimation", canvas, fill());
+    auto* coins = coinRoot->addComponent<CoinCollectAnimationController>();
+    coins->CanvasRect = canvas;
+    coins->startingTransform = point(scene, "CoinStartingPoint", coinRoot, {0.5f, 0.5f}, {0, 200});
+    // The coin counter sits at the top right of the HUD.
+    coins->targetPos = point(scene, "CoinTargetPoint", coinRoot, {1.0f, 1.0f}, {-140, -150});
+    for (int i = 0; i < kCoinPoolSize; ++i) {
+        eng::Image* coin = ui_builder::image(scene, "CollectCoin" + std::to_string(i), coinRoot,
+                                             at({0.5f, 0.5f}, {0, 200}, {96, 96}), kGold, "coin");
+        coin->raycastTarget = false;
+        placeAtRectCentre(coin->gameObject());
+        coin->gameObject()->setActive(false);
+        coins->coins.push_back(coin->gameObject());
+    }
+    out.coinCollect = coins;
+
+    // Four segments along the bonus bar under the level caption.
+    eng::GameObject* barRoot = ui_builder::element(scene, "BonusParticleAnimator", canvas, fill());
+    auto* sparkle = barRoot->addComponent<BonusParticleAnimator>();
+    const float left = -300.0f;
+    const float segment = 150.0f;
+    const float y = -330.0f;
+    eng::GameObject** points[4][2] = {{&sparkle->BonusP0_0, &sparkle->BonusP0_1},
+                                      {&sparkle->BonusP1_0, &sparkle->BonusP1_1},
+                                      {&sparkle->BonusP2_0, &sparkle->BonusP2_1},
+                                      {&sparkle->BonusP3_0, &sparkle->BonusP3_1}};
+    for (int s = 0; s < 4; ++s) {
+        for (int end = 0; end < 2; ++end) {
+            const float x = left + segment * static_cast<float>(s + end);
+            *points[s][end] = point(scene, "BonusP" + std::to_string(s) + "_" + std::to_string(end),
+                                    barRoot, {0.5f, 1.0f}, {x, y});
+        }
+    }
+    eng::GameObject* container = ui_builder::element(scene, "BonusParticleContainer", barRoot,
+                                                     at({0.5f, 1.0f}, {left, y}, {80, 80}));
+    placeAtRectCentre(container);
+    sparkle->bonusParticleContainer = container;
+    for (int i = 0; i < kParticlePictures; ++i) {
+        eng::Image* p =
+            ui_builder::image(scene, "BonusParticle" + std::to_string(i), container, fill(),
+                              {1.0f, 1.0f, 0.85f, 1.0f}, "sparkle" + std::to_string(i % 3));
+        p->raycastTarget = false;
+        p->setEnabled(false);
+        sparkle->particleImageList.push_back(p);
+    }
+    out.bonusParticles = sparkle;
+    return out;
+}
+
+}  // namespace effects_builder

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Scheduler.h"
+
+namespace eng {
+class AudioSource;
+}
+
+// The break sound and the music mute. Quick breaks step through the clip series; a pause of
+// half a second starts the series again.
+class SoundManager : public eng::Component {
+  public:
+    static inline SoundManager* instance = nullptr;
+    static constexpr float kOneShotVolume = 0.5f;
+    static constexpr float kSeriesResetSeconds = 0.5f;
+
+    eng::AudioSource* source = nullptr;
+    eng::AudioSource* sourceBgm = nullptr;
+    std::vector<std::string> soundClipList;
+    // Set from the stored switch by the settings row.
+    bool IS_SOUND_ON = false;
+
+    void playSound();
+    void BGMOn();
+    void BGMOff();
+    void soundOnOff(bool state) { IS_SOUND_ON = state; }
+    void stopSound() { soundPlayIndex = -1; }
+    int currentSoundIndex() const { return soundPlayIndex; }
+
+  protected:
+    void awake() override;
+    void onDestroy() override;
+
+  private:
+    eng::Sequence soundStopperThread();
+
+    int soundPlayIndex = -1;
+    double lastSoundAt_ = 0.0;
+};
