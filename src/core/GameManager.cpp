@@ -190,6 +190,9 @@ void GameManager::playNextLevelClicked(bool shouldIncrementLevel) {
     loadLevel(false);
 }
 
+// placeholder: built with stage completion, bonus completion and game over
+void GameManager::secondChanceUsed() {}
+
 void GameManager::CheckForAdaptive() {
     AdaptiveLevels& adaptive = AdaptiveLevels::Instance();
     const AdaptiveStatus s = adaptive.LevelSuccess(getObstacleNormalLevelExactIndex() + 1);

@@ -73,6 +73,8 @@ class GameManager : public eng::Component {
     void restartLevelClicked();
     void playPreviousLevelButtonClicked();
     void playNextLevelClicked(bool shouldIncrementLevel);
+    // placeholder: built with stage completion, bonus completion and game over
+    void secondChanceUsed();
     BlockController* getCurrentBlockController() const;
 
     bool isInBonusMode() const { return rhythm().isInBonusMode(LEVEL()); }

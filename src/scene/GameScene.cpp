@@ -49,7 +49,6 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     out.canvas = hud_builder::buildCanvas(scene);
     const hud_builder::Hud hud = hud_builder::buildHud(scene, out.canvas);
     out.rateUsManager = hud.rateUsManager;
-    hud.uiObject->addComponent<UiManager>();
     hud.settingsRow->addComponent<SettingsPanel>();
     auto* perfect = scene.createObject("PerfectManager", managers)->addComponent<PerfectManager>();
     perfect->powerOnGUIShowingTransform = hud.powerIndicator;
