@@ -177,9 +177,13 @@ void buildGamePanelParts(eng::Scene& scene, eng::GameObject* gamePanel, UiManage
     ui->secondModeBallCountText =
         ui_builder::text(scene, "SecondModeBallCountText", gamePanel,
                          at({0.5f, 0.0f}, {0, 170}, {360, 90}), "", 60.0f, kWhite);
+}
+
+// Shown over the start panel too: a bonus ring fans out before play starts.
+void buildBonusCaption(eng::Scene& scene, eng::GameObject* root, UiManager* ui) {
     eng::Text* bonusCaption =
-        ui_builder::text(scene, "BonusTextAnimation", gamePanel,
-                         at({0.5f, 1.0f}, {0, -560}, {860, 150}), "奖励关卡!", 104.0f, kGold);
+        ui_builder::text(scene, "BonusTextAnimation", root, at({0.5f, 1.0f}, {0, -560}, {860, 150}),
+                         "奖励关卡!", 104.0f, kGold);
     ui->bonusTextAnimation = bonusCaption->gameObject()->addComponent<UiAnimation>();
     bonusCaption->gameObject()->setActive(false);
 }
@@ -389,6 +393,7 @@ Hud buildHud(eng::Scene& scene, eng::GameObject* canvas) {
         ui_builder::text(scene, "BestScoreText", gamePanel,
                          at({1.0f, 1.0f}, {-150, -150}, {240, 70}), "0", 48.0f, kWhite);
     buildGamePanelParts(scene, gamePanel, ui);
+    buildBonusCaption(scene, hud.uiObject, ui);
     hud.bonusBar = buildLevelCompletedPanel(scene, hud.uiObject, ui);
 
     eng::GameObject* gameOver = modalPanel(scene, "GameOverPanel", hud.uiObject);
