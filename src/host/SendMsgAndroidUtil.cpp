@@ -15,3 +15,15 @@ void SendMsgAndroidUtil::onDestroy() {
 
 // placeholder: built with host message bridge
 void SendMsgAndroidUtil::ClickOpenSettingBtn(bool) {}
+// placeholder: built with the host message bridge
+void SendMsgAndroidUtil::ClickOpenUIBtn(const std::string& /*uiName*/, bool /*isOpen*/) {}
+// placeholder: built with the host message bridge
+void SendMsgAndroidUtil::ClickStoreBtn() {}
+// placeholder: built with the host message bridge
+void SendMsgAndroidUtil::ClickHomeBtn() {}
+// placeholder: built with the host message bridge
+void SendMsgAndroidUtil::ClickWatchAdBtn(const std::string& adType, std::function<void()> act) {
+    if (adType.empty())
+        return;
+    actDict.try_emplace("Reward" + adType, std::move(act));
+}

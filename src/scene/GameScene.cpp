@@ -49,7 +49,6 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     out.canvas = hud_builder::buildCanvas(scene);
     const hud_builder::Hud hud = hud_builder::buildHud(scene, out.canvas);
     out.rateUsManager = hud.rateUsManager;
-    hud.uiObject->addComponent<UiManager>();
     settings_row_builder::build(scene, out.canvas, managers);
     effects_builder::buildPerfectMode(scene, out.canvas, managers);
     effects_builder::buildRewardEffects(scene, out.canvas);

@@ -6,8 +6,9 @@ namespace eng {
 class Text;
 }
 class RateUsManager;
+class UiManager;
 
-// The in-play HUD, the start area and the rate pop-up.
+// The panels of play and the HUD, the start area and the rate pop-up.
 namespace hud_builder {
 
 struct Hud {
@@ -18,6 +19,13 @@ struct Hud {
     eng::Text* gameOverBestScoreText = nullptr;
     eng::Text* gameOverScoreText = nullptr;
     RateUsManager* rateUsManager = nullptr;
+    UiManager* uiManager = nullptr;
+    // Filled by the shop with its item cells.
+    eng::GameObject* charGridPanel = nullptr;
+    eng::GameObject* roadGridPanel = nullptr;
+    // The bonus progress bar of the level-completed panel; its children "BonusP0_0" to
+    // "BonusP3_1" mark where each of its four segments starts and ends.
+    eng::GameObject* bonusBar = nullptr;
 };
 
 eng::GameObject* buildCanvas(eng::Scene& scene);

@@ -8,3 +8,6 @@ void SettingsManager::onDestroy() {
     if (instance == this)
         instance = nullptr;
 }
+
+// placeholder: built with the developer tuning panel
+void SettingsManager::showSettingsCanvas() {}

@@ -10,6 +10,11 @@ class SettingsManager : public eng::Component {
 
     bool endlessLevelToggle = false;
     bool toggleForDisplayHalka = true;
+    // placeholder: built with the developer tuning panel
+    bool toggleForDisplayUI = true;
+
+    // placeholder: built with the developer tuning panel
+    void showSettingsCanvas();
 
   protected:
     void awake() override;
