@@ -386,3 +386,32 @@ void GameManager::loadLevel(bool isFirstTime) {
     if (ui)
         ui->updateGameOverLevelText();
 }
+
+// placeholder: built with Shot resolution and scoring
+void GameManager::CheckForCollision(float /*dt*/, Ball* /*ball*/, const eng::Vec3& /*pos*/) {}
+
+// placeholder: built with Shot resolution and scoring
+eng::Color GameManager::getBallColor() {
+    return {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+// placeholder: built with Stage completion, bonus completion and game over
+void GameManager::doFanning() {
+    gameState = GameState::INNER_CIRCLE_FANNING;
+    if (BallPool::instance)
+        BallPool::instance->deActiveAllBalls();
+    if (BlockController* bc = getCurrentBlockController()) {
+        bc->gameObject()->setActive(true);
+        bc->startFanningInnerCircle();
+    }
+}
+
+// placeholder: built with Stage completion, bonus completion and game over
+void GameManager::showLevelCompleted() {
+    hideAllCircles();
+    if (UiManager::instance)
+        UiManager::instance->ShowLevelCompletedPanel(true);
+}
+
+// placeholder: built with Stage completion, bonus completion and game over
+void GameManager::bonusLevelCompleted(int /*destroyedDiamondCount*/) {}

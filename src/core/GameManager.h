@@ -91,6 +91,17 @@ class GameManager : public eng::Component {
     void arrangeZScaleOfCyclinders(float zScale);
     void doGenerationForEndlessSystem();
 
+    // placeholder: built with Shot resolution and scoring
+    void CheckForCollision(float dt, Ball* ball, const eng::Vec3& pos);
+    // placeholder: built with Shot resolution and scoring
+    eng::Color getBallColor();
+    // placeholder: built with Stage completion, bonus completion and game over
+    void doFanning();
+    // placeholder: built with Stage completion, bonus completion and game over
+    void showLevelCompleted();
+    // placeholder: built with Stage completion, bonus completion and game over
+    void bonusLevelCompleted(int destroyedDiamondCount);
+
   protected:
     void awake() override;
     void start() override;

@@ -10,3 +10,8 @@ void PerfectManager::onDestroy() {
 }
 
 void PerfectManager::reset() {}
+
+// placeholder: built with Perfect mode
+bool PerfectManager::canPlayerShoot() {
+    return true;
+}

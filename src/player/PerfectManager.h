@@ -12,6 +12,10 @@ class PerfectManager : public eng::Component {
 
     void reset();
     bool canPlayerBeKilled() const { return true; }
+    // placeholder: built with Perfect mode
+    bool isShooting = false;
+    // placeholder: built with Perfect mode
+    bool canPlayerShoot();
 
   protected:
     void awake() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 // The developer tuning panel. Only its switches that level loading reads exist so far; the
 // scene holds it only when asked for.
@@ -10,6 +11,12 @@ class SettingsManager : public eng::Component {
 
     bool endlessLevelToggle = false;
     bool toggleForDisplayHalka = true;
+    // placeholder: built with Developer tuning panel
+    eng::GameObject* settingsCanvas = nullptr;
+    // placeholder: built with Developer tuning panel
+    float cameraPlayerZDistance = 0.0f;
+    // placeholder: built with Developer tuning panel
+    bool toggleForDisplayChar = true;
 
   protected:
     void awake() override;

@@ -26,3 +26,11 @@ void UiManager::setCurrentStage(int currentStage, int count) {
 }
 
 void UiManager::updateGameOverLevelText() {}
+
+// placeholder: built with Panels and HUD
+bool UiManager::isAnyPanelActive() {
+    return false;
+}
+
+// placeholder: built with Panels and HUD
+void UiManager::showBonusLevelCompleted() {}

@@ -21,6 +21,10 @@ class UiManager : public eng::Component {
     void updateLevelText();
     void setCurrentStage(int currentStage, int stageCount);
     void updateGameOverLevelText();
+    // placeholder: built with Panels and HUD
+    bool isAnyPanelActive();
+    // placeholder: built with Panels and HUD
+    void showBonusLevelCompleted();
 
   protected:
     void awake() override;
