@@ -79,7 +79,7 @@ void Player::MyUpdate() {
     if (input.pointerHeld() || input.pointerPressedThisFrame()) {
         isPressing = true;
         const float topOfShootArea = kShootAreaTop * static_cast<float>(input.screenHeight());
-        if (input.pointerPosition().y < topOfShootArea && remainingTimeForShoot <= 0.0f)
+        if (input.pointerPosition().y < topOfShootArea && remainingTimeForShoot <= kTimeSlack)
             fireOneBall();
     }
     if (input.pointerReleasedThisFrame()) {
@@ -217,7 +217,7 @@ void Player::moveStep(float dt) {
     if (!showLevelCompleted)
         followCamera();
     const eng::Vec3 now = gameObject()->position();
-    if (now.y >= yTargetPosition && now.z >= zTargetPosition) {
+    if (now.y >= yTargetPosition - kArrivalSlack && now.z >= zTargetPosition - kArrivalSlack) {
         isMovingOverCyclinder = false;
         playIdleAnim();
         if (!showLevelCompleted) {

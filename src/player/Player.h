@@ -24,6 +24,10 @@ class Player : public eng::Component {
     static constexpr float kRecoilReturnSeconds = 0.05f;
     // Presses in the top fifth of the screen belong to the panels, not to shooting.
     static constexpr float kShootAreaTop = 0.8f;
+    // Slack for single-precision sums of frame times: six frames of 1/60 s make 0.1 s, and
+    // so do the last few hundredths of a move.
+    static constexpr float kTimeSlack = 1e-5f;
+    static constexpr float kArrivalSlack = 1e-4f;
 
     float _time = 0.0f;
     float TIME_INTERVAL_BETWEEN_TWO_BALLS = 0.1f;
