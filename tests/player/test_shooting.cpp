@@ -76,7 +76,8 @@ TEST_P(Cadence, TapsNeverFireMoreThanOneBallPerTenth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, Cadence,
-                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 45.0f, 1.0f / 60.0f,
+                                           1.0f / 144.0f));
 
 class Shooting : public PlayerFixture {};
 
@@ -222,7 +223,8 @@ TEST_P(Flight, BallReachesTheStagePlaneAndGoesBackToThePool) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, Flight,
-                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 45.0f, 1.0f / 60.0f,
+                                           1.0f / 144.0f));
 
 TEST_F(Shooting, BallPlacedPastThePlaneIsResolvedInItsFirstStep) {
     toPlay();

@@ -20,6 +20,7 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     bodies_.reserve(64);
+    known_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
@@ -34,12 +35,13 @@ void PhysicsWorld::awake() {
 
 void PhysicsWorld::onDestroy() {
     // Bodies may outlive the world during scene tear-down; let go of them first.
-    for (RigidBody* b : bodies_) {
+    for (RigidBody* b : known_) {
         if (b->inDynamics_)
             impl_->world.removeRigidBody(b->body_.get());
         b->inDynamics_ = false;
         b->world_ = nullptr;
     }
+    known_.clear();
     bodies_.clear();
     scene().physicsStep = nullptr;
 }
@@ -47,13 +49,24 @@ void PhysicsWorld::onDestroy() {
 void PhysicsWorld::attach(RigidBody* body) {
     if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end())
         bodies_.push_back(body);
+    if (body->inDynamics_)
+        body->body_->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void PhysicsWorld::detach(RigidBody* body) {
+    // A disabled body stays in the world, out of the simulation: pooled objects come and go
+    // every shot, and leaving the world would allocate and free its broadphase entry each time.
+    if (body->inDynamics_)
+        body->body_->forceActivationState(DISABLE_SIMULATION);
+    std::erase(bodies_, body);
+}
+
+void PhysicsWorld::release(RigidBody* body) {
+    detach(body);
     if (body->inDynamics_)
         impl_->world.removeRigidBody(body->body_.get());
     body->inDynamics_ = false;
-    std::erase(bodies_, body);
+    std::erase(known_, body);
 }
 
 void PhysicsWorld::addToDynamics(RigidBody* body) {
@@ -63,6 +76,7 @@ void PhysicsWorld::addToDynamics(RigidBody* body) {
     const int group = 1;
     const int mask = body->collides ? -1 : 0;
     impl_->world.addRigidBody(rb, group, mask);
+    known_.push_back(body);
     if (!body->useGravity)
         rb->setGravity(btVector3(0.0f, 0.0f, 0.0f));
     body->inDynamics_ = true;

@@ -40,11 +40,13 @@ class PhysicsWorld : public Component {
 
     void attach(RigidBody* body);
     void detach(RigidBody* body);
+    void release(RigidBody* body);
     void addToDynamics(RigidBody* body);
     void fixedStep();
 
     std::unique_ptr<Impl> impl_;
     std::vector<RigidBody*> bodies_;  // enabled bodies
+    std::vector<RigidBody*> known_;   // every body in the dynamics world
     double accumulator_ = 0.0;
     int stepCount_ = 0;
 };

@@ -71,7 +71,7 @@ void RigidBody::onDisable() {
 
 void RigidBody::onDestroy() {
     if (world_)
-        world_->detach(this);
+        world_->release(this);
     world_ = nullptr;
 }
 
