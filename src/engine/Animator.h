@@ -20,6 +20,9 @@ class Animator : public Component {
     const std::string& state() const { return state_; }
     const std::vector<std::string>& recentTriggers() const { return triggers_; }
 
+    // placeholder: built with Player controller and shooting
+    float speed = 1.0f;  // playback speed; 0 holds the current pose
+
   private:
     static constexpr std::size_t kKeptTriggers = 16;
     std::string state_;

@@ -12,6 +12,8 @@ class Blocks : public eng::Component {
     BlockController* blockController = nullptr;
     bool canRotate = false;
     float speed = 0.0f;
+    // placeholder: built with Stage assembly
+    int destroyedDiamondCount = 0;
 
     void MyUpdate();
     void StopRotation() { canRotate = false; }

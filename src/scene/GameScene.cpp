@@ -6,30 +6,16 @@
 #include "levels/LevelManager.h"
 #include "looks/ColorManager.h"
 #include "player/BallPool.h"
+#include "player/PerfectManager.h"
 #include "player/Player.h"
 #include "scene/EffectsBuilder.h"
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
 #include "scene/SettingsRowBuilder.h"
+#include "scene/PlayerBuilder.h"
 #include "scene/StageTemplate.h"
 #include "tuning/SettingsManager.h"
 #include "ui/UiManager.h"
-
-namespace {
-
-Player* buildCharacter(eng::Scene& scene) {
-    eng::GameObject* go = scene.createObject("Player");
-    auto* player = go->addComponent<Player>();
-    go->setPosition(player->basePosition);
-    eng::GameObject* cameraContainer = scene.createObject("cameraContainer", go);
-    cameraContainer->setLocalPosition({0.0f, 2.0f, -6.0f});
-    eng::GameObject* camera = scene.createObject("Main Camera", cameraContainer);
-    camera->setLocalPosition({0.0f, 0.0f, 0.0f});
-    player->cameraContainer = cameraContainer;
-    return player;
-}
-
-}  // namespace
 
 GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     GameScene out;
@@ -39,8 +25,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     if (config.content)
         out.levelManager->setContent(*config.content);
 
-    out.player = buildCharacter(scene);
-    scene.createObject("BallPool", managers)->addComponent<BallPool>();
+    out.player = player_builder::build(scene, managers);
     scene.createObject("ColorManager", managers)->addComponent<ColorManager>();
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
     if (config.tuning)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 // The developer tuning panel. Only its switches that level loading reads exist so far; the
 // scene holds it only when asked for.
@@ -15,6 +16,12 @@ class SettingsManager : public eng::Component {
 
     // placeholder: built with the developer tuning panel
     void showSettingsCanvas();
+    // placeholder: built with Developer tuning panel
+    eng::GameObject* settingsCanvas = nullptr;
+    // placeholder: built with Developer tuning panel
+    float cameraPlayerZDistance = 0.0f;
+    // placeholder: built with Developer tuning panel
+    bool toggleForDisplayChar = true;
 
   protected:
     void awake() override;

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace {
+
+class PhysicsWorldTest : public ::testing::TestWithParam<float> {
+  protected:
+    void SetUp() override {
+        scene = std::make_unique<eng::Scene>();
+        world = scene->createObject("PhysicsWorld")->addComponent<eng::PhysicsWorld>();
+        ball = scene->createObject("ball");
+        ball->setPosition({0.0f, 10.0f, 0.0f});
+        body = ball->addComponent<eng::RigidBody>();
+    }
+    void runFor(double seconds) {
+        const double end = scene->clock().time() + seconds;
+        while (scene->clock().time() + 1e-9 < end)
+            scene->step(GetParam());
+    }
+
+    std::unique_ptr<eng::Scene> scene;
+    eng::PhysicsWorld* world = nullptr;
+    eng::GameObject* ball = nullptr;
+    eng::RigidBody* body = nullptr;
+};
+
+TEST_P(PhysicsWorldTest, FreeFallIsTheSameAtEveryFrameTime) {
+    runFor(1.0);
+    ASSERT_EQ(world->stepCount(), 50);
+    // Fifty steps of 0.02 s under -9.81: about 5 m down, 9.81 m/s.
+    EXPECT_NEAR(body->velocity().y, -9.81f, 1e-3f);
+    EXPECT_NEAR(ball->position().y, 10.0f - 0.02f * 0.02f * 9.81f * 1275.0f, 1e-3f);
+}
+
+TEST_P(PhysicsWorldTest, CodeMovesCarryOverAndInactiveBodiesRest) {
+    runFor(0.2);
+    ball->setPosition({3.0f, 20.0f, 0.0f});
+    runFor(0.02);
+    EXPECT_FLOAT_EQ(ball->position().x, 3.0f);
+    EXPECT_GT(ball->position().y, 19.0f) << "the body was moved with its object";
+    ball->setActive(false);
+    EXPECT_EQ(body->velocity(), eng::Vec3(0.0f));
+    const eng::Vec3 parked = ball->position();
+    runFor(0.5);
+    EXPECT_EQ(ball->position(), parked);
+    ball->setActive(true);
+    body->addImpulse({0.0f, 0.0f, 2.0f});
+    runFor(0.5);
+    EXPECT_NEAR(ball->position().z, 1.0f, 0.05f) << "2 m/s for half a second";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, PhysicsWorldTest,
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+
+}  // namespace
