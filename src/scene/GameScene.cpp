@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "core/GameManager.h"
+#include "host/ReciveAndroidMsgUtil.h"
 #include "host/SendMsgAndroidUtil.h"
 #include "levels/LevelContent.h"
 #include "levels/LevelManager.h"
@@ -43,6 +44,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     scene.createObject("BallPool", managers)->addComponent<BallPool>();
     scene.createObject("ColorManager", managers)->addComponent<ColorManager>();
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
+    scene.createObject("ReciveAndroidMsgUtil", managers)->addComponent<ReciveAndroidMsgUtil>();
     if (config.tuning)
         scene.createObject("SettingsManager", managers)->addComponent<SettingsManager>();
 
