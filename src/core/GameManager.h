@@ -16,6 +16,7 @@ class Text;
 class BlockController;
 class Player;
 class Ball;
+class GlassBreaker;
 
 // The centre of play: game state, the stage objects, the level being played, the run score
 // and the frame loop.
@@ -52,6 +53,7 @@ class GameManager : public eng::Component {
     int lastCompletedBonusLevel = 0;
     std::vector<int> adaptiveList;
     bool ballSwitch = true;
+    GlassBreaker* gb = nullptr;  // placeholder: built with shot resolution
 
     // What happened in this run, for the run report.
     int levelsCompleted = 0;

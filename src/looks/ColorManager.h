@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Material.h"
 
 // Level colours and themes. Themes come with the play loop.
 class ColorManager : public eng::Component {
@@ -9,6 +10,8 @@ class ColorManager : public eng::Component {
 
     void arrangeBackgroundForLevel() {}
     void changeRoadForLevel() {}
+    eng::MaterialPtr getIcMaterial();   // placeholder: built with level colours and materials
+    eng::MaterialPtr getIc2Material();  // placeholder: built with level colours and materials
 
   protected:
     void awake() override;

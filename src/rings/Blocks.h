@@ -10,6 +10,7 @@ class Blocks : public eng::Component {
     BlockController* blockController = nullptr;
     bool canRotate = false;
     float speed = 0.0f;
+    int remainingLife = 0;  // placeholder: built with stage assembly
 
     void MyUpdate();
     void StopRotation() { canRotate = false; }

@@ -9,6 +9,7 @@
 #include "player/BallPool.h"
 #include "player/PerfectManager.h"
 #include "player/Player.h"
+#include "scene/GlassBreakerBuilder.h"
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
 #include "scene/StageTemplate.h"
@@ -60,6 +61,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     gm->blockControllPrefab_WithObstacles = makeStageTemplate();
     gm->goldPrefab = makeGoldTemplate();
     gm->player = out.player;
+    gm->gb = glass_breaker_builder::build(scene, managers).glassBreaker;
     gm->levelText = hud.levelText;
     gm->scoreText = hud.scoreText;
     gm->bestScoreText = hud.bestScoreText;
