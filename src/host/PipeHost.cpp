@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ostream>
 
@@ -27,8 +28,12 @@ class PipeHostObject : public HostObject {
             if (c == '\n' || c == '\r')
                 c = ' ';
         }
+        if (!out_)
+            return;
         out_ << line << '\n';
         out_.flush();
+        if (!out_)
+            eng::Log::error("host pipe: the host has closed its end; messages are no longer sent");
     }
 
   private:
@@ -92,7 +97,10 @@ std::string shown(std::string_view line) {
 
 }  // namespace
 
-PipeHost::PipeHost(int in, std::ostream& out) : in_(in), out_(out) {}
+PipeHost::PipeHost(int in, std::ostream& out) : in_(in), out_(out) {
+    // A host that closes its end must not take the game down with it.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 std::shared_ptr<HostObject> PipeHost::createObject(const std::string& className,
                                                    std::string& error) {

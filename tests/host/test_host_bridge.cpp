@@ -295,6 +295,20 @@ TEST_F(HostTest, PipeHostLogsBadLinesAndGoesOn) {
     EXPECT_TRUE(logged("参数异常或未注册Action: RewardResurgence"));
 }
 
+TEST_F(HostTest, PipeHostStopsWritingOnceTheHostHasClosedItsEnd) {
+    struct ClosedBuf : std::streambuf {
+        int overflow(int) override { return traits_type::eof(); }
+    } closed;
+    std::ostream gone(&closed);
+    HostPlatform::install(std::make_unique<PipeHost>(-1, gone));
+    build();
+    step();
+    bridge()->ClickStartGameBtn();
+    bridge()->GameOver();
+    step();
+    EXPECT_EQ(countContaining("host pipe: the host has closed its end"), 1);
+}
+
 TEST(PipeHostParse, AcceptsOnlyTheTwoAnswerForms) {
     struct Case {
         const char* line;
@@ -332,8 +346,8 @@ TEST_F(HostTest, AReceiverMadeByReloadingTheSameSceneRemovesItself) {
 
     eng::GameObject* again = scene->createObject("ReciveAndroidMsgUtil");
     again->addComponent<ReciveAndroidMsgUtil>();
+    EXPECT_TRUE(again->isDestroyed());  // gone at the end of the frame
     step();
-    EXPECT_TRUE(again->isDestroyed());
 
     ReciveAndroidMsgUtil::setActiveSceneName("OtherScene");
     eng::GameObject* other = scene->createObject("ReciveAndroidMsgUtil");
