@@ -12,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/ui/Button.h"
+#include "host/HostPlatform.h"
 #include "levels/ContentLoader.h"
 
 GameApp::GameApp() = default;
@@ -72,6 +73,7 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
         eng::Store::setShared(eng::Store::openDirectory(storeDir));
     }
 
+    HostPlatform::install(HostPlatform::make(options.hostMode()));
     scene_ = std::make_unique<eng::Scene>();
     if (options.size)
         scene_->input().setScreenSize(options.size->width, options.size->height);

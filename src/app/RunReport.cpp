@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "host/SendMsgAndroidUtil.h"
 
 nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     using nlohmann::json;
@@ -22,7 +23,7 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     r["stagesCompleted"] = gm ? gm->stagesCompleted : 0;
     r["gameOvers"] = gm ? gm->gameOvers : 0;
     r["secondChances"] = gm ? gm->secondChances : 0;
-    r["hostMessages"] = json::array();
+    r["hostMessages"] = SendMsgAndroidUtil::sentMessages();
     r["errors"] = eng::Log::errors();
     json stored = json::object();
     for (const auto& [key, value] : store.all()) {

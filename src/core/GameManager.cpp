@@ -24,6 +24,7 @@
 #include "rings/BlockController.h"
 #include "rings/Blocks.h"
 #include "rings/GlassBreaker.h"
+#include "rings/MeshFracture.h"
 #include "settings/SettingsPanel.h"
 #include "tuning/SettingsManager.h"
 #include "ui/RateUsManager.h"
@@ -78,6 +79,7 @@ int GameManager::getObstacleNormalLevelExactIndex() const {
 
 void GameManager::start() {
     scene().scheduler().startSequence(this, kRemoteValueCheck, remoteValueCheck());
+    fractureEffect = MeshFracture::instance;
     tempBallList.reserve(64);
     possibleHitList.reserve(64);
     gameState = GameState::MENU;
@@ -491,8 +493,10 @@ void GameManager::incrementScore(Blocks* blocks, Ball* ball, float /*yPos*/) {
         const float z =
             bc && bc->explosionPosition ? bc->explosionPosition->position().z + 0.1f : 0.1f;
         const eng::Vec3 burst{0.0f, eng::Random::range(1.0f, 1.25f), z};
-        if (fractureEffect)
-            fractureEffect(burst);
+        if (fractureEffect) {
+            fractureEffect->gameObject()->setPosition(burst);
+            fractureEffect->explode();
+        }
         gb->reset();
     }
     score_ += LEVEL();

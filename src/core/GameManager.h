@@ -18,9 +18,10 @@ class ParticleSystem;
 }  // namespace eng
 class BlockController;
 class Blocks;
-class GlassBreaker;
 class Player;
 class Ball;
+class GlassBreaker;
+class MeshFracture;
 
 // The centre of play: game state, the stage objects, the level being played, the run score
 // and the frame loop.
@@ -44,9 +45,7 @@ class GameManager : public eng::Component {
     eng::Template goldPrefab;
     eng::ParticleSystem* wrongShootParticleSystem = nullptr;
     GlassBreaker* gb = nullptr;
-    // The mesh-fracture burst: shatters what is visible around `position` at the moment of
-    // the call. Set by the drawing layer; headless it is left empty.
-    std::function<void(const eng::Vec3& position)> fractureEffect;
+    MeshFracture* fractureEffect = nullptr;
     const LevelBonusMode* levelBonusMode = nullptr;
     const LevelInfo* currentLevelInfo = nullptr;
     int currentStage = 0;

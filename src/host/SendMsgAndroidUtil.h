@@ -2,35 +2,70 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 
-// Messages to the phone's host app. The bridge and its host stand-ins come with the play loop.
+class HostObject;
+
+// Sends the host application every message of the game (panels opened, game started, game
+// over, rewarded requests) and keeps the callbacks of rewarded requests by reward key.
+// Without a host every send is skipped and no reward ever arrives.
 class SendMsgAndroidUtil : public eng::Component {
   public:
+    static constexpr const char* JavaClassStr = "com.android.boot.faker.AndroidHelper";
+    static constexpr const char* methodNameStr = "invoke";
+
+    // Reward callbacks by key; made at the first rewarded request.
+    std::optional<std::map<std::string, std::function<void()>>> actDict;
+
+    // The scene's bridge (null when the scene has none). The first use makes the host object.
     static SendMsgAndroidUtil* Instance();
 
-    void ClickStartGameBtn() {}
-    // placeholder: built with the host bridge
-    void GameOver() {}
-    // placeholder: built with host message bridge
-    void ClickOpenSettingBtn(bool isOpen);
-    // placeholder: built with the host message bridge
     void ClickOpenUIBtn(const std::string& uiName, bool isOpen);
-    // placeholder: built with the host message bridge
-    void ClickStoreBtn();
-    // placeholder: built with the host message bridge
+    void ClickOpenSettingBtn(bool isOpen);
+    void ClickStartGameBtn();
+    void ClickPauseBtn(bool isPause);
+    void ClickContinueGameBtn();
+    void ClickQuitCurrentGameBtn();
+    void GameOver();
+    void ClickRestartGameBtn();
+    void ClickExitGameBtn();
+    void ClickReturnBtn();
     void ClickHomeBtn();
-    // placeholder: built with the host message bridge
+    void ClickBgMusicBtn(bool isOpen);
+    void ClickAudioBtn(bool isOpen);
+    void ClickVibrateBtn(bool isOpen);
+    void ClickRankBtn(bool isOpen);
+    void ClickOpenSkinBtn(bool isOpen);
+    void ClickSelectBtn(const std::string& btnName);
+    void ClickConfirmBtn();
+    void ClickCancleBtn();
+    void ClickBuyBtn();
+    void ClickStoreBtn();
+    void ClickSkillUpBtn(const std::string& skillName);
+    void ClickUseSkillBtn();
     void ClickWatchAdBtn(const std::string& adType, std::function<void()> act);
-    // placeholder: built with the host message bridge
-    std::map<std::string, std::function<void()>> actDict;
+    void LoadScene(const std::string& scenceName);
+
+    // Every text handed to the host object, in order, since the host was installed.
+    static const std::vector<std::string>& sentMessages();
+    // A new host was installed: the object made with the old one is gone.
+    static void forgetHostObject();
 
   protected:
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
   private:
-    static inline SendMsgAndroidUtil* instance_ = nullptr;
+    void send(const std::string& message);
+
+    static inline SendMsgAndroidUtil* instance = nullptr;
+    static inline std::shared_ptr<HostObject> javaObj;
+    static inline std::vector<SendMsgAndroidUtil*> live_;  // in creation order
+    static inline std::vector<std::string> sent_;
 };

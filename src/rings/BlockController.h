@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
 #include "engine/Scene.h"
 
 class Blocks;
@@ -18,6 +19,7 @@ class BlockController : public eng::Component {
     Blocks* bonusCircle = nullptr;
     eng::GameObject* explosionPosition = nullptr;
     int currentStation = 0;
+    eng::MaterialPtr mapLevelMaterial;  // placeholder: built with stage assembly
 
     void setInfo(int station);
     void startFanningInnerCircle();

@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "core/GameManager.h"
+#include "host/ReciveAndroidMsgUtil.h"
 #include "host/SendMsgAndroidUtil.h"
 #include "levels/LevelContent.h"
 #include "levels/LevelManager.h"
@@ -9,6 +10,7 @@
 #include "player/PerfectManager.h"
 #include "player/Player.h"
 #include "scene/EffectsBuilder.h"
+#include "scene/GlassBreakerBuilder.h"
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
 #include "scene/SettingsRowBuilder.h"
@@ -28,6 +30,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     out.player = player_builder::build(scene, managers);
     scene.createObject("ColorManager", managers)->addComponent<ColorManager>();
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
+    scene.createObject("ReciveAndroidMsgUtil", managers)->addComponent<ReciveAndroidMsgUtil>();
     if (config.tuning)
         scene.createObject("SettingsManager", managers)->addComponent<SettingsManager>();
 
@@ -42,6 +45,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     gm->blockControllPrefab_WithObstacles = makeStageTemplate();
     gm->goldPrefab = makeGoldTemplate();
     gm->player = out.player;
+    gm->gb = glass_breaker_builder::build(scene, managers).glassBreaker;
     gm->levelText = hud.levelText;
     gm->scoreText = hud.scoreText;
     gm->bestScoreText = hud.bestScoreText;

@@ -10,6 +10,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerDownArea.h"
 #include "engine/ui/Text.h"
+#include "host/HostPlatform.h"
+#include "host/ReciveAndroidMsgUtil.h"
 #include "host/SendMsgAndroidUtil.h"
 #include "support/GameFixture.h"
 #include "tuning/SettingsManager.h"
@@ -24,6 +26,15 @@ constexpr double kReady = 2.5 + 0.75 + 1.0 + 2.0;
 // The panel flows of play, driven through the scene's buttons by name as the input script does.
 class PanelFlow : public GameFixture {
   protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // A host that takes rewarded requests, as on a phone.
+        HostPlatform::install(HostPlatform::make(eng::HostMode::simulated));
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        HostPlatform::install(HostPlatform::make(eng::HostMode::none));
+    }
     void toReady() {
         build();
         runUntil(kReady);
@@ -48,11 +59,9 @@ class PanelFlow : public GameFixture {
     void runFor(double seconds) { runUntil(scene->clock().time() + seconds); }
     // Stands in for the host answering the rewarded request with the reward.
     void hostGrantsReward(const std::string& key) {
-        SendMsgAndroidUtil* bridge = SendMsgAndroidUtil::Instance();
-        ASSERT_NE(bridge, nullptr);
-        auto it = bridge->actDict.find(key);
-        ASSERT_NE(it, bridge->actDict.end()) << "no request registered under " << key;
-        it->second();
+        ReciveAndroidMsgUtil* receiver = ReciveAndroidMsgUtil::Instance();
+        ASSERT_NE(receiver, nullptr);
+        receiver->GetAndroidMsg(key);
     }
 
     GameManager* gm = nullptr;
@@ -147,11 +156,11 @@ TEST_F(PanelFlow, AcceptingAsksForTheVideoAndTheRewardResumesPlay) {
     EXPECT_TRUE(shown(ui->gameOverPanel)) << "the panel waits for the reward";
     EXPECT_FALSE(ui->isSecondChanceTimerRunning()) << "no time limit while the video plays";
 
-    runFor(6.0);
-    EXPECT_TRUE(shown(ui->gameOverPanel));
-    EXPECT_EQ(gm->score(), 30) << "the countdown did not skip under the video";
+    runFor(1.0);
+    EXPECT_TRUE(shown(ui->gameOverPanel)) << "the host's video is still playing";
 
-    hostGrantsReward("RewardResurgence");
+    // The host's stand-in video ends and it answers with the reward.
+    runFor(1.0);
     EXPECT_FALSE(shown(ui->gameOverPanel));
     EXPECT_FALSE(shown(ui->startPanel));
     EXPECT_TRUE(shown(ui->gamePanel));

@@ -1,0 +1,103 @@
+// Whole runs of the executable with each host stand-in: what the report says went to the host.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HostRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(RINGSHOT_TEST_TMP) / "hostrun" / test->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // The loading screen is over well before this touch on the start area.
+        write("input.txt", "8.5 down 540 800\n8.6 up\n");
+    }
+
+    fs::path write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+
+    // Runs ten seconds headless with `host` ("" for the default), stdin from `stdinText`;
+    // returns the exit code and keeps stdout.
+    int run(const std::string& host, const std::string& stdinText) {
+        const fs::path in = write("stdin.txt", stdinText);
+        std::string cmd = "'" + std::string(RINGSHOT_BINARY) + "' --headless --seconds 10";
+        if (!host.empty())
+            cmd += " --host " + host;
+        cmd += " --input '" + (dir / "input.txt").string() + "' --store '" +
+               (dir / "store").string() + "' --report '" + (dir / "report.json").string() +
+               "' 2>/dev/null <'" + in.string() + "'";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe)
+            return -1;
+        char buf[4096];
+        std::size_t n;
+        stdoutText.clear();
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            stdoutText.append(buf, n);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    nlohmann::json report() const {
+        std::ifstream in(dir / "report.json");
+        return nlohmann::json::parse(in);
+    }
+
+    bool hasError(const std::string& part) const {
+        const nlohmann::json r = report();
+        for (const auto& e : r["errors"]) {
+            if (e.get<std::string>().find(part) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    fs::path dir;
+    std::string stdoutText;
+};
+
+TEST_F(HostRunTest, HeadlessDefaultHasNoHost) {
+    ASSERT_EQ(run("", ""), 0);
+    EXPECT_EQ(report()["gameState"], "INGAME");
+    EXPECT_EQ(report()["hostMessages"], nlohmann::json::array());
+    EXPECT_TRUE(hasError("JavaObject异常"));
+    EXPECT_EQ(stdoutText, "");
+}
+
+TEST_F(HostRunTest, SimulatedHostRecordsTheStart) {
+    ASSERT_EQ(run("simulated", ""), 0);
+    EXPECT_EQ(report()["hostMessages"], nlohmann::json::array({"StartGame"}));
+    EXPECT_FALSE(hasError("JavaObject"));
+}
+
+TEST_F(HostRunTest, PipeHostWritesMessagesAndSurvivesBadAnswers) {
+    const std::string answers =
+        "nonsense\n"
+        "GetAndroidMsg RewardNeverAsked\n"
+        "CustomReward \xff\n"
+        "CustomReward gem\n" +
+        std::string(10000, 'z') + "\n";
+    ASSERT_EQ(run("pipe", answers), 0);
+    EXPECT_EQ(stdoutText, "StartGame\n");
+    EXPECT_EQ(report()["hostMessages"], nlohmann::json::array({"StartGame"}));
+    EXPECT_TRUE(hasError("host pipe: bad line 1: nonsense"));
+    EXPECT_TRUE(hasError("host pipe: bad line 3"));
+    EXPECT_TRUE(hasError("参数异常或未注册Action:RewardNeverAsked"));
+    EXPECT_TRUE(hasError("未添加数量"));
+    EXPECT_TRUE(hasError("is longer than"));
+}
+
+}  // namespace
