@@ -13,6 +13,8 @@
 #include "engine/Store.h"
 #include "engine/ui/Button.h"
 #include "levels/ContentLoader.h"
+#include "looks/ThemeLoader.h"
+#include "shop/ShopLoader.h"
 
 GameApp::GameApp() = default;
 
@@ -39,6 +41,14 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
         return kExitBadInput;
     }
     content_ = std::move(*loaded.content);
+    ShopLoader::Result shop = ShopLoader::load(contentDir);
+    ThemeLoader::Result themes = ThemeLoader::load(contentDir);
+    if (!shop.ok() || !themes.ok()) {
+        eng::Log::error("bad content: " + (shop.ok() ? themes.error : shop.error));
+        return kExitBadInput;
+    }
+    shop_ = std::move(*shop.content);
+    themes_ = std::move(*themes.content);
 
     if (!options.inputFile.empty()) {
         eng::InputScript::Result parsed = eng::InputScript::load(options.inputFile);
@@ -53,6 +63,8 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
 
     SceneConfig config;
     config.content = &content_;
+    config.shop = &shop_;
+    config.themes = &themes_;
     config.tuning = options.tuning;
     if (!options.remoteSettingsFile.empty()) {
         RemoteSettings::ParseResult remote = RemoteSettings::parseFile(options.remoteSettingsFile);

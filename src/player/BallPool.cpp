@@ -13,3 +13,8 @@ void BallPool::onDestroy() {
 void BallPool::deActiveAllBalls() {
     activeBallList.clear();
 }
+
+// placeholder: built with Balls and ball pool (rebuilding the pool comes with it)
+void BallPool::ChangeSelectedSkin(int index) {
+    ballPrefab = ballPrefabs.at(static_cast<std::size_t>(index));
+}

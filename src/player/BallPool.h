@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Scene.h"
 
 class Ball;
 
@@ -12,8 +13,13 @@ class BallPool : public eng::Component {
     static inline BallPool* instance = nullptr;
 
     std::vector<Ball*> activeBallList;
+    // placeholder: built with Balls and ball pool
+    eng::Template ballPrefab;
+    std::vector<eng::Template> ballPrefabs;
 
     void deActiveAllBalls();
+    // placeholder: built with Balls and ball pool
+    void ChangeSelectedSkin(int index);
 
   protected:
     void awake() override;

@@ -4,12 +4,13 @@
 #include "host/SendMsgAndroidUtil.h"
 #include "levels/LevelContent.h"
 #include "levels/LevelManager.h"
-#include "looks/ColorManager.h"
 #include "player/BallPool.h"
 #include "player/PerfectManager.h"
 #include "player/Player.h"
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
+#include "scene/LooksBuilder.h"
+#include "scene/ShopBuilder.h"
 #include "scene/StageTemplate.h"
 #include "settings/SettingsPanel.h"
 #include "tuning/SettingsManager.h"
@@ -41,7 +42,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
 
     out.player = buildCharacter(scene);
     scene.createObject("BallPool", managers)->addComponent<BallPool>();
-    scene.createObject("ColorManager", managers)->addComponent<ColorManager>();
+    looks_builder::build(scene, managers, config.themes);
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
     if (config.tuning)
         scene.createObject("SettingsManager", managers)->addComponent<SettingsManager>();
@@ -53,6 +54,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     hud.settingsRow->addComponent<SettingsPanel>();
     auto* perfect = scene.createObject("PerfectManager", managers)->addComponent<PerfectManager>();
     perfect->powerOnGUIShowingTransform = hud.powerIndicator;
+    shop_builder::build(scene, out.canvas, managers, out.player, config.shop);
 
     auto* gm = scene.createObject("GameManager", managers)->addComponent<GameManager>();
     gm->blockControllPrefab_WithObstacles = makeStageTemplate();

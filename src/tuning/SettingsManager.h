@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
 
 // The developer tuning panel. Only its switches that level loading reads exist so far; the
 // scene holds it only when asked for.
@@ -10,6 +12,17 @@ class SettingsManager : public eng::Component {
 
     bool endlessLevelToggle = false;
     bool toggleForDisplayHalka = true;
+
+    // placeholder: built with Developer tuning panel (read by the level colours)
+    bool isUsingCustomBg = false;
+    bool isUsingCustomTheme = false;
+    eng::MaterialPtr customIcMaterial;
+    eng::MaterialPtr customIc2Material;
+    eng::MaterialPtr customDisMaterial;
+    eng::MaterialPtr customOrtaMaterial;
+    eng::Color backGroundGradientTopColor{0.0f, 0.0f, 0.0f, 1.0f};
+    eng::Color backGroundGradientBottomColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool toggleForDisplayRoad = true;
 
   protected:
     void awake() override;

@@ -26,3 +26,33 @@ void UiManager::setCurrentStage(int currentStage, int count) {
 }
 
 void UiManager::updateGameOverLevelText() {}
+
+// placeholder: built with Panels and HUD (the slide and the tab pictures come with it)
+namespace {
+void setActive(eng::GameObject* o, bool active) {
+    if (o != nullptr)
+        o->setActive(active);
+}
+}  // namespace
+
+void UiManager::showMarketPanel() {
+    setActive(marketPanelBg, true);
+    setActive(marketPanelInner, true);
+    setActive(marketBtnGO, false);
+}
+
+void UiManager::hideMarketPanel() {
+    setActive(marketPanelBg, false);
+    setActive(marketPanelInner, false);
+    setActive(marketBtnGO, true);
+}
+
+void UiManager::charButtonClicked() {
+    setActive(charGridPanel, true);
+    setActive(roadGridPanel, false);
+}
+
+void UiManager::roadsButtonClicked() {
+    setActive(charGridPanel, false);
+    setActive(roadGridPanel, true);
+}

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
+#include "engine/GameObject.h"
+
+namespace eng {
+class Button;
+}
 
 // The panels of play. For now it keeps which panel the flow asked for; the panels themselves
 // come with the play loop.
@@ -13,6 +20,17 @@ class UiManager : public eng::Component {
     int stageIndex = 0;
     int stageCount = 0;
 
+    // placeholder: built with Panels and HUD (the shop panel's objects come from the shop)
+    eng::GameObject* marketPanelBg = nullptr;
+    eng::GameObject* marketPanelInner = nullptr;
+    eng::GameObject* marketBtnGO = nullptr;
+    eng::Button* charButton = nullptr;
+    eng::Button* roadsButton = nullptr;
+    std::string buttonActiveSprite;
+    std::string buttonInactiveSprite;
+    eng::GameObject* charGridPanel = nullptr;
+    eng::GameObject* roadGridPanel = nullptr;
+
     void ShowOrHideGameOverPanelWithSecondChance(bool show);
     void ShowLevelCompletedPanel(bool show);
     void showGamePanel();
@@ -21,6 +39,11 @@ class UiManager : public eng::Component {
     void updateLevelText();
     void setCurrentStage(int currentStage, int stageCount);
     void updateGameOverLevelText();
+    // placeholder: built with Panels and HUD
+    void showMarketPanel();
+    void hideMarketPanel();
+    void charButtonClicked();
+    void roadsButtonClicked();
 
   protected:
     void awake() override;
