@@ -24,6 +24,8 @@ constexpr eng::Color kPanel{0.13f, 0.15f, 0.25f, 0.97f};
 constexpr eng::Color kCard{0.22f, 0.25f, 0.38f, 1.0f};
 constexpr eng::Color kAccent{1.0f, 0.62f, 0.2f, 1.0f};
 constexpr eng::Color kGreen{0.3f, 0.78f, 0.45f, 1.0f};
+// Drawn under the picture, so the chosen item glows.
+constexpr eng::Color kSelectedGlow{0.3f, 0.78f, 0.45f, 0.45f};
 constexpr eng::Color kMarker{0.95f, 0.25f, 0.3f, 1.0f};
 constexpr eng::Color kCoin{1.0f, 0.82f, 0.22f, 1.0f};
 
@@ -80,14 +82,14 @@ MarketItem* buildItem(eng::Scene& scene, eng::GameObject* grid, int slot,
     item->notUnlockableCostColor = shop.notUnlockableCostColor;
     item->disAbleColor = shop.disAbleColor;
     item->bg = bg;
-    item->characterImage = ui_builder::image(
-        scene, name + "Image", cell, at({0.5f, 1.0f}, {0, -130}, {200, 200}), kWhite, record.image);
     eng::Image* selected =
-        ui_builder::image(scene, name + "Selected", cell, fill(), kGreen, "selected_frame");
+        ui_builder::image(scene, name + "Selected", cell, fill(), kSelectedGlow, "selected_frame");
     selected->cornerRadius = 36.0f;
     selected->raycastTarget = false;
     item->selectedImage = selected->gameObject();
 
+    item->characterImage = ui_builder::image(
+        scene, name + "Image", cell, at({0.5f, 1.0f}, {0, -130}, {200, 200}), kWhite, record.image);
     item->buyLayerBtn = button(scene, name + "BuyBtn", cell, at({0.5f, 0.0f}, {0, 60}, {250, 80}),
                                kAccent, "", 0.0f);
     ui_builder::image(scene, name + "CoinIcon", item->buyLayerBtn,
@@ -182,7 +184,7 @@ Shop build(eng::Scene& scene, eng::GameObject* canvas, eng::GameObject* managers
     ui_builder::text(scene, "MarketTitle", out.marketPanelInner,
                      at({0.5f, 1.0f}, {0, -90}, {600, 110}), "商店", 80.0f);
     eng::GameObject* close = button(scene, "MarketCloseButton", out.marketPanelInner,
-                                    at({1.0f, 1.0f}, {-100, -90}, {110, 110}), kCard, "✕", 60.0f);
+                                    at({1.0f, 1.0f}, {-100, -90}, {110, 110}), kCard, "×", 60.0f);
     close->getComponent<eng::Button>()->addListener([] {
         if (UiManager::instance != nullptr)
             UiManager::instance->hideMarketPanel();
