@@ -14,6 +14,8 @@
 #include "engine/ui/Button.h"
 #include "host/HostPlatform.h"
 #include "levels/ContentLoader.h"
+#include "looks/ThemeLoader.h"
+#include "shop/ShopLoader.h"
 
 GameApp::GameApp() = default;
 
@@ -40,6 +42,14 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
         return kExitBadInput;
     }
     content_ = std::move(*loaded.content);
+    ShopLoader::Result shop = ShopLoader::load(contentDir);
+    ThemeLoader::Result themes = ThemeLoader::load(contentDir);
+    if (!shop.ok() || !themes.ok()) {
+        eng::Log::error("bad content: " + (shop.ok() ? themes.error : shop.error));
+        return kExitBadInput;
+    }
+    shop_ = std::move(*shop.content);
+    themes_ = std::move(*themes.content);
 
     if (!options.inputFile.empty()) {
         eng::InputScript::Result parsed = eng::InputScript::load(options.inputFile);
@@ -54,6 +64,8 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
 
     SceneConfig config;
     config.content = &content_;
+    config.shop = &shop_;
+    config.themes = &themes_;
     config.tuning = options.tuning;
     if (!options.remoteSettingsFile.empty()) {
         RemoteSettings::ParseResult remote = RemoteSettings::parseFile(options.remoteSettingsFile);

@@ -11,7 +11,9 @@
 #include "engine/Scene.h"
 #include "engine/ui/UiPointer.h"
 #include "levels/LevelContent.h"
+#include "looks/ThemeRecords.h"
 #include "scene/GameScene.h"
+#include "shop/ShopContent.h"
 
 // One run of the game: sets up the store, content and scene from the command line, steps
 // frames and writes the run report. The window, when there is one, lives outside.
@@ -54,6 +56,8 @@ class GameApp {
 
     eng::Options options_;
     LevelContent content_;
+    ShopContent shop_;
+    ThemeContent themes_;
     std::unique_ptr<eng::Scene> scene_;
     GameScene game_;
     eng::InputScriptPlayer script_;

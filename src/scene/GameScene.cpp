@@ -5,7 +5,6 @@
 #include "host/SendMsgAndroidUtil.h"
 #include "levels/LevelContent.h"
 #include "levels/LevelManager.h"
-#include "looks/ColorManager.h"
 #include "player/BallPool.h"
 #include "player/PerfectManager.h"
 #include "player/Player.h"
@@ -15,6 +14,8 @@
 #include "scene/LoadingScreenBuilder.h"
 #include "scene/SettingsRowBuilder.h"
 #include "scene/PlayerBuilder.h"
+#include "scene/LooksBuilder.h"
+#include "scene/ShopBuilder.h"
 #include "scene/StageTemplate.h"
 #include "tuning/SettingsManager.h"
 #include "ui/UiManager.h"
@@ -28,7 +29,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
         out.levelManager->setContent(*config.content);
 
     out.player = player_builder::build(scene, managers);
-    scene.createObject("ColorManager", managers)->addComponent<ColorManager>();
+    looks_builder::build(scene, managers, config.themes);
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
     scene.createObject("ReciveAndroidMsgUtil", managers)->addComponent<ReciveAndroidMsgUtil>();
     if (config.tuning)
@@ -40,6 +41,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     settings_row_builder::build(scene, out.canvas, managers);
     effects_builder::buildPerfectMode(scene, out.canvas, managers);
     effects_builder::buildRewardEffects(scene, out.canvas);
+    shop_builder::build(scene, out.canvas, managers, out.player, config.shop);
 
     auto* gm = scene.createObject("GameManager", managers)->addComponent<GameManager>();
     gm->blockControllPrefab_WithObstacles = makeStageTemplate();

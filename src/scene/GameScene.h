@@ -6,6 +6,8 @@
 #include "engine/Scene.h"
 
 struct LevelContent;
+struct ShopContent;
+struct ThemeContent;
 class GameManager;
 class LevelManager;
 class LoadingPanel;
@@ -16,6 +18,8 @@ struct SceneConfig {
     const LevelContent* content = nullptr;  // must outlive the scene
     bool tuning = false;                    // include the developer tuning panel
     std::optional<RemoteSettings::Settings> remoteSettings;
+    const ShopContent* shop = nullptr;     // characters and roads; must outlive the scene
+    const ThemeContent* themes = nullptr;  // level looks; must outlive the scene
 };
 
 // What the authored scene holds that the app and tests reach directly.

@@ -2,6 +2,8 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
 
 // The developer tuning panel. Only its switches that level loading reads exist so far; the
 // scene holds it only when asked for.
@@ -22,6 +24,17 @@ class SettingsManager : public eng::Component {
     float cameraPlayerZDistance = 0.0f;
     // placeholder: built with Developer tuning panel
     bool toggleForDisplayChar = true;
+
+    // placeholder: built with Developer tuning panel (read by the level colours)
+    bool isUsingCustomBg = false;
+    bool isUsingCustomTheme = false;
+    eng::MaterialPtr customIcMaterial;
+    eng::MaterialPtr customIc2Material;
+    eng::MaterialPtr customDisMaterial;
+    eng::MaterialPtr customOrtaMaterial;
+    eng::Color backGroundGradientTopColor{0.0f, 0.0f, 0.0f, 1.0f};
+    eng::Color backGroundGradientBottomColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool toggleForDisplayRoad = true;
 
   protected:
     void awake() override;

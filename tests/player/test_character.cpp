@@ -35,12 +35,14 @@ TEST_F(Character, ModelsStartIdleBeforeTheirFirstFrame) {
     EXPECT_EQ(option->animator->state(), "idle");
 }
 
-TEST_F(Character, StoredIdOutsideTheModelsIsIgnored) {
+TEST_F(Character, StoredIdOutsideTheModelsFallsBackToTheFirst) {
     for (int bad : {-1, 7, 99}) {
         eng::Store::shared().setInt("lastSelectedCharacterID", bad);
         build();
         step();
-        EXPECT_EQ(player()->selectedCharacter(), nullptr) << bad;
+        EXPECT_EQ(player()->selectedCharacter(),
+                  player()->gameObject()->child(0)->getComponent<CharacterOption>())
+            << bad;
         player()->playFireAnim();
         player()->playFlyAnim();
         player()->resetData();
@@ -71,12 +73,15 @@ INSTANTIATE_TEST_SUITE_P(Switch, CharacterDisplay,
                          ::testing::Values(DisplayCase{true, 4}, DisplayCase{false, -1}));
 
 TEST_F(Character, WithoutTheTuningPanelResetDataLeavesTheModels) {
+    eng::Store::shared().setString("UnlockedCharacterIDs", "_0__4_");
     eng::Store::shared().setInt("lastSelectedCharacterID", 4);
     build();
     step();
+    // The shop's start-up shows the stored character; a reset leaves that as it is.
+    player()->gameObject()->child(0)->setActive(true);
     player()->resetData();
     EXPECT_TRUE(player()->gameObject()->child(0)->activeSelf());
-    EXPECT_FALSE(player()->gameObject()->child(4)->activeSelf());
+    EXPECT_TRUE(player()->gameObject()->child(4)->activeSelf());
 }
 
 TEST_F(Character, CameraFollowKeepsTheTuningPanelsDistance) {

@@ -200,6 +200,7 @@ TEST_P(Flight, BallReachesTheStagePlaneAndGoesBackToThePool) {
     tap();
     ASSERT_EQ(pool()->activeBallList.size(), 1u);
     Ball* ball = pool()->activeBallList.front();
+    const std::size_t idleBefore = pool()->inactiveBallList.size();
     const float start = ball->gameObject()->position().z;
     const float plane = stagePlaneZ();
     const float d = plane - start;
@@ -216,7 +217,7 @@ TEST_P(Flight, BallReachesTheStagePlaneAndGoesBackToThePool) {
     EXPECT_GE(ball->lastContactTime, -1e-5f);
     EXPECT_LT(ball->lastContactTime, dt + 1e-5f);
     EXPECT_FALSE(ball->gameObject()->activeSelf());
-    EXPECT_EQ(pool()->inactiveBallList.size(), 1u);
+    EXPECT_EQ(pool()->inactiveBallList.size(), idleBefore + 1);
     EXPECT_NEAR(ball->gameObject()->position().z, start + 15.0f * dt * static_cast<float>(frames),
                 1e-3f)
         << "the ball ends the step where the whole step takes it";

@@ -19,12 +19,34 @@ const LevelContent& GameFixture::shippedContent() {
     return content;
 }
 
+const ShopContent& GameFixture::shippedShop() {
+    static const ShopContent shop = [] {
+        ShopLoader::Result r = ShopLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        if (!r.ok())
+            ADD_FAILURE() << "shipped shop does not load: " << r.error;
+        return r.ok() ? *r.content : ShopContent{};
+    }();
+    return shop;
+}
+
+const ThemeContent& GameFixture::shippedThemes() {
+    static const ThemeContent themes = [] {
+        ThemeLoader::Result r = ThemeLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        if (!r.ok())
+            ADD_FAILURE() << "shipped themes do not load: " << r.error;
+        return r.ok() ? *r.content : ThemeContent{};
+    }();
+    return themes;
+}
+
 void GameFixture::SetUp() {
     eng::Log::setEchoToStderr(false);
     eng::Log::clearMemory();
     eng::Store::setShared(std::make_unique<eng::Store>());
     eng::Random::seed(7);
     config.content = &shippedContent();
+    config.shop = &shippedShop();
+    config.themes = &shippedThemes();
 }
 
 void GameFixture::TearDown() {

@@ -7,6 +7,8 @@
 
 #include "engine/Scene.h"
 #include "levels/LevelContent.h"
+#include "looks/ThemeLoader.h"
+#include "shop/ShopLoader.h"
 #include "scene/GameScene.h"
 
 // The whole scene, headless, on an in-memory store with a fixed seed and the shipped content.
@@ -29,4 +31,6 @@ class GameFixture : public ::testing::Test {
     GameScene game;
 
     static const LevelContent& shippedContent();
+    static const ShopContent& shippedShop();
+    static const ThemeContent& shippedThemes();
 };

@@ -1,0 +1,241 @@
+#include "looks/ContentFields.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace content_fields {
+
+bool Ctx::fail(const std::string& path, const std::string& message) {
+    error = file + ": " + (path.empty() ? "(top level)" : path) + ": " + message;
+    return false;
+}
+
+std::string field(const std::string& path, std::string_view name) {
+    return path.empty() ? std::string(name) : path + "." + std::string(name);
+}
+
+std::string item(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+bool parseFile(const std::string& dir, const std::string& file, Ctx& ctx, json& out) {
+    ctx.file = file;
+    const std::filesystem::path full = std::filesystem::path(dir) / file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(full, ec)) {
+        ctx.error = file + ": file is missing (" + full.string() + ")";
+        return false;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in) {
+        ctx.error = file + ": file cannot be read (" + full.string() + ")";
+        return false;
+    }
+    const std::string text = buffer.str();
+    try {
+        out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        const std::string read = text.substr(0, std::min<std::size_t>(e.byte, text.size()));
+        const std::size_t lastNewline = read.rfind('\n');
+        const std::size_t line =
+            1 + static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
+        const std::size_t column =
+            lastNewline == std::string::npos ? read.size() : read.size() - lastNewline - 1;
+        std::string reason = e.what();
+        const std::size_t colon = reason.find(": ", reason.find("column"));
+        if (colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        ctx.error = file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                    ": invalid JSON: " + reason;
+        return false;
+    } catch (const std::exception& e) {
+        ctx.error = file + ": invalid JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool expectObject(const json& j, const std::string& what, const std::string& path, Ctx& ctx) {
+    if (j.is_object())
+        return true;
+    return ctx.fail(path, "expected " + what + ", found " + j.type_name());
+}
+
+bool onlyKeys(const json& obj, std::initializer_list<std::string_view> keys,
+              const std::string& path, Ctx& ctx) {
+    for (const auto& [key, value] : obj.items()) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            return ctx.fail(field(path, key), "unknown field");
+    }
+    return true;
+}
+
+const json* member(const json& obj, std::string_view key, const std::string& path, Ctx& ctx) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        ctx.fail(field(path, key), "missing");
+        return nullptr;
+    }
+    return &*it;
+}
+
+bool readArrayMember(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
+                     const json*& out) {
+    out = member(obj, key, path, ctx);
+    if (out == nullptr)
+        return false;
+    if (out->is_array())
+        return true;
+    return ctx.fail(field(path, key), std::string("expected an array, found ") + out->type_name());
+}
+
+bool readInt(const json& j, const std::string& path, long long lo, long long hi, Ctx& ctx,
+             int& out) {
+    if (!j.is_number_integer()) {
+        return ctx.fail(path, "expected an integer, found " +
+                                  std::string(j.is_number() ? j.dump() : j.type_name()));
+    }
+    const bool tooBig =
+        j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX);
+    const long long v = tooBig ? 0 : j.get<std::int64_t>();
+    if (tooBig || v < lo || v > hi) {
+        return ctx.fail(path,
+                        j.dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool readIntMember(const json& obj, std::string_view key, const std::string& path, long long lo,
+                   long long hi, Ctx& ctx, int& out) {
+    const json* j = member(obj, key, path, ctx);
+    return j != nullptr && readInt(*j, field(path, key), lo, hi, ctx, out);
+}
+
+bool readFloat(const json& j, const std::string& path, double lo, double hi, Ctx& ctx, float& out) {
+    if (!j.is_number())
+        return ctx.fail(path, std::string("expected a number, found ") + j.type_name());
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || v < lo || v > hi) {
+        std::ostringstream bounds;
+        bounds << lo << ".." << hi;
+        return ctx.fail(path, j.dump() + " is outside " + bounds.str());
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool readString(const json& j, const std::string& path, bool allowEmpty, Ctx& ctx,
+                std::string& out) {
+    if (!j.is_string())
+        return ctx.fail(path, std::string("expected a text, found ") + j.type_name());
+    out = j.get<std::string>();
+    if (!allowEmpty && out.empty())
+        return ctx.fail(path, "must not be empty");
+    return true;
+}
+
+bool readStringMember(const json& obj, std::string_view key, const std::string& path,
+                      bool allowEmpty, Ctx& ctx, std::string& out) {
+    const json* j = member(obj, key, path, ctx);
+    return j != nullptr && readString(*j, field(path, key), allowEmpty, ctx, out);
+}
+
+namespace {
+
+bool hexColor(const std::string& text, eng::Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        return false;
+    if (text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return false;
+    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 0; 1 + 2 * i < text.size(); ++i)
+        channels[i] =
+            static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+    out = {channels[0], channels[1], channels[2], channels[3]};
+    return true;
+}
+
+}  // namespace
+
+bool readColor(const json& j, const std::string& path, Ctx& ctx, eng::Color& out) {
+    if (j.is_string()) {
+        if (hexColor(j.get<std::string>(), out))
+            return true;
+        return ctx.fail(path, j.dump() + " is not a colour like \"#ffcc00\" or \"#ffcc0080\"");
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
+        return ctx.fail(path,
+                        std::string("expected a colour (\"#rrggbb\" or [r, g, b, a]), found ") +
+                            (j.is_array() ? j.dump() : j.type_name()));
+    }
+    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!readFloat(j[i], item(path, i), 0.0, 1.0, ctx, channels[i]))
+            return false;
+    }
+    out = {channels[0], channels[1], channels[2], channels[3]};
+    return true;
+}
+
+bool readColorMember(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
+                     eng::Color& out) {
+    const json* j = member(obj, key, path, ctx);
+    return j != nullptr && readColor(*j, field(path, key), ctx, out);
+}
+
+bool readMaterial(const json& j, const std::string& path, Ctx& ctx, eng::MaterialPtr& out) {
+    if (!expectObject(j, "a material object", path, ctx) ||
+        !onlyKeys(j, {"name", "shader", "color", "texture", "floats", "colors"}, path, ctx)) {
+        return false;
+    }
+    auto m = std::make_shared<eng::Material>();
+    if (!readStringMember(j, "name", path, false, ctx, m->name) ||
+        !readColorMember(j, "color", path, ctx, m->color)) {
+        return false;
+    }
+    if (j.contains("shader") && !readStringMember(j, "shader", path, false, ctx, m->shader))
+        return false;
+    if (j.contains("texture") && !readStringMember(j, "texture", path, true, ctx, m->texture))
+        return false;
+    if (j.contains("floats")) {
+        const std::string floatsPath = field(path, "floats");
+        const json& floats = j["floats"];
+        if (!expectObject(floats, "an object of named numbers", floatsPath, ctx))
+            return false;
+        for (const auto& [name, value] : floats.items()) {
+            float v = 0.0f;
+            if (!readFloat(value, field(floatsPath, name), -1e6, 1e6, ctx, v))
+                return false;
+            m->floats[name] = v;
+        }
+    }
+    if (j.contains("colors")) {
+        const std::string colorsPath = field(path, "colors");
+        const json& colors = j["colors"];
+        if (!expectObject(colors, "an object of named colours", colorsPath, ctx))
+            return false;
+        for (const auto& [name, value] : colors.items()) {
+            eng::Color c{};
+            if (!readColor(value, field(colorsPath, name), ctx, c))
+                return false;
+            m->colors[name] = c;
+        }
+    }
+    out = std::move(m);
+    return true;
+}
+
+bool readMaterialMember(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
+                        eng::MaterialPtr& out) {
+    const json* j = member(obj, key, path, ctx);
+    return j != nullptr && readMaterial(*j, field(path, key), ctx, out);
+}
+
+}  // namespace content_fields

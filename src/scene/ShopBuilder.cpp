@@ -1,0 +1,275 @@
+#include "scene/ShopBuilder.h"
+
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "player/Player.h"
+#include "scene/UiBuilder.h"
+#include "shop/MarketItem.h"
+#include "shop/MarketManager.h"
+#include "shop/ShopContent.h"
+#include "ui/UiManager.h"
+
+namespace shop_builder {
+
+namespace {
+
+using ui_builder::at;
+using ui_builder::fill;
+
+constexpr eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr eng::Color kPanel{0.13f, 0.15f, 0.25f, 0.97f};
+constexpr eng::Color kCard{0.22f, 0.25f, 0.38f, 1.0f};
+constexpr eng::Color kAccent{1.0f, 0.62f, 0.2f, 1.0f};
+constexpr eng::Color kGreen{0.3f, 0.78f, 0.45f, 1.0f};
+// Drawn under the picture, so the chosen item glows.
+constexpr eng::Color kSelectedGlow{0.3f, 0.78f, 0.45f, 0.45f};
+constexpr eng::Color kMarker{0.95f, 0.25f, 0.3f, 1.0f};
+constexpr eng::Color kCoin{1.0f, 0.82f, 0.22f, 1.0f};
+
+constexpr const char* kTabActive = "tab_active";
+constexpr const char* kTabInactive = "tab_inactive";
+
+constexpr int kColumns = 3;
+constexpr float kCellWidth = 310.0f;
+constexpr float kCellHeight = 360.0f;
+
+eng::GameObject* button(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
+                        const ui_builder::Placement& p, eng::Color color,
+                        const std::string& caption, float fontSize) {
+    eng::Image* img = ui_builder::image(scene, name, parent, p, color);
+    img->cornerRadius = p.size.y * 0.5f;
+    if (!caption.empty())
+        ui_builder::text(scene, name + "Text", img->gameObject(), fill(), caption, fontSize);
+    img->gameObject()->addComponent<eng::Button>();
+    return img->gameObject();
+}
+
+// The model of character `id`: the character object's child of that number. The camera rig
+// hangs under the character too and is never a model.
+eng::GameObject* modelOf(Player* player, int id) {
+    if (player == nullptr || id >= player->gameObject()->childCount())
+        return nullptr;
+    eng::GameObject* model = player->gameObject()->child(id);
+    return model == player->cameraContainer ? nullptr : model;
+}
+
+MarketItem* buildItem(eng::Scene& scene, eng::GameObject* grid, int slot,
+                      const ShopItemRecord& record, MarketItemType kind, const ShopContent& shop,
+                      Player* player) {
+    const bool character = kind == MarketItemType::character;
+    const std::string name =
+        std::string(character ? "CharItem" : "RoadItem") + std::to_string(record.id);
+    const int row = slot / kColumns;
+    const int column = slot % kColumns;
+    const eng::Vec2 position{(static_cast<float>(column) - 1.0f) * (kCellWidth + 30.0f),
+                             -kCellHeight * 0.5f - static_cast<float>(row) * (kCellHeight + 30.0f)};
+
+    eng::Image* bg = ui_builder::image(
+        scene, name, grid, at({0.5f, 1.0f}, position, {kCellWidth, kCellHeight}), kCard, "item_bg");
+    bg->cornerRadius = 36.0f;
+    eng::GameObject* cell = bg->gameObject();
+    auto* item = cell->addComponent<MarketItem>();
+    item->id = record.id;
+    item->unlockType = record.unlockType;
+    item->cost = record.cost;
+    item->marketItemType = kind;
+    item->charFireTypeEnum = record.charFireTypeEnum;
+    item->roadMaterial = record.roadMaterial;
+    item->unlockableCostColor = shop.unlockableCostColor;
+    item->notUnlockableCostColor = shop.notUnlockableCostColor;
+    item->disAbleColor = shop.disAbleColor;
+    item->bg = bg;
+    eng::Image* selected =
+        ui_builder::image(scene, name + "Selected", cell, fill(), kSelectedGlow, "selected_frame");
+    selected->cornerRadius = 36.0f;
+    selected->raycastTarget = false;
+    item->selectedImage = selected->gameObject();
+
+    item->characterImage = ui_builder::image(
+        scene, name + "Image", cell, at({0.5f, 1.0f}, {0, -130}, {200, 200}), kWhite, record.image);
+    item->buyLayerBtn = button(scene, name + "BuyBtn", cell, at({0.5f, 0.0f}, {0, 60}, {250, 80}),
+                               kAccent, "", 0.0f);
+    ui_builder::image(scene, name + "CoinIcon", item->buyLayerBtn,
+                      at({0.0f, 0.5f}, {45, 0}, {50, 50}), kCoin, "coin");
+    item->costTxt =
+        ui_builder::text(scene, name + "CostText", item->buyLayerBtn,
+                         at({0.5f, 0.5f}, {25, 0}, {170, 70}), std::to_string(record.cost), 44.0f);
+    item->buyLayerBtn->getComponent<eng::Button>()->addListener([item] { item->BuyWithCoin(); });
+
+    item->selectLayerBtn = button(scene, name + "SelectBtn", cell,
+                                  at({0.5f, 0.0f}, {0, 60}, {250, 80}), kGreen, "选择", 44.0f);
+    item->selectLayerBtn->getComponent<eng::Button>()->addListener([item, character] {
+        if (character)
+            item->SelectCharacter();
+        else
+            item->SelectRoad();
+    });
+    if (character)
+        item->charModel = modelOf(player, record.id);
+    return item;
+}
+
+void fillGrid(eng::Scene& scene, eng::GameObject* grid, const std::vector<ShopItemRecord>& records,
+              MarketItemType kind, const ShopContent* shop, Player* player,
+              std::vector<MarketItem*>& items) {
+    if (shop == nullptr)
+        return;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        items.push_back(
+            buildItem(scene, grid, static_cast<int>(i), records[i], kind, *shop, player));
+    }
+}
+
+eng::GameObject* buildGrid(eng::Scene& scene, eng::GameObject* inner, const std::string& name,
+                           const std::vector<ShopItemRecord>& records, MarketItemType kind,
+                           const ShopContent* shop, Player* player,
+                           std::vector<MarketItem*>& items) {
+    eng::GameObject* grid =
+        ui_builder::element(scene, name, inner, {{0.0f, 0.0f}, {1.0f, 1.0f}, {0, -190}, {0, -420}});
+    fillGrid(scene, grid, records, kind, shop, player, items);
+    return grid;
+}
+
+// The shop button's "something can be bought" dot; pressing the button clears it.
+void addMarker(eng::Scene& scene, eng::GameObject* marketButton, MarketManager* manager) {
+    eng::Image* marker = ui_builder::image(scene, "MarketButtonMarker", marketButton,
+                                           at({1.0f, 1.0f}, {-20, -20}, {56, 56}), kMarker);
+    marker->cornerRadius = 28.0f;
+    marker->gameObject()->setActive(false);
+    manager->marketButtonMarker = marker->gameObject();
+    eng::GameObject* markerObject = marker->gameObject();
+    if (eng::Button* b = marketButton->getComponent<eng::Button>())
+        b->addListener([markerObject] { markerObject->setActive(false); });
+}
+
+// Unlock progress at the foot of the panel.
+void addProgress(eng::Scene& scene, eng::GameObject* inner, MarketManager* manager) {
+    manager->progressText = ui_builder::text(scene, "MarketProgressText", inner,
+                                             at({0.5f, 0.0f}, {0, 150}, {400, 70}), "", 48.0f);
+    eng::Image* barBg = ui_builder::image(scene, "MarketProgressBarBg", inner,
+                                          at({0.5f, 0.0f}, {0, 80}, {800, 36}), kCard);
+    barBg->cornerRadius = 18.0f;
+    manager->progressBar =
+        ui_builder::image(scene, "MarketProgressBar", barBg->gameObject(), fill(), kGreen);
+    manager->progressBar->fillMethod = eng::Image::FillMethod::Horizontal;
+    manager->progressBar->cornerRadius = 18.0f;
+}
+
+void tab(eng::Scene& scene, eng::GameObject* inner, const std::string& name, float x,
+         const std::string& caption, const std::string& sprite, eng::Button*& out) {
+    eng::Image* img = ui_builder::image(scene, name, inner, at({0.5f, 1.0f}, {x, -250}, {420, 110}),
+                                        kWhite, sprite);
+    img->cornerRadius = 55.0f;
+    ui_builder::text(scene, name + "Text", img->gameObject(), fill(), caption, 52.0f);
+    out = img->gameObject()->addComponent<eng::Button>();
+}
+
+}  // namespace
+
+Shop build(eng::Scene& scene, eng::GameObject* canvas, eng::GameObject* managers, Player* player,
+           const ShopContent* shop) {
+    Shop out;
+    auto* manager = scene.createObject("MarketManager", managers)->addComponent<MarketManager>();
+    out.marketManager = manager;
+    UiManager* ui = scene.findComponent<UiManager>();
+
+    // The coin counter stays on screen over every panel.
+    eng::GameObject* counter = ui_builder::element(scene, "CoinCounter", canvas,
+                                                   at({1.0f, 1.0f}, {-200, -120}, {320, 100}));
+    ui_builder::image(scene, "CoinCounterIcon", counter, at({0.0f, 0.5f}, {50, 0}, {80, 80}), kCoin,
+                      "coin");
+    out.goldText = ui_builder::text(scene, "GoldText", counter,
+                                    at({0.5f, 0.5f}, {40, 0}, {220, 90}), "", 60.0f);
+    out.goldText->align = eng::Text::Align::Left;
+    manager->goldText = out.goldText;
+
+    const std::vector<ShopItemRecord> noRecords;
+    const std::vector<ShopItemRecord>& characters = shop ? shop->characters : noRecords;
+    const std::vector<ShopItemRecord>& roads = shop ? shop->roads : noRecords;
+    if (ui != nullptr && ui->marketPanelInner != nullptr && ui->marketBtnGO != nullptr) {
+        // The panels own the shop panel, its tabs and the shop button; the shop fills the
+        // grids, adds its marker and its progress bar.
+        out.marketButton = ui->marketBtnGO;
+        out.marketPanelBg = ui->marketPanelBg;
+        out.marketPanelInner = ui->marketPanelInner;
+        out.charGridPanel = ui->charGridPanel;
+        out.roadGridPanel = ui->roadGridPanel;
+        addMarker(scene, out.marketButton, manager);
+        fillGrid(scene, out.charGridPanel, characters, MarketItemType::character, shop, player,
+                 manager->marketItemsCharacters);
+        fillGrid(scene, out.roadGridPanel, roads, MarketItemType::road, shop, player,
+                 manager->marketItemsRoads);
+        addProgress(scene, out.marketPanelInner, manager);
+        return out;
+    }
+
+    out.marketButton = button(scene, "MarketButton", canvas,
+                              at({0.0f, 0.0f}, {170, 300}, {200, 200}), kAccent, "", 0.0f);
+    ui_builder::image(scene, "MarketButtonIcon", out.marketButton, fill(), kWhite, "icon_shop");
+    addMarker(scene, out.marketButton, manager);
+    out.marketButton->getComponent<eng::Button>()->addListener([] {
+        if (UiManager::instance != nullptr)
+            UiManager::instance->showMarketPanel();
+    });
+
+    out.marketPanelBg =
+        ui_builder::image(scene, "MarketPanelBg", canvas, fill(), {0.0f, 0.0f, 0.0f, 0.6f})
+            ->gameObject();
+    // The body slides up from below the screen; this is its hidden place.
+    eng::Image* body =
+        ui_builder::image(scene, "MarketPanelInner", canvas,
+                          {{0.0f, 0.0f}, {1.0f, 0.0f}, {0, -1920}, {0, 1560}}, kPanel);
+    body->cornerRadius = 60.0f;
+    out.marketPanelInner = body->gameObject();
+    ui_builder::text(scene, "MarketTitle", out.marketPanelInner,
+                     at({0.5f, 1.0f}, {0, -90}, {600, 110}), "商店", 80.0f);
+    eng::GameObject* close = button(scene, "MarketCloseButton", out.marketPanelInner,
+                                    at({1.0f, 1.0f}, {-100, -90}, {110, 110}), kCard, "×", 60.0f);
+    close->getComponent<eng::Button>()->addListener([] {
+        if (UiManager::instance != nullptr)
+            UiManager::instance->hideMarketPanel();
+    });
+
+    eng::Button* charTab = nullptr;
+    eng::Button* roadsTab = nullptr;
+    tab(scene, out.marketPanelInner, "CharTabButton", -230.0f, "角色", kTabActive, charTab);
+    tab(scene, out.marketPanelInner, "RoadsTabButton", 230.0f, "道路", kTabInactive, roadsTab);
+    charTab->addListener([] {
+        if (UiManager::instance != nullptr)
+            UiManager::instance->charButtonClicked();
+    });
+    roadsTab->addListener([] {
+        if (UiManager::instance != nullptr)
+            UiManager::instance->roadsButtonClicked();
+    });
+
+    out.charGridPanel =
+        buildGrid(scene, out.marketPanelInner, "CharGridPanel", characters,
+                  MarketItemType::character, shop, player, manager->marketItemsCharacters);
+    out.roadGridPanel = buildGrid(scene, out.marketPanelInner, "RoadGridPanel", roads,
+                                  MarketItemType::road, shop, player, manager->marketItemsRoads);
+    out.roadGridPanel->setActive(false);
+
+    addProgress(scene, out.marketPanelInner, manager);
+
+    out.marketPanelBg->setActive(false);
+    out.marketPanelInner->setActive(false);
+
+    if (ui != nullptr) {
+        ui->marketPanelBg = out.marketPanelBg;
+        ui->marketPanelInner = out.marketPanelInner;
+        ui->marketBtnGO = out.marketButton;
+        ui->charButton = charTab;
+        ui->roadsButton = roadsTab;
+        ui->buttonActiveSprite = kTabActive;
+        ui->buttonInactiveSprite = kTabInactive;
+        ui->charGridPanel = out.charGridPanel;
+        ui->roadGridPanel = out.roadGridPanel;
+    }
+    return out;
+}
+
+}  // namespace shop_builder
