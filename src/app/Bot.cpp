@@ -22,8 +22,11 @@ float angleAfter(const Blocks& ring, const eng::GameObject& part, float seconds)
     return a;
 }
 
-// Panel buttons the bot presses, best first: a granted second chance, then the ways on.
-constexpr const char* kPanelButtons[] = {"SecondChanceButton", "BonusContinueButton", "SkipButton"};
+bool pressable(eng::Scene& scene, const char* name) {
+    eng::GameObject* o = scene.find(name);
+    eng::Button* b = o ? o->getComponent<eng::Button>() : nullptr;
+    return b && b->canBePressed();
+}
 
 }  // namespace
 
@@ -72,15 +75,24 @@ void Bot::pressPanelButtons(eng::Scene& scene, const Click& click) {
     const double now = scene.clock().time();
     if (now < nextPanelPress_)
         return;
-    for (const char* name : kPanelButtons) {
-        eng::GameObject* o = scene.find(name);
-        eng::Button* b = o ? o->getComponent<eng::Button>() : nullptr;
-        if (b && b->canBePressed()) {
-            click(name);
-            // Give the panel time to react before looking again.
-            nextPanelPress_ = now + 1.0;
-            return;
-        }
+    // Give the panel time to react before looking again.
+    nextPanelPress_ = now + 0.5;
+    if (pressable(scene, "ContinueAfterBonusButton")) {
+        click("ContinueAfterBonusButton");
+        return;
+    }
+    if (!pressable(scene, "SkipButton")) {
+        askedForSecondChanceAt_ = -1.0;
+        return;
+    }
+    // After a failure: ask for the second chance once; when no reward comes, move on.
+    if (askedForSecondChanceAt_ < 0.0 && pressable(scene, "SecondChanceButton")) {
+        click("SecondChanceButton");
+        askedForSecondChanceAt_ = now;
+    } else if (askedForSecondChanceAt_ < 0.0 ||
+               now - askedForSecondChanceAt_ > kRewardWaitSeconds) {
+        click("SkipButton");
+        askedForSecondChanceAt_ = -1.0;
     }
 }
 

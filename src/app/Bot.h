@@ -33,6 +33,10 @@ class Bot {
     bool goldAhead(const Blocks& bonus, float flight) const;
     void pressPanelButtons(eng::Scene& scene, const Click& click);
 
+    // How long the bot waits for the host's reward before it skips.
+    static constexpr double kRewardWaitSeconds = 3.0;
+
     bool holding_ = false;
+    double askedForSecondChanceAt_ = -1.0;
     double nextPanelPress_ = 0.0;
 };
