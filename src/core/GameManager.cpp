@@ -386,3 +386,31 @@ void GameManager::loadLevel(bool isFirstTime) {
     if (ui)
         ui->updateGameOverLevelText();
 }
+
+// placeholder: built with shot resolution and scoring
+void GameManager::incrementScore(Blocks* /*blocks*/, Ball* /*ball*/, float /*yPos*/) {
+    if (gameState != GameState::INGAME)
+        return;
+    score_ += LEVEL();
+    if (score_ > BEST_SCORE())
+        setBEST_SCORE(score_);
+}
+
+// placeholder: built with stage completion, bonus completion and game over
+void GameManager::stageCompleted() {
+    if (gameState != GameState::INGAME)
+        return;
+    gameState = GameState::MENU;
+    ++currentStage;
+}
+
+// placeholder: built with stage completion, bonus completion and game over
+void GameManager::bonusLevelCompleted(int destroyedDiamondCount) {
+    if (LEVEL() == lastCompletedBonusLevel) {
+        eng::Log::info("return due to second call");
+        return;
+    }
+    lastDestroyedDiamondCount = destroyedDiamondCount;
+    gameState = GameState::MENU;
+    lastCompletedBonusLevel = LEVEL();
+}

@@ -16,6 +16,7 @@ class Text;
 class BlockController;
 class Player;
 class Ball;
+class Blocks;
 
 // The centre of play: game state, the stage objects, the level being played, the run score
 // and the frame loop.
@@ -90,6 +91,13 @@ class GameManager : public eng::Component {
     void hideAllCircles();
     void arrangeZScaleOfCyclinders(float zScale);
     void doGenerationForEndlessSystem();
+
+    // placeholder: built with shot resolution and scoring
+    void incrementScore(Blocks* blocks, Ball* ball, float yPos);
+    // placeholder: built with stage completion, bonus completion and game over
+    void stageCompleted();
+    // placeholder: built with stage completion, bonus completion and game over
+    void bonusLevelCompleted(int destroyedDiamondCount);
 
   protected:
     void awake() override;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/Component.h"
+#include "engine/Material.h"
 
 // Level colours and themes. Themes come with the play loop.
 class ColorManager : public eng::Component {
@@ -9,6 +12,16 @@ class ColorManager : public eng::Component {
 
     void arrangeBackgroundForLevel() {}
     void changeRoadForLevel() {}
+    // placeholder: built with level colours and materials
+    eng::MaterialPtr getDisMaterial();
+    // placeholder: built with level colours and materials
+    eng::MaterialPtr getIcMaterial();
+    // placeholder: built with level colours and materials
+    eng::MaterialPtr getIc2Material();
+    // placeholder: built with level colours and materials
+    std::string getTextureOfMapLevel();
+    // placeholder: built with level colours and materials
+    std::string getTextureOfBonusLevel();
 
   protected:
     void awake() override;

@@ -12,6 +12,8 @@ class Player : public eng::Component {
     eng::GameObject* cameraContainer = nullptr;
     eng::Vec3 basePosition{0.0f, 1.1f, 0.0f};
     bool isMovingOverCyclinder = false;
+    // placeholder: built with player controller and shooting
+    float TIME_INTERVAL_BETWEEN_TWO_BALLS = 0.1f;
 
     void resetData();
     void setPositionToBase();

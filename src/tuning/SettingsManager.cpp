@@ -8,3 +8,8 @@ void SettingsManager::onDestroy() {
     if (instance == this)
         instance = nullptr;
 }
+
+// placeholder: built with developer tuning panel
+bool SettingsManager::shouldDisplayObstacles() {
+    return true;
+}

@@ -10,6 +10,10 @@ class SettingsManager : public eng::Component {
 
     bool endlessLevelToggle = false;
     bool toggleForDisplayHalka = true;
+    // placeholder: built with developer tuning panel
+    bool toggleForDisplayWholeCyclinder = true;
+    // placeholder: built with developer tuning panel
+    bool shouldDisplayObstacles();
 
   protected:
     void awake() override;

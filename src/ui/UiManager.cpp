@@ -26,3 +26,6 @@ void UiManager::setCurrentStage(int currentStage, int count) {
 }
 
 void UiManager::updateGameOverLevelText() {}
+
+// placeholder: built with panels and HUD
+void UiManager::startBonusTextAnimation() {}

@@ -21,6 +21,8 @@ class UiManager : public eng::Component {
     void updateLevelText();
     void setCurrentStage(int currentStage, int stageCount);
     void updateGameOverLevelText();
+    // placeholder: built with panels and HUD
+    void startBonusTextAnimation();
 
   protected:
     void awake() override;

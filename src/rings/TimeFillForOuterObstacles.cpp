@@ -1,0 +1,6 @@
+#include "rings/TimeFillForOuterObstacles.h"
+
+// placeholder: built with fill effects
+void TimeFillForOuterObstacles::Reset() {
+    ++resetCount;
+}
