@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/Store.h"
+#include "rings/RingTestSupport.h"
+
+namespace {
+
+class NormalIntro : public RingFixture, public ::testing::WithParamInterface<float> {};
+
+// 36 open parts, one every 1/48 s from one end of the ring to the other; shooting is allowed
+// once the last part's wait is over, 0.75 s after the start.
+TEST_P(NormalIntro, ShowsOnePartPerStepThenAllowsShooting) {
+    dt = GetParam();
+    ready();
+    level.stages = {std::make_shared<StageInfo>()};
+    gm->currentLevelInfo = &level;
+    bc->setInfo(1);
+    startIntro();
+    Blocks* ring = bc->innerCircle;
+    ASSERT_EQ(activeParts(ring).size(), 1u) << "the first part at once";
+    const int first = activeParts(ring).front();
+    ASSERT_TRUE(first == 0 || first == 35);
+    const bool forward = first == 0;
+
+    double elapsed = 0.0;
+    while (elapsed + dt < 0.75 - 1e-6) {
+        step();
+        elapsed += dt;
+        const std::vector<int> shown = activeParts(ring);
+        const int expected = std::min(36, static_cast<int>(std::floor(elapsed * 48.0 + 1e-6)) + 1);
+        ASSERT_EQ(static_cast<int>(shown.size()), expected) << "at " << elapsed << " s";
+        // Always a run from the starting end.
+        EXPECT_EQ(forward ? shown.front() : shown.back(), first);
+        EXPECT_EQ(shown.back() - shown.front() + 1, static_cast<int>(shown.size()));
+        ASSERT_EQ(gm->gameState, GameState::INNER_CIRCLE_FANNING) << "at " << elapsed << " s";
+    }
+    step();
+    EXPECT_EQ(gm->gameState, GameState::READY_FOR_SHOOT);
+    EXPECT_EQ(activeParts(ring).size(), 36u);
+    EXPECT_TRUE(bc->outerCircle->gameObject()->activeSelf());
+    EXPECT_FALSE(bc->bonusCircle->gameObject()->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, NormalIntro,
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+
+TEST_F(RingFixture, LaterStagesGoStraightIntoPlay) {
+    ready();
+    level.stages = {std::make_shared<StageInfo>(), std::make_shared<StageInfo>()};
+    gm->currentLevelInfo = &level;
+    gm->currentStage = 1;
+    bc->setInfo(2);
+    startIntro();
+    runFor(1.0);
+    EXPECT_EQ(gm->gameState, GameState::INGAME);
+}
+
+TEST_F(RingFixture, ARestartedIntroBeginsAgain) {
+    ready();
+    level.stages = {std::make_shared<StageInfo>()};
+    gm->currentLevelInfo = &level;
+    bc->setInfo(1);
+    startIntro();
+    runFor(0.5);
+    startIntro();
+    EXPECT_EQ(activeParts(bc->innerCircle).size(), 1u);
+    runFor(0.6);
+    EXPECT_EQ(gm->gameState, GameState::INNER_CIRCLE_FANNING) << "the first intro ended nothing";
+    runFor(0.2);
+    EXPECT_EQ(gm->gameState, GameState::READY_FOR_SHOOT);
+}
+
+class BonusIntro : public RingFixture, public ::testing::WithParamInterface<float> {};
+
+// Parts start 1/24 s apart, each growing from a tenth of its height for 0.35 s and settling for
+// 0.1 s; the ring starts turning when the last one has settled: 35/24 + 0.45 s.
+TEST_P(BonusIntro, GrowsPartByPartThenTurns) {
+    dt = GetParam();
+    eng::Store::shared().setInt("LEVEL", 5);
+    ready();
+    startIntro();
+    Blocks* ring = bc->bonusCircle;
+    EXPECT_FALSE(ring->canRotate);
+    constexpr double kLastStarts = 35.0 / 24.0;
+    constexpr double kEnds = kLastStarts + 0.45;
+
+    double elapsed = 0.0;
+    while (elapsed + dt < kEnds - 1e-6) {
+        step();
+        elapsed += dt;
+        const int started = std::min(36, static_cast<int>(std::floor(elapsed * 24.0 + 1e-6)) + 1);
+        ASSERT_EQ(static_cast<int>(activeParts(ring).size()), started) << "at " << elapsed;
+        ASSERT_FALSE(ring->canRotate) << "at " << elapsed;
+        ASSERT_EQ(gm->gameState, GameState::INNER_CIRCLE_FANNING) << "at " << elapsed;
+        for (int i : activeParts(ring)) {
+            const float y = ring->gameObject()->child(i)->localScale().y;
+            ASSERT_GE(y, 0.078f - 1e-4f);
+            ASSERT_LE(y, 0.78f * 1.05f + 1e-4f);
+        }
+    }
+    step();
+    EXPECT_TRUE(ring->canRotate);
+    EXPECT_EQ(gm->gameState, GameState::READY_FOR_SHOOT);
+    for (int i = 0; i < 36; ++i)
+        EXPECT_FLOAT_EQ(ring->gameObject()->child(i)->localScale().y, 0.78f) << "part " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, BonusIntro,
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+
+}  // namespace
