@@ -76,6 +76,7 @@ float signedDelta(float degrees) {
 
 void Blocks::awake() {
     _transform = gameObject();
+    open_.reserve(kExaminedChildren);
 }
 
 void Blocks::SetTransformPositionAndScaleAfterInstantiate(bool isMapLevel,
@@ -155,14 +156,14 @@ bool Blocks::isClosed(int index) const {
     return stageInfo && contains(stageInfo->innerCircle_blockToBeClosedIndexes, index);
 }
 
-std::vector<int> Blocks::openPartIndexes() const {
-    std::vector<int> open;
+const std::vector<int>& Blocks::openPartIndexes() const {
+    open_.clear();
     const int n = std::min(gameObject()->childCount(), kExaminedChildren);
     for (int i = 0; i < n; ++i) {
         if (!isBrokenPartsHolder(gameObject()->child(i)) && !isClosed(i))
-            open.push_back(i);
+            open_.push_back(i);
     }
-    return open;
+    return open_;
 }
 
 float Blocks::angleFacing(const eng::GameObject* part) const {
@@ -193,7 +194,7 @@ void Blocks::hitInnerPart() {
     eng::GameObject* ring = gameObject();
     const eng::Vec3 local = ring->localEulerAngles();
 
-    const std::vector<int> open = openPartIndexes();
+    const std::vector<int>& open = openPartIndexes();
     bool plain = static_cast<int>(open.size()) == n;
     for (int i = 0; plain && i < n; ++i)
         plain = open[static_cast<std::size_t>(i)] == i;

@@ -71,8 +71,9 @@ class Blocks : public eng::Component {
 
     // A holder of broken pieces among the children, not a part.
     static bool isBrokenPartsHolder(const eng::GameObject* child);
-    // Glass children of an inner ring that the stage record leaves open, in child order.
-    std::vector<int> openPartIndexes() const;
+    // Parts among the first 36 children that the stage record leaves open, in child order.
+    // The list is reused from call to call, so a hit allocates nothing.
+    const std::vector<int>& openPartIndexes() const;
     bool isClosed(int index) const;
     // Whole-degree world Euler z that puts `part` on the line of fire.
     float angleFacing(const eng::GameObject* part) const;
@@ -88,4 +89,5 @@ class Blocks : public eng::Component {
     void bonusCompleted();
 
     bool fanning_ = false;
+    mutable std::vector<int> open_;
 };

@@ -4,7 +4,6 @@
 
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
-#include "engine/ParticleSystem.h"
 #include "rings/BlockController.h"
 #include "rings/Blocks.h"
 #include "rings/RingPiece.h"
@@ -209,10 +208,6 @@ eng::Template makeGoldTemplate() {
         eng::GameObject* gold = scene.createObject("gold");
         addRenderer(gold, "gold", eng::makeMaterial("goldMaterial", {1.0f, 0.8f, 0.2f, 1.0f}));
         gold->setLocalScale({0.18f, 0.18f, 0.06f});
-        auto* shine = gold->addComponent<eng::ParticleSystem>();
-        shine->effect = "goldShine";
-        shine->color = {1.0f, 0.9f, 0.5f, 1.0f};
-        shine->loop = true;
         return gold;
     };
 }
