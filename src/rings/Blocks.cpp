@@ -159,8 +159,12 @@ bool Blocks::isClosed(int index) const {
 const std::vector<int>& Blocks::openPartIndexes() const {
     open_.clear();
     const int n = std::min(gameObject()->childCount(), kExaminedChildren);
+    // The same test for the holder as the arrangement makes, so both count the same parts.
     for (int i = 0; i < n; ++i) {
-        if (!isBrokenPartsHolder(gameObject()->child(i)) && !isClosed(i))
+        const eng::GameObject* child = gameObject()->child(i);
+        const bool holder =
+            bonusStageInfo ? isBrokenPartsHolder(child) : child->name() == "brokenParts";
+        if (!holder && !isClosed(i))
             open_.push_back(i);
     }
     return open_;
@@ -217,20 +221,19 @@ void Blocks::hitInnerPart() {
         // counter-clockwise the first, then downward from the last) and turn the next one onto
         // the line of fire, so every hit breaks a part that can be seen.
         const int count = static_cast<int>(open.size());
-        if (k < 0 || k >= count)
-            return;
         auto nth = [&](int j) {
             const int at = isCw || j == 0 ? j : count - j;
             return open[static_cast<std::size_t>(at)];
         };
-        broken = nth(k);
-        if (k + 1 < count)
+        // Counts set by hand may run past the parts there are: such hits break nothing.
+        broken = k >= 0 && k < count ? nth(k) : -1;
+        if (k + 1 >= 0 && k + 1 < count)
             z = angleFacing(ring->child(nth(k + 1)));
         else
             turn = false;
     }
 
-    if (eng::GameObject* part = ring->child(broken))
+    if (eng::GameObject* part = broken >= 0 ? ring->child(broken) : nullptr)
         part->setActive(false);
     if (turn) {
         const float seconds = Player::instance ? Player::instance->TIME_INTERVAL_BETWEEN_TWO_BALLS
