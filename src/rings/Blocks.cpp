@@ -298,6 +298,9 @@ void Blocks::startFanning() {
     std::vector<int> walk = openPartIndexes();
     if (eng::Random::range(0, 2) == 1)
         std::reverse(walk.begin(), walk.end());
+    if (bonus && UiManager::instance)
+        UiManager::instance->startBonusTextAnimation();
+    // Nothing to show: the intro ends at once and leaves the state alone.
     if (walk.empty())
         return;
     fanning_ = true;
@@ -307,11 +310,8 @@ void Blocks::startFanning() {
     }
 
     finalYScaleToUse = ring->childCount() > 0 ? ring->child(0)->localScale().x : 1.0f;
-    if (bonus) {
+    if (bonus)
         finalYScaleToUse = kBonusFinalYScale;
-        if (UiManager::instance)
-            UiManager::instance->startBonusTextAnimation();
-    }
     eng::TweenManager& tweens = scene().tweens();
     const float f = finalYScaleToUse;
     for (std::size_t j = 0; j < walk.size(); ++j) {
