@@ -111,4 +111,28 @@ TEST_P(BonusIntro, GrowsPartByPartThenTurns) {
 INSTANTIATE_TEST_SUITE_P(FrameTimes, BonusIntro,
                          ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
 
+TEST_F(RingFixture, MapIntroGrowsOnlyTheOpenParts) {
+    eng::Store::shared().setInt("LEVEL", 4);
+    ready();
+    ASSERT_TRUE(gm->isInMapMode());
+    StageInfo info;
+    info.innerCircle_blockToBeClosedIndexes = {3, 4, 30};
+    level.stages = {std::make_shared<StageInfo>(info)};
+    gm->currentLevelInfo = &level;
+    bc->setInfo(1);
+    startIntro();
+    Blocks* ring = bc->innerCircle;
+    ASSERT_EQ(ring, bc->innerCircle_slice_mesh_map);
+    runFor(32.0 / 24.0 + 0.45 - 0.05);
+    EXPECT_EQ(gm->gameState, GameState::INNER_CIRCLE_FANNING);
+    runFor(0.1);
+    EXPECT_EQ(gm->gameState, GameState::READY_FOR_SHOOT);
+    const std::vector<int> shown = activeParts(ring);
+    EXPECT_EQ(shown.size(), 33u);
+    for (int i : {3, 4, 30})
+        EXPECT_FALSE(ring->gameObject()->child(i)->activeSelf()) << "closed part " << i;
+    for (int i : shown)
+        EXPECT_FLOAT_EQ(ring->gameObject()->child(i)->localScale().y, 1.0f);
+}
+
 }  // namespace
