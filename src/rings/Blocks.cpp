@@ -347,9 +347,11 @@ eng::Sequence Blocks::startFanningThread(std::vector<int> walk) {
         if (eng::GameObject* part = ring->child(i))
             part->setActive(true);
         due += FANNING_ONE_PART_COMPLETE_SECONDS;
+        // A hair early rather than a frame late when a frame lands on the due time.
+        constexpr double kSlack = 1e-6;
         const double now = clock.time();
-        if (due > now + 1e-9)
-            co_await eng::seconds(static_cast<float>(due - now));
+        if (due > now + kSlack)
+            co_await eng::seconds(static_cast<float>(due - now - kSlack));
     }
     fanningEnded();
 }

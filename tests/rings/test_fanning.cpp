@@ -8,6 +8,15 @@
 
 namespace {
 
+// Parts come one per 1/rate s from the start, the first at once; a frame landing on a due time
+// may count that part or not.
+bool partsDueBy(double elapsed, double rate, int shown) {
+    auto due = [&](double slack) {
+        return std::min(36, static_cast<int>(std::floor(elapsed * rate + slack)) + 1);
+    };
+    return shown >= due(-1e-3) && shown <= due(1e-3);
+}
+
 class NormalIntro : public RingFixture, public ::testing::WithParamInterface<float> {};
 
 // 36 open parts, one every 1/48 s from one end of the ring to the other; shooting is allowed
@@ -30,8 +39,8 @@ TEST_P(NormalIntro, ShowsOnePartPerStepThenAllowsShooting) {
         step();
         elapsed += dt;
         const std::vector<int> shown = activeParts(ring);
-        const int expected = std::min(36, static_cast<int>(std::floor(elapsed * 48.0 + 1e-6)) + 1);
-        ASSERT_EQ(static_cast<int>(shown.size()), expected) << "at " << elapsed << " s";
+        ASSERT_TRUE(partsDueBy(elapsed, 48.0, static_cast<int>(shown.size())))
+            << shown.size() << " parts at " << elapsed << " s";
         // Always a run from the starting end.
         EXPECT_EQ(forward ? shown.front() : shown.back(), first);
         EXPECT_EQ(shown.back() - shown.front() + 1, static_cast<int>(shown.size()));
@@ -91,8 +100,8 @@ TEST_P(BonusIntro, GrowsPartByPartThenTurns) {
     while (elapsed + dt < kEnds - 1e-6) {
         step();
         elapsed += dt;
-        const int started = std::min(36, static_cast<int>(std::floor(elapsed * 24.0 + 1e-6)) + 1);
-        ASSERT_EQ(static_cast<int>(activeParts(ring).size()), started) << "at " << elapsed;
+        const int started = static_cast<int>(activeParts(ring).size());
+        ASSERT_TRUE(partsDueBy(elapsed, 24.0, started)) << started << " parts at " << elapsed;
         ASSERT_FALSE(ring->canRotate) << "at " << elapsed;
         ASSERT_EQ(gm->gameState, GameState::INNER_CIRCLE_FANNING) << "at " << elapsed;
         for (int i : activeParts(ring)) {
