@@ -1,6 +1,4 @@
 #include "rings/TimeFillForOuterObstacles.h"
 
 // placeholder: built with fill effects
-void TimeFillForOuterObstacles::Reset() {
-    ++resetCount;
-}
+void TimeFillForOuterObstacles::Reset() {}

@@ -6,7 +6,5 @@
 // The fill effect of one obstacle slot; only what stage assembly calls exists here.
 class TimeFillForOuterObstacles : public eng::Component {
   public:
-    int resetCount = 0;
-
     void Reset();
 };

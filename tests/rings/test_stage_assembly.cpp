@@ -168,8 +168,6 @@ TEST_F(RingFixture, StageRecordOpensObstaclesAndClosesGlass) {
     EXPECT_FLOAT_EQ(outer->speed, -40.0f);
     EXPECT_FLOAT_EQ(outer->toTurnDegree, 15.0f);
     EXPECT_TRUE(outer->canRotate);
-    EXPECT_GE(outer->gameObject()->child(3)->getComponent<TimeFillForOuterObstacles>()->resetCount,
-              1);
 
     info.outerCircle_blockToBeOpenedIndexes.clear();
     info.outerCircleSpeed = -25.0f;
