@@ -182,6 +182,23 @@ TEST_F(RingFixture, StageRecordOpensObstaclesAndClosesGlass) {
     EXPECT_EQ(inner->partCount, 0);
 }
 
+TEST_F(RingFixture, TheFrameLoopTurnsTheCurrentObstacleRing) {
+    ready();
+    StageInfo info;
+    info.outerCircle_blockToBeOpenedIndexes = {0};
+    info.outerCircleSpeed = 50.0f;
+    level.stages = {std::make_shared<StageInfo>(info)};
+    gm->currentLevelInfo = &level;
+    bc->setInfo(1);
+    startIntro();
+    Blocks* outer = bc->outerCircle;
+    const float start = outer->gameObject()->eulerAngles().z;
+    runFor(1.0);
+    EXPECT_LT(angleBetween(outer->gameObject()->eulerAngles().z, start + 50.0f), 1.0f);
+    EXPECT_LT(angleBetween(bc->innerCircle->gameObject()->eulerAngles().z, 90.0f), 1e-3f)
+        << "the inner ring turns only when hit";
+}
+
 TEST_F(RingFixture, AStageMissingFromTheLevelIsReportedNotPlayed) {
     ready();
     level.stages.clear();
