@@ -25,6 +25,18 @@ struct Material {
         return it == floats.end() ? fallback : it->second;
     }
     void setFloat(const std::string& property, float value) { floats[property] = value; }
+
+    // placeholder: built with drawing (named texture properties such as "_FillTex")
+    std::map<std::string, std::string> textures;
+    // placeholder: built with drawing
+    void setTexture(const std::string& property, const std::string& value) {
+        textures[property] = value;
+    }
+    // placeholder: built with drawing
+    std::string getTexture(const std::string& property) const {
+        const auto it = textures.find(property);
+        return it == textures.end() ? std::string() : it->second;
+    }
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

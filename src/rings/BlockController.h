@@ -1,32 +1,50 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Material.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 
 class Blocks;
 
-// A stage object. For now it is placed and activated by level loading and plays a timed
-// stand-in of its fanning intro; the rings' arrangement comes with the play loop.
+// A stage: the glass inner ring, the obstacle ring and the bonus ring, with the ring frame
+// `halka` and the picture plane `p1`. One stage object is reused from level to level: setInfo
+// prepares it for its place in a level, startFanningInnerCircle makes it the one being played.
 class BlockController : public eng::Component {
   public:
-    static constexpr float kStandInFanningSeconds = 36.0f / 48.0f + 0.45f;
-
     eng::GameObject* halka = nullptr;
     Blocks* innerCircle = nullptr;
+    Blocks* tempInnerCircleSkin = nullptr;
+    int tempInnerCircleSkinIndex = -2;
+    Blocks* innerCircle_slice_mesh_normal = nullptr;
+    Blocks* innerCircle_slice_mesh_map = nullptr;
+    std::vector<eng::Template> blockSkinsPrefabs;
     Blocks* outerCircle = nullptr;
+    Blocks* outerCircleType1 = nullptr;
     Blocks* bonusCircle = nullptr;
+    eng::MeshRenderer* p1 = nullptr;
+    eng::MaterialPtr mapLevelMaterial;
+    eng::MaterialPtr mapLevelImitatorMaterial;
     eng::GameObject* explosionPosition = nullptr;
     int currentStation = 0;
-    eng::MaterialPtr mapLevelMaterial;  // placeholder: built with stage assembly
 
-    void setInfo(int station);
+    void setInfo(int currentStation);
     void startFanningInnerCircle();
     void insertGolds(const eng::Template& goldGo);
-    // placeholder: built with stage assembly
-    void refreshMaterials() {}
+    void refreshMaterials();
+    eng::MaterialPtr getCurrentMaterial() const;
+
+    // Skin index of a level: 0 is the default ring, k > 0 is blockSkinsPrefabs[k - 1].
+    int skinIndexFor(int level) const;
 
   private:
-    void fanningFinished();
+    void arrangeBlocks();
+    void arrangeBonus();
+    void arrangeNormal();
+    Blocks* chooseInnerRing(int skinIndex, Blocks* defaultRing, bool remember);
+    static void resetBrokenPieces(eng::GameObject* holder);
+    static void setMaterial(eng::GameObject* object, const eng::MaterialPtr& material);
 };

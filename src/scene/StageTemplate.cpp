@@ -1,34 +1,213 @@
 #include "scene/StageTemplate.h"
 
+#include <string>
+
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
 #include "rings/BlockController.h"
 #include "rings/Blocks.h"
+#include "rings/RingPiece.h"
+#include "rings/TimeFillForOuterObstacles.h"
 
 namespace {
 
-Blocks* ring(eng::Scene& scene, const char* name, eng::GameObject* parent) {
-    eng::GameObject* o = scene.createObject(name, parent);
-    return o->addComponent<Blocks>();
+constexpr int kParts = 36;
+constexpr int kPiecesPerGroup = 2;
+constexpr float kBonusPartHeight = 0.78f;
+
+struct PieceLook {
+    const char* mesh;
+    float innerRadius;
+    float outerRadius;
+    float arcDegrees;
+    float depth;
+};
+
+eng::MeshRenderer* addRenderer(eng::GameObject* o, const std::string& mesh,
+                               eng::MaterialPtr material) {
+    auto* r = o->addComponent<eng::MeshRenderer>();
+    r->mesh = mesh;
+    r->material = std::move(material);
+    return r;
 }
 
+void addShape(eng::GameObject* o, const PieceLook& look) {
+    auto* shape = o->addComponent<RingPiece>();
+    shape->radius = kLineOfFireRadius;
+    shape->innerRadius = look.innerRadius;
+    shape->outerRadius = look.outerRadius;
+    shape->arcDegrees = look.arcDegrees;
+    shape->depth = look.depth;
+}
+
+// Puts a piece at `degrees` about its ring's axis, centred on the line-of-fire radius, so that
+// its Euler z relative to the ring is `degrees`.
+void placeOnRing(eng::GameObject* o, float degrees) {
+    const eng::Quat q = eng::quatFromEuler({0.0f, 0.0f, degrees});
+    o->setLocalRotation(q);
+    o->setLocalPosition(q * eng::Vec3(0.0f, kLineOfFireRadius, 0.0f));
+}
+
+eng::GameObject* addPiece(eng::Scene& scene, eng::GameObject* parent, const std::string& name,
+                          float degrees, const PieceLook& look, eng::MaterialPtr material) {
+    eng::GameObject* o = scene.createObject(name, parent);
+    placeOnRing(o, degrees);
+    addRenderer(o, look.mesh, std::move(material));
+    addShape(o, look);
+    return o;
+}
+
+// The broken-piece groups of a ring: one group per part, laid where the part is, each split
+// radially into shards that stay hidden until shown.
+void addBrokenParts(eng::Scene& scene, eng::GameObject* ring, float degreesPerPart,
+                    const PieceLook& look, const eng::MaterialPtr& material) {
+    eng::GameObject* holder = scene.createObject("brokenParts", ring);
+    const float band = (look.outerRadius - look.innerRadius) / kPiecesPerGroup;
+    for (int i = 0; i < kParts; ++i) {
+        eng::GameObject* group = scene.createObject("brokenGroup" + std::to_string(i), holder);
+        placeOnRing(group, degreesPerPart * static_cast<float>(i));
+        for (int k = 0; k < kPiecesPerGroup; ++k) {
+            eng::GameObject* piece = scene.createObject("piece" + std::to_string(k), group);
+            const float in = look.innerRadius + band * static_cast<float>(k);
+            addRenderer(piece, "glassShard", material);
+            addShape(piece, {"glassShard", in, in + band, look.arcDegrees, look.depth});
+            piece->setActive(false);
+        }
+    }
+}
+
+Blocks* addRingComponent(eng::GameObject* ring, const BlockStartTransformInfo& normal,
+                         const BlockStartTransformInfo& map) {
+    auto* b = ring->addComponent<Blocks>();
+    b->startTransformInfoForNormalLevel = normal;
+    b->startTransformInfoForMapLevel = map;
+    ring->setLocalPosition(normal.startLocalPos);
+    ring->setLocalScale(normal.startLocalScale);
+    return b;
+}
+
+// An inner ring: 36 glass parts 10 degrees apart (part i at 10 i), then its broken pieces.
+// It faces the road turned by (180, 0, -90), as every inner ring is arranged.
+Blocks* buildInnerRing(eng::Scene& scene, eng::GameObject* parent, const std::string& name,
+                       const PieceLook& look, const std::string& materialName,
+                       const BlockStartTransformInfo& normal, const BlockStartTransformInfo& map) {
+    eng::GameObject* ring = scene.createObject(name, parent);
+    Blocks* b = addRingComponent(ring, normal, map);
+    ring->setLocalEulerAngles({180.0f, 0.0f, -90.0f});
+    const eng::MaterialPtr glass =
+        eng::makeMaterial(materialName, {0.55f, 0.8f, 1.0f, 0.6f}, "glass");
+    for (int i = 0; i < kParts; ++i) {
+        addPiece(scene, ring, "part" + std::to_string(i), kPartArcDegrees * static_cast<float>(i),
+                 look, glass);
+    }
+    addBrokenParts(scene, ring, kPartArcDegrees, look, glass);
+    return b;
+}
+
+const BlockStartTransformInfo kGlassRingNormal{{0.0f, 0.0f, kGlassRingZ}, {1.0f, 1.0f, 1.0f}};
+// Map pictures read better on a slightly deeper slab of glass; the radius stays the same.
+const BlockStartTransformInfo kGlassRingMap{{0.0f, 0.0f, kGlassRingZ}, {1.0f, 1.0f, 1.25f}};
+
+constexpr PieceLook kNormalGlass{"innerGlassPart", 0.78f, 1.22f, kPartArcDegrees, 0.3f};
+constexpr PieceLook kMapGlass{"mapGlassPart", 0.0f, 1.22f, kPartArcDegrees, 0.3f};
+constexpr PieceLook kHexGlass{"hexGlassPart", 0.8f, 1.2f, kPartArcDegrees, 0.34f};
+constexpr PieceLook kCrystalGlass{"crystalGlassPart", 0.74f, 1.26f, kPartArcDegrees, 0.26f};
+constexpr PieceLook kObstacle{"obstacle", 0.84f, 1.16f, kObstacleArcDegrees, 0.2f};
+constexpr PieceLook kBonusPart{"bonusPart", 0.78f, 1.22f, kPartArcDegrees, 0.3f};
+
 }  // namespace
+
+std::vector<eng::Template> makeInnerSkinTemplates() {
+    auto skin = [](const char* name, PieceLook look, const char* material) -> eng::Template {
+        return [name, look, material](eng::Scene& scene) {
+            return buildInnerRing(scene, nullptr, name, look, material, kGlassRingNormal,
+                                  kGlassRingMap)
+                ->gameObject();
+        };
+    };
+    return {skin("innerCircle_skin_hexagon", kHexGlass, "hexGlassMaterial"),
+            skin("innerCircle_skin_crystal", kCrystalGlass, "crystalGlassMaterial")};
+}
 
 eng::Template makeStageTemplate() {
     return [](eng::Scene& scene) {
         eng::GameObject* root = scene.createObject("BlockController");
         auto* bc = root->addComponent<BlockController>();
-        bc->innerCircle = ring(scene, "innerCircle_slice_mesh_normal", root);
-        bc->outerCircle = ring(scene, "outerCircleType1", root);
-        bc->bonusCircle = ring(scene, "bonusCircle", root);
-        for (Blocks* b : {bc->innerCircle, bc->outerCircle, bc->bonusCircle})
-            b->blockController = bc;
+
         bc->halka = scene.createObject("halka", root);
-        scene.createObject("p1", root);
+        bc->halka->setLocalPosition({0.0f, 0.0f, kGlassRingZ});
+        addRenderer(bc->halka, "halka",
+                    eng::makeMaterial("halkaMaterial", {0.95f, 0.35f, 0.45f, 1.0f}));
+        addShape(bc->halka, {"halka", 1.3f, 1.42f, 360.0f, 0.4f});
+
+        bc->mapLevelMaterial = eng::makeMaterial("mapLevelMaterial", {1, 1, 1, 1}, "mapGlass");
+        bc->mapLevelMaterial->setTexture("_FillTex", "");
+        bc->mapLevelImitatorMaterial =
+            eng::makeMaterial("mapLevelImitatorMaterial", {1, 1, 1, 1}, "unlit");
+
+        bc->innerCircle_slice_mesh_normal =
+            buildInnerRing(scene, root, "innerCircle_slice_mesh_normal", kNormalGlass,
+                           "innerGlassMaterial", kGlassRingNormal, kGlassRingMap);
+        bc->innerCircle_slice_mesh_map =
+            buildInnerRing(scene, root, "innerCircle_slice_mesh_map", kMapGlass, "mapGlassMaterial",
+                           kGlassRingNormal, kGlassRingMap);
+        for (eng::GameObject* part : bc->innerCircle_slice_mesh_map->gameObject()->children()) {
+            if (auto* r = part->getComponent<eng::MeshRenderer>())
+                r->material = bc->mapLevelMaterial;
+        }
+        bc->innerCircle = bc->innerCircle_slice_mesh_normal;
+        bc->blockSkinsPrefabs = makeInnerSkinTemplates();
+
+        // The obstacle ring lies in the contact plane: slot j at 10 j degrees.
+        const BlockStartTransformInfo obstaclePlace{{0.0f, 0.0f, kContactPlaneZ},
+                                                    {1.0f, 1.0f, 1.0f}};
+        eng::GameObject* outer = scene.createObject("outerCircleType1", root);
+        bc->outerCircleType1 = addRingComponent(outer, obstaclePlace, obstaclePlace);
+        const eng::MaterialPtr obstacleMaterial =
+            eng::makeMaterial("obstacleMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "fill");
+        for (int j = 0; j < kOuterSlotCount; ++j) {
+            eng::GameObject* slot =
+                addPiece(scene, outer, "obstacle" + std::to_string(j),
+                         kDegreesPerSlot * static_cast<float>(j), kObstacle, obstacleMaterial);
+            slot->addComponent<TimeFillForOuterObstacles>();
+        }
+        bc->outerCircle = bc->outerCircleType1;
+
+        // Bonus part i stands at -10 i degrees, where its gold is put (insertGolds).
+        const BlockStartTransformInfo bonusPlace{{0.0f, 0.0f, kGlassRingZ}, {1.0f, 1.0f, 1.0f}};
+        eng::GameObject* bonus = scene.createObject("bonusCircle", root);
+        bc->bonusCircle = addRingComponent(bonus, bonusPlace, bonusPlace);
+        const eng::MaterialPtr bonusMaterial =
+            eng::makeMaterial("bonusPartMaterial", {1.0f, 1.0f, 1.0f, 0.85f}, "glass");
+        for (int i = 0; i < kBonusSlotCount; ++i) {
+            eng::GameObject* part =
+                addPiece(scene, bonus, "bonusPart" + std::to_string(i),
+                         -kDegreesPerSlot * static_cast<float>(i), kBonusPart, bonusMaterial);
+            part->setLocalScale({1.0f, kBonusPartHeight, 1.0f});
+        }
+        addBrokenParts(scene, bonus, -kDegreesPerSlot, kBonusPart, bonusMaterial);
+
+        for (Blocks* b : {bc->innerCircle_slice_mesh_normal, bc->innerCircle_slice_mesh_map,
+                          bc->outerCircleType1, bc->bonusCircle})
+            b->blockController = bc;
+
+        eng::GameObject* picture = scene.createObject("p1", root);
+        picture->setLocalPosition({0.0f, 0.0f, kGlassRingZ + 0.3f});
+        picture->setLocalScale({2.4f, 2.4f, 1.0f});
+        bc->p1 = addRenderer(picture, "quad",
+                             eng::makeMaterial("bonusPictureMaterial", {1, 1, 1, 1}, "unlit"));
+
         bc->explosionPosition = scene.createObject("explosionPosition", root);
-        bc->explosionPosition->setLocalPosition({0.0f, 0.0f, -0.5f});
+        bc->explosionPosition->setLocalPosition({0.0f, kLineOfFireRadius, kContactPlaneZ});
         return root;
     };
 }
 
 eng::Template makeGoldTemplate() {
-    return [](eng::Scene& scene) { return scene.createObject("gold"); };
+    return [](eng::Scene& scene) {
+        eng::GameObject* gold = scene.createObject("gold");
+        addRenderer(gold, "gold", eng::makeMaterial("goldMaterial", {1.0f, 0.8f, 0.2f, 1.0f}));
+        gold->setLocalScale({0.18f, 0.18f, 0.06f});
+        return gold;
+    };
 }

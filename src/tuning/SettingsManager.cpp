@@ -11,3 +11,7 @@ void SettingsManager::onDestroy() {
 
 // placeholder: built with the developer tuning panel
 void SettingsManager::showSettingsCanvas() {}
+// placeholder: built with developer tuning panel
+bool SettingsManager::shouldDisplayObstacles() {
+    return true;
+}

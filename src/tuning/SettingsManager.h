@@ -35,6 +35,10 @@ class SettingsManager : public eng::Component {
     eng::Color backGroundGradientTopColor{0.0f, 0.0f, 0.0f, 1.0f};
     eng::Color backGroundGradientBottomColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool toggleForDisplayRoad = true;
+    // placeholder: built with developer tuning panel
+    bool toggleForDisplayWholeCyclinder = true;
+    // placeholder: built with developer tuning panel
+    bool shouldDisplayObstacles();
 
   protected:
     void awake() override;

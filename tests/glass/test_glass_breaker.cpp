@@ -143,8 +143,8 @@ TEST_F(GlassTest, MapAndBonusLevelsTakeTheirStagesMaterials) {
     buildAt(5);
     ASSERT_TRUE(gm->isInBonusMode());
     const eng::MaterialPtr bonusGlass = eng::makeMaterial("bonus", {1.0f, 0.8f, 0.2f, 1.0f});
-    auto* part = scene->createObject("part0", stage->bonusCircle->gameObject())
-                     ->addComponent<eng::MeshRenderer>();
+    auto* part = stage->bonusCircle->gameObject()->child(0)->getComponent<eng::MeshRenderer>();
+    ASSERT_NE(part, nullptr) << "bonus parts carry their renderer";
     part->material = bonusGlass;
     const MeshFracture::Burst& burst = hit(stage->bonusCircle);
     ASSERT_FALSE(burst.pieces.empty());
