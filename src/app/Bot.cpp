@@ -1,5 +1,6 @@
 #include "app/Bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GameManager.h"
@@ -12,9 +13,14 @@
 
 namespace {
 
+// How fast the ring turns now, as the eye sees it.
+float visibleSpeed(const Blocks& ring) {
+    return static_cast<int>(ring.movementType) != 0 ? ring.speedValue : ring.speed;
+}
+
 // Where a part will stand after `seconds` at the ring's present speed, in (-180, 180].
 float angleAfter(const Blocks& ring, const eng::GameObject& part, float seconds) {
-    float a = std::fmod(ring.speed * seconds + part.eulerAngles().z, 360.0f);
+    float a = std::fmod(visibleSpeed(ring) * seconds + part.eulerAngles().z, 360.0f);
     if (a > 180.0f)
         a -= 360.0f;
     if (a <= -180.0f)
@@ -112,10 +118,16 @@ void Bot::feed(eng::Scene& scene, eng::Input& input, const Click& click) {
                 hold(input, false);
                 return;
             }
+            // A ball leaves a little ahead of the character and flies to the stage's plane.
+            float flight = kFlightSeconds;
+            if (bc->explosionPosition && Player::instance) {
+                const float from = Player::instance->gameObject()->position().z + kBallStartAhead;
+                flight = std::max(0.0f, (bc->explosionPosition->position().z - from) / kBallSpeed);
+            }
             if (gm->isInBonusMode()) {
-                hold(input, bc->bonusCircle && goldAhead(*bc->bonusCircle, kFlightSeconds));
+                hold(input, bc->bonusCircle && goldAhead(*bc->bonusCircle, flight));
             } else {
-                hold(input, !bc->outerCircle || obstacleFree(*bc->outerCircle, kFlightSeconds));
+                hold(input, !bc->outerCircle || obstacleFree(*bc->outerCircle, flight));
             }
             return;
         }

@@ -22,7 +22,9 @@ class Bot {
 
     // Seconds from the trigger to contact with the stage plane, the widest a ball's path can
     // take (the next shot may leave up to one cadence late).
-    static constexpr float kFlightSeconds = (4.2f - 0.25f) / 15.0f;
+    static constexpr float kBallStartAhead = 0.25f;
+    static constexpr float kBallSpeed = 15.0f;
+    static constexpr float kFlightSeconds = (4.2f - kBallStartAhead) / kBallSpeed;
     static constexpr float kCadenceSeconds = 0.1f;
     // Degrees kept clear beyond the obstacle window for the ring's pattern changing its mind.
     static constexpr float kObstacleMargin = 5.0f;
