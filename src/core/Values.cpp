@@ -1,12 +1,13 @@
 #include "core/Values.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/Store.h"
 
 namespace {
 
-bool readBool(const std::string& key, int defaultValue) {
+bool readBool(std::string_view key, int defaultValue) {
     return eng::Store::shared().getInt(key, defaultValue) == 1;
 }
 

@@ -63,7 +63,7 @@ std::optional<Store::Value> valueFromRow(sqlite3_stmt* st, int first) {
     }
 }
 
-void bindKey(sqlite3_stmt* st, const std::string& key) {
+void bindKey(sqlite3_stmt* st, std::string_view key) {
     // Static binding: every statement is reset before the key goes out of scope.
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
@@ -120,7 +120,7 @@ bool Store::openFile(const std::string& path) {
         if (!fresh && prepareStatements().empty())
             values = readAll();
         failOpen("the file is read-only");
-        values_ = std::move(values);
+        values_ = {values.begin(), values.end()};
         return false;
     }
     if (std::string reason = configure(); !reason.empty())
@@ -235,7 +235,7 @@ bool Store::failOpen(const std::string& reason) {
     return false;
 }
 
-std::optional<Store::Value> Store::read(const std::string& key) const {
+std::optional<Store::Value> Store::read(std::string_view key) const {
     if (db_ == nullptr) {
         const auto it = values_.find(key);
         if (it == values_.end())
@@ -303,7 +303,7 @@ void Store::fallBackToMemory(const std::string& reason) {
     std::map<std::string, Value> values = readAll();
     closeDatabase();
     path_.clear();
-    values_ = std::move(values);
+    values_ = {values.begin(), values.end()};
 }
 
 void Store::closeDatabase() {
@@ -320,19 +320,19 @@ std::string Store::lastError() const {
     return sqlite3_errmsg(db_);
 }
 
-int Store::getInt(const std::string& key, int defaultValue) const {
+int Store::getInt(std::string_view key, int defaultValue) const {
     return valueOr(read(key), defaultValue);
 }
 
-float Store::getFloat(const std::string& key, float defaultValue) const {
+float Store::getFloat(std::string_view key, float defaultValue) const {
     return valueOr(read(key), defaultValue);
 }
 
-std::string Store::getString(const std::string& key, const std::string& defaultValue) const {
+std::string Store::getString(std::string_view key, const std::string& defaultValue) const {
     return valueOr(read(key), defaultValue);
 }
 
-bool Store::hasKey(const std::string& key) const {
+bool Store::hasKey(std::string_view key) const {
     return read(key).has_value();
 }
 
@@ -362,7 +362,8 @@ void Store::deleteKey(const std::string& key) {
 }
 
 std::map<std::string, Store::Value> Store::all() const {
-    return db_ != nullptr ? readAll() : values_;
+    return db_ != nullptr ? readAll()
+                          : std::map<std::string, Value>(values_.begin(), values_.end());
 }
 
 Store& Store::shared() {

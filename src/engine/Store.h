@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 struct sqlite3;
@@ -34,10 +35,10 @@ class Store {
     const std::string& path() const { return path_; }
 
     // A key holding another type than the one asked for reads as the default.
-    int getInt(const std::string& key, int defaultValue) const;
-    float getFloat(const std::string& key, float defaultValue) const;
-    std::string getString(const std::string& key, const std::string& defaultValue) const;
-    bool hasKey(const std::string& key) const;
+    int getInt(std::string_view key, int defaultValue) const;
+    float getFloat(std::string_view key, float defaultValue) const;
+    std::string getString(std::string_view key, const std::string& defaultValue) const;
+    bool hasKey(std::string_view key) const;
     // A write the file refuses (disk full, read-only, locked) is logged; the store then keeps
     // every value in memory for the rest of the run.
     void setInt(const std::string& key, int value);
@@ -60,7 +61,7 @@ class Store {
     std::string createSchema();
     std::string prepareStatements();
     bool failOpen(const std::string& reason);
-    std::optional<Value> read(const std::string& key) const;
+    std::optional<Value> read(std::string_view key) const;
     void write(const std::string& key, const Value& value);
     void bindValue(const Value& value);
     std::map<std::string, Value> readAll() const;
@@ -74,7 +75,8 @@ class Store {
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* selectAll_ = nullptr;
     std::string path_;
-    std::map<std::string, Value> values_;  // the values while the store works in memory
+    // The values while the store works in memory; looked up without making a key string.
+    std::map<std::string, Value, std::less<>> values_;
     mutable bool readErrorLogged_ = false;
 };
 
