@@ -20,7 +20,6 @@ class Animator : public Component {
     const std::string& state() const { return state_; }
     const std::vector<std::string>& recentTriggers() const { return triggers_; }
 
-    // placeholder: built with Player controller and shooting
     float speed = 1.0f;  // playback speed; 0 holds the current pose
 
   private:

@@ -26,13 +26,11 @@ struct Material {
     }
     void setFloat(const std::string& property, float value) { floats[property] = value; }
 
-    // placeholder: built with drawing (named texture properties such as "_FillTex")
+    // Named texture properties such as "_FillTex", by picture name.
     std::map<std::string, std::string> textures;
-    // placeholder: built with drawing
     void setTexture(const std::string& property, const std::string& value) {
         textures[property] = value;
     }
-    // placeholder: built with drawing
     std::string getTexture(const std::string& property) const {
         const auto it = textures.find(property);
         return it == textures.end() ? std::string() : it->second;

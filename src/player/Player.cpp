@@ -12,6 +12,7 @@
 #include "player/PerfectManager.h"
 #include "rings/BlockController.h"
 #include "rings/Blocks.h"
+#include "shop/MarketManager.h"
 #include "tuning/SettingsManager.h"
 #include "ui/UiManager.h"
 
@@ -137,7 +138,11 @@ void Player::resetData() {
     if (!tuning)
         return;
     if (tuning->toggleForDisplayChar) {
-        // Shows the selected character again, as the shop's reload of the selection does.
+        if (MarketManager::instance) {
+            MarketManager::instance->reLoadLastSelectedChar();
+            return;
+        }
+        // Without a shop, show the stored character directly.
         const int id = eng::Store::shared().getInt("lastSelectedCharacterID", 0);
         if (id >= 0 && id < gameObject()->childCount()) {
             for (eng::GameObject* c : gameObject()->children())

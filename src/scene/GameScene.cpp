@@ -1,6 +1,7 @@
 #include "scene/GameScene.h"
 
 #include "core/GameManager.h"
+#include "engine/ParticleSystem.h"
 #include "host/ReciveAndroidMsgUtil.h"
 #include "host/SendMsgAndroidUtil.h"
 #include "levels/LevelContent.h"
@@ -12,9 +13,9 @@
 #include "scene/GlassBreakerBuilder.h"
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
-#include "scene/SettingsRowBuilder.h"
-#include "scene/PlayerBuilder.h"
 #include "scene/LooksBuilder.h"
+#include "scene/PlayerBuilder.h"
+#include "scene/SettingsRowBuilder.h"
 #include "scene/ShopBuilder.h"
 #include "scene/StageTemplate.h"
 #include "tuning/SettingsManager.h"
@@ -48,6 +49,12 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     gm->goldPrefab = makeGoldTemplate();
     gm->player = out.player;
     gm->gb = glass_breaker_builder::build(scene, managers).glassBreaker;
+    // Played where a ball meets an obstacle.
+    eng::GameObject* wrongShot = scene.createObject("WrongShootParticleSystem", managers);
+    gm->wrongShootParticleSystem = wrongShot->addComponent<eng::ParticleSystem>();
+    gm->wrongShootParticleSystem->effect = "wrongShot";
+    gm->wrongShootParticleSystem->duration = 0.8f;
+    wrongShot->setActive(false);
     gm->levelText = hud.levelText;
     gm->scoreText = hud.scoreText;
     gm->bestScoreText = hud.bestScoreText;

@@ -194,6 +194,9 @@ struct CustomCase {
     const char* log;  // expected line, or "" for none
 };
 
+// Readable test names: the host's text, not the bytes of the case.
+void PrintTo(const CustomCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class CustomRewardTest : public HostTest, public ::testing::WithParamInterface<CustomCase> {};
 
 TEST_P(CustomRewardTest, GrantsTheAmountAfterTheLastM) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/Animator.h"
 #include "engine/Store.h"
 #include "player/BallPool.h"
@@ -55,9 +57,14 @@ struct DisplayCase {
     int shownModel;  // -1: none
 };
 
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << (c.toggleForDisplayChar ? "shown" : "hidden");
+}
+
 class CharacterDisplay : public PlayerFixture, public ::testing::WithParamInterface<DisplayCase> {};
 
 TEST_P(CharacterDisplay, ResetDataFollowsTheTuningPanelSwitch) {
+    eng::Store::shared().setString("UnlockedCharacterIDs", "_0__4_");
     eng::Store::shared().setInt("lastSelectedCharacterID", 4);
     config.tuning = true;
     build();
