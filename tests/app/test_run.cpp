@@ -169,4 +169,22 @@ TEST_F(RunTest, RemoteSettingsAreStoredAndABadFileChangesNothing) {
     EXPECT_NE(report()["errors"][0].get<std::string>().find("bad.json"), std::string::npos);
 }
 
+TEST_F(RunTest, BotClearsLevelsIncludingABonusLevel) {
+    const Outcome r = run("--bot --seconds 150 --seed 7" + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    const nlohmann::json rep = report();
+    EXPECT_GE(rep["levelsCompleted"].get<int>(), 6) << rep.dump();
+    EXPECT_GE(rep["LEVEL"].get<int>(), 6) << "a bonus level is every fifth";
+    EXPECT_GT(rep["coins"].get<int>(), 10) << "bonus golds pay coins";
+    EXPECT_GE(rep["BEST_SCORE"].get<int>(), rep["score"].get<int>());
+    EXPECT_EQ(rep["errors"], nlohmann::json::array({"JavaObject异常"})) << "no host headless";
+}
+
+TEST_F(RunTest, HoldingFireWithoutLookingEndsInGameOver) {
+    const fs::path script = write("hold.txt", "6 down 540 600\n150 up\n");
+    const Outcome r = run("--seconds 150 --input " + quoted(script.string()) + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_GE(report()["gameOvers"].get<int>(), 1) << report().dump();
+}
+
 }  // namespace
