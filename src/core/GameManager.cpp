@@ -199,7 +199,6 @@ void GameManager::playNextLevelClicked(bool shouldIncrementLevel) {
     loadLevel(false);
 }
 
-
 void GameManager::CheckForAdaptive() {
     AdaptiveLevels& adaptive = AdaptiveLevels::Instance();
     const AdaptiveStatus s = adaptive.LevelSuccess(getObstacleNormalLevelExactIndex() + 1);

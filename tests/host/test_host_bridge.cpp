@@ -195,7 +195,9 @@ struct CustomCase {
 };
 
 // Readable test names: the host's text, not the bytes of the case.
-void PrintTo(const CustomCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const CustomCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class CustomRewardTest : public HostTest, public ::testing::WithParamInterface<CustomCase> {};
 

@@ -8,8 +8,8 @@
 #include "engine/Scene.h"
 #include "levels/LevelContent.h"
 #include "looks/ThemeLoader.h"
-#include "shop/ShopLoader.h"
 #include "scene/GameScene.h"
+#include "shop/ShopLoader.h"
 
 // The whole scene, headless, on an in-memory store with a fixed seed and the shipped content.
 class GameFixture : public ::testing::Test {
