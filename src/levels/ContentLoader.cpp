@@ -15,94 +15,18 @@
 #include <utility>
 #include <variant>
 
+#include "engine/ContentFields.h"
+
 using nlohmann::json;
+using namespace eng::content_fields;
 
 namespace {
-
-// The first failure of one file: the file's name and the message.
-struct Ctx {
-    std::string file;
-    std::string error;
-
-    bool fail(const std::string& path, const std::string& message) {
-        error = file + ": " + (path.empty() ? "(top level)" : path) + ": " + message;
-        return false;
-    }
-};
-
-std::string field(const std::string& path, std::string_view name) {
-    return path.empty() ? std::string(name) : path + "." + std::string(name);
-}
-
-std::string item(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
-
-std::string range(long long lo, long long hi) {
-    return std::to_string(lo) + ".." + std::to_string(hi);
-}
 
 bool expect(const json& j, json::value_t type, const std::string& what, const std::string& path,
             Ctx& ctx) {
     if (j.type() == type)
         return true;
     return ctx.fail(path, "expected " + what + ", found " + j.type_name());
-}
-
-// Accepts only the listed keys, so a misspelt field is not silently ignored.
-bool onlyKeys(const json& obj, std::initializer_list<std::string_view> keys,
-              const std::string& path, Ctx& ctx) {
-    for (const auto& [key, value] : obj.items()) {
-        bool known = false;
-        for (std::string_view k : keys)
-            known = known || key == k;
-        if (!known)
-            return ctx.fail(field(path, key), "unknown field");
-    }
-    return true;
-}
-
-const json* member(const json& obj, std::string_view key, const std::string& path, Ctx& ctx) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-        ctx.fail(field(path, key), "missing");
-        return nullptr;
-    }
-    return &*it;
-}
-
-bool readInt(const json& j, const std::string& path, long long lo, long long hi, Ctx& ctx,
-             int& out) {
-    if (!j.is_number_integer()) {
-        return ctx.fail(path, "expected an integer, found " +
-                                  std::string(j.is_number() ? j.dump() : j.type_name()));
-    }
-    const bool tooBig =
-        j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX);
-    const long long v = tooBig ? 0 : j.get<std::int64_t>();
-    if (tooBig || v < lo || v > hi)
-        return ctx.fail(path, j.dump() + " is outside " + range(lo, hi));
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool readFloat(const json& j, const std::string& path, double lo, double hi, Ctx& ctx, float& out) {
-    if (!j.is_number())
-        return ctx.fail(path, std::string("expected a number, found ") + j.type_name());
-    const double v = j.get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi) {
-        std::ostringstream bounds;
-        bounds << lo << ".." << hi;
-        return ctx.fail(path, j.dump() + " is outside " + bounds.str());
-    }
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool readIntMember(const json& obj, std::string_view key, const std::string& path, long long lo,
-                   long long hi, Ctx& ctx, int& out) {
-    const json* j = member(obj, key, path, ctx);
-    return j != nullptr && readInt(*j, field(path, key), lo, hi, ctx, out);
 }
 
 bool readSpeed(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
@@ -184,12 +108,6 @@ bool readStage(const json& j, const std::string& path, Ctx& ctx, StageInfo& out)
     return true;
 }
 
-bool readArrayMember(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
-                     const json*& out) {
-    out = member(obj, key, path, ctx);
-    return out != nullptr && expect(*out, json::value_t::array, "an array", field(path, key), ctx);
-}
-
 bool needAtLeast(std::size_t count, std::size_t min, const std::string& path,
                  const std::string& what, Ctx& ctx) {
     if (count >= min)
@@ -216,46 +134,6 @@ bool readStageListJson(const json& root, int minStages, Ctx& ctx, CustomStages& 
 }
 
 // ---- Files ----
-
-bool parseFile(const std::string& dir, const std::string& file, Ctx& ctx, json& out) {
-    ctx.file = file;
-    const std::filesystem::path full = std::filesystem::path(dir) / file;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
-        ctx.error = file + ": file is missing (" + full.string() + ")";
-        return false;
-    }
-    std::ifstream in(full, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) {
-        ctx.error = file + ": file cannot be read (" + full.string() + ")";
-        return false;
-    }
-    const std::string text = buffer.str();
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Line and column as the parser counts them: over the bytes it has read.
-        const std::string read = text.substr(0, std::min<std::size_t>(e.byte, text.size()));
-        const std::size_t lastNewline = read.rfind('\n');
-        const std::size_t line =
-            1 + static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
-        const std::size_t column =
-            lastNewline == std::string::npos ? read.size() : read.size() - lastNewline - 1;
-        std::string reason = e.what();
-        const std::size_t colon = reason.find(": ", reason.find("column"));
-        if (colon != std::string::npos)
-            reason = reason.substr(colon + 2);
-        ctx.error = file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                    ": invalid JSON: " + reason;
-        return false;
-    } catch (const std::exception& e) {
-        ctx.error = file + ": invalid JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
 
 // ---- Level systems ----
 

@@ -1,8 +1,8 @@
 #include "looks/ThemeLoader.h"
 
-#include "looks/ContentFields.h"
+#include "engine/ContentFields.h"
 
-using namespace content_fields;
+using namespace eng::content_fields;
 
 namespace {
 

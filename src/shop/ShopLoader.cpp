@@ -3,9 +3,9 @@
 #include <array>
 #include <set>
 
-#include "looks/ContentFields.h"
+#include "engine/ContentFields.h"
 
-using namespace content_fields;
+using namespace eng::content_fields;
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "engine/Material.h"
 #include "engine/Math.h"
 
-// Checked reading of one content file: every field is checked, and the first failure is
-// kept as "file: path: message", in the style of the level content loader.
-namespace content_fields {
+// Checked reading of one JSON content file: every field is checked, and the first failure is
+// kept as "file: path: message".
+namespace eng::content_fields {
 
 using nlohmann::json;
 
@@ -55,4 +55,4 @@ bool readMaterial(const json& j, const std::string& path, Ctx& ctx, eng::Materia
 bool readMaterialMember(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
                         eng::MaterialPtr& out);
 
-}  // namespace content_fields
+}  // namespace eng::content_fields

@@ -1,4 +1,4 @@
-#include "looks/ContentFields.h"
+#include "engine/ContentFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace content_fields {
+namespace eng::content_fields {
 
 bool Ctx::fail(const std::string& path, const std::string& message) {
     error = file + ": " + (path.empty() ? "(top level)" : path) + ": " + message;
@@ -238,4 +238,4 @@ bool readMaterialMember(const json& obj, std::string_view key, const std::string
     return j != nullptr && readMaterial(*j, field(path, key), ctx, out);
 }
 
-}  // namespace content_fields
+}  // namespace eng::content_fields
