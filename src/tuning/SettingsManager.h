@@ -5,27 +5,26 @@
 #include "engine/Material.h"
 #include "engine/Math.h"
 
-// The developer tuning panel. Only its switches that level loading reads exist so far; the
-// scene holds it only when asked for.
+// The developer tuning panel, still a stand-in: it holds the switches and overrides that the
+// rest of the game reads, at their defaults; the panel that edits them comes later. The
+// scene holds it only with --tuning.
 class SettingsManager : public eng::Component {
   public:
     static inline SettingsManager* instance = nullptr;
 
+    // Level loading.
     bool endlessLevelToggle = false;
     bool toggleForDisplayHalka = true;
-    // placeholder: built with the developer tuning panel
+    bool toggleForDisplayWholeCyclinder = true;
+
+    // Display switches and the camera.
     bool toggleForDisplayUI = true;
-
-    // placeholder: built with the developer tuning panel
-    void showSettingsCanvas();
-    // placeholder: built with Developer tuning panel
-    eng::GameObject* settingsCanvas = nullptr;
-    // placeholder: built with Developer tuning panel
-    float cameraPlayerZDistance = 0.0f;
-    // placeholder: built with Developer tuning panel
     bool toggleForDisplayChar = true;
+    bool toggleForDisplayRoad = true;
+    eng::GameObject* settingsCanvas = nullptr;
+    float cameraPlayerZDistance = 0.0f;
 
-    // placeholder: built with Developer tuning panel (read by the level colours)
+    // Colour overrides read by the level looks.
     bool isUsingCustomBg = false;
     bool isUsingCustomTheme = false;
     eng::MaterialPtr customIcMaterial;
@@ -34,11 +33,10 @@ class SettingsManager : public eng::Component {
     eng::MaterialPtr customOrtaMaterial;
     eng::Color backGroundGradientTopColor{0.0f, 0.0f, 0.0f, 1.0f};
     eng::Color backGroundGradientBottomColor{0.0f, 0.0f, 0.0f, 1.0f};
-    bool toggleForDisplayRoad = true;
-    // placeholder: built with developer tuning panel
-    bool toggleForDisplayWholeCyclinder = true;
-    // placeholder: built with developer tuning panel
-    bool shouldDisplayObstacles();
+
+    // Opens the panel; nothing to open yet.
+    void showSettingsCanvas() {}
+    bool shouldDisplayObstacles() const { return true; }
 
   protected:
     void awake() override;
