@@ -388,7 +388,7 @@ void Renderer::drawMesh(const DrawItem& item, const Mat4& viewProjection,
             color = colorOr(m, "_FillColor", m.color);
             color2 =
                 colorOr(m, "_RimColor", colorOr(m, "_FillRimColor", {0.9f, 0.95f, 1.0f, 1.0f}));
-            params = {m.getFloat("_Opacity", color.a < 0.999f ? color.a : 0.55f),
+            params = {m.getFloat("_Opacity", color.a < 0.999f ? color.a : 0.7f),
                       m.getFloat("_Gloss", 1.0f), 0.0f, 0.0f};
             break;
         }

@@ -69,13 +69,17 @@ out vec4 fragColor;
 
 vec3 lit(vec3 base, vec3 n, vec3 v) {
     float diffuse = max(dot(n, uLightDirection), 0.0);
-    float wrap = 0.5 + 0.5 * dot(n, uLightDirection);
-    vec3 sky = vec3(0.62, 0.66, 0.78);
-    vec3 ground = vec3(0.36, 0.34, 0.38);
-    vec3 ambient = mix(ground, sky, 0.5 + 0.5 * n.y);
+    float hemi = mix(0.55, 1.0, 0.5 + 0.5 * n.y);
     vec3 h = normalize(uLightDirection + v);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.25;
-    return base * (ambient * 0.75 + vec3(1.0, 0.97, 0.92) * (0.45 * diffuse + 0.2 * wrap)) + spec;
+    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.2;
+    return base * (hemi * 0.62 + 0.4 * diffuse) + spec;
+}
+
+// Distance in pixels to the nearest edge of the uv square, for crisp outlines of parts.
+float edgePixels(vec2 uv) {
+    vec2 w = max(fwidth(uv), vec2(1e-5));
+    vec2 d = min(uv, 1.0 - uv) / w;
+    return min(d.x, d.y);
 }
 
 void main() {
@@ -96,23 +100,34 @@ void main() {
         return;
     }
     if (uKind == 1) {
+        // Glass: a bright body lit mostly from within, a light outline on every part, a
+        // rim light at grazing angles, a sharp highlight and a soft diagonal streak.
         vec3 h = normalize(uLightDirection + v);
-        float spec = pow(max(dot(n, h), 0.0), 80.0) * uParams.y;
-        float sheen = pow(max(dot(n, h), 0.0), 8.0) * 0.18 * uParams.y;
-        vec3 body = base.rgb * (0.55 + 0.45 * max(dot(n, uLightDirection), 0.0));
-        vec3 rgb = body + uColor2.rgb * fresnel * 0.9 + vec3(spec + sheen);
-        float alpha = clamp(uParams.x + fresnel * 0.45 + spec, 0.0, 1.0);
-        fragColor = vec4(rgb, alpha);
+        float spec = pow(max(dot(n, h), 0.0), 90.0) * uParams.y;
+        float streak = pow(max(sin((vWorld.x + vWorld.y * 0.7) * 2.2), 0.0), 14.0) * 0.3 * uParams.y;
+        float outline = 1.0 - smoothstep(1.0, 3.5, edgePixels(vUv));
+        vec3 body = base.rgb * (0.78 + 0.22 * max(dot(n, uLightDirection), 0.0));
+        body = mix(body, body * 1.18 + 0.05, vUv.y);
+        vec3 rgb = body + uColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
+        float alpha = clamp(uParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
+        fragColor = vec4(min(rgb, vec3(1.0)), alpha);
         return;
     }
     if (uKind == 2) {
         float edge = smoothstep(uParams.x - 0.015, uParams.x + 0.015, vUv.y);
         float fill = uParams.x <= 0.0 ? 0.0 : (uParams.x >= 1.0 ? 1.0 : 1.0 - edge);
         base.rgb = mix(base.rgb, uColor2.rgb, fill * uColor2.a);
+        float outline = 1.0 - smoothstep(1.0, 3.0, edgePixels(vUv));
+        base.rgb = mix(base.rgb, base.rgb * 0.6 + 0.4, outline * 0.35);
+    }
+    if (uKind == 5) {
+        // Road: rim-coloured kerbs along both edges of the top.
+        float kerb = 1.0 - smoothstep(0.04, 0.07, min(vUv.x, 1.0 - vUv.x));
+        base.rgb = mix(base.rgb, uColor2.rgb, kerb * uColor2.a * step(0.5, n.y));
     }
     vec3 rgb = lit(base.rgb, n, v);
-    if (uKind == 5 || uKind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.8;
-    else rgb += vec3(0.08) * fresnel;
+    if (uKind == 5 || uKind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
+    else rgb += vec3(0.1) * fresnel;
     fragColor = vec4(rgb, base.a);
 }
 )";
