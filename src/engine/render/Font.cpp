@@ -263,7 +263,7 @@ void Font::layoutOnce(const std::string& utf8, int pixelSize, float maxWidth, La
         out.lineWidths.push_back(width);
         const float shift = firstGlyph < static_cast<int>(penOf.size())
                                 ? penOf[static_cast<std::size_t>(firstGlyph)]
-                                : 0.0f;
+                                : penX;
         ++line;
         for (int g = firstGlyph; g < static_cast<int>(penOf.size()); ++g) {
             penOf[static_cast<std::size_t>(g)] -= shift;

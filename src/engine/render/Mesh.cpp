@@ -106,7 +106,11 @@ MeshData sphere(int rings, int segments) {
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
             const std::uint32_t a = r * row + s;
             const std::uint32_t b = a + row;
-            m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
+            // The rows at the poles are fans: one of each pair of triangles would be flat.
+            if (r != 0)
+                m.indices.insert(m.indices.end(), {a, a + 1, b});
+            if (r + 1 != static_cast<std::uint32_t>(rings))
+                m.indices.insert(m.indices.end(), {a + 1, b + 1, b});
         }
     }
     return m;
