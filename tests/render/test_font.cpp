@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "DriverAllocations.h"
 #include "engine/render/Font.h"
 
 namespace {
 
 class FontTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(font.loadDefault(error)) << error; }
+    void SetUp() override {
+        DriverAllocations fontconfigCache;
+        ASSERT_TRUE(font.loadDefault(error)) << error;
+    }
     eng::Font font;
     std::string error;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "DriverAllocations.h"
 #include "SampleScene.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
@@ -12,6 +13,7 @@ namespace {
 
 TEST(RenderGl, SampleStage) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
     eng::Window window;
     std::string error;
     if (!window.open("test", 540, 960, error))

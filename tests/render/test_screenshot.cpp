@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "DriverAllocations.h"
 #include "engine/render/Png.h"
 #include "engine/window/Window.h"
 
@@ -14,6 +15,7 @@ namespace {
 // Whether this machine can make a GLES 3 context with no display.
 bool glAvailable(std::string& error) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
     eng::Window probe;
     return probe.open("probe", 64, 64, error);
 }

@@ -139,12 +139,20 @@ bool Renderer::init(std::string& error) {
         return false;
 
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uModel"),          u(meshProgram_, "uViewProjection"),
-           u(meshProgram_, "uNormalMatrix"),   u(meshProgram_, "uMapSpace"),
-           u(meshProgram_, "uKind"),           u(meshProgram_, "uColor"),
-           u(meshProgram_, "uColor2"),         u(meshProgram_, "uParams"),
-           u(meshProgram_, "uCameraPosition"), u(meshProgram_, "uLightDirection"),
-           u(meshProgram_, "uTexture"),        u(meshProgram_, "uHasTexture")};
+    mu_ = {u(meshProgram_, "uModel"),
+           u(meshProgram_, "uViewProjection"),
+           u(meshProgram_, "uNormalMatrix"),
+           u(meshProgram_, "uMapSpace"),
+           u(meshProgram_, "uKind"),
+           u(meshProgram_, "uColor"),
+           u(meshProgram_, "uColor2"),
+           u(meshProgram_, "uParams"),
+           u(meshProgram_, "uCameraPosition"),
+           u(meshProgram_, "uLightDirection"),
+           u(meshProgram_, "uTexture"),
+           u(meshProgram_, "uHasTexture"),
+           u(meshProgram_, "uFog"),
+           u(meshProgram_, "uFogRange")};
     bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
            u(backgroundProgram_, "uLines")};
     pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
@@ -307,14 +315,16 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         const float depth = -(view * model[3]).z;
         const bool clear = kind == ShaderKind::Glass || kind == ShaderKind::Particles ||
                            r->material->color.a < 0.999f;
-        (clear ? translucent_ : opaque_).push_back({r, m, model, depth});
+        (clear ? translucent_ : opaque_).push_back({r, m, model, depth, kind});
     }
     std::sort(translucent_.begin(), translucent_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
-    drawBackground(background);
+    const Color fog = drawBackground(background);
 
     glUseProgram(meshProgram_);
+    setColor(mu_.fog, fog);
+    glUniform2f(mu_.fogRange, fogStart, fogEnd);
     glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
     glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
@@ -327,12 +337,12 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (const DrawItem& item : opaque_)
-        drawMesh(item, viewProjection, cameraPosition);
+        drawMesh(item);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const DrawItem& item : translucent_)
-        drawMesh(item, viewProjection, cameraPosition);
+        drawMesh(item);
     stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
     stats_.translucent = static_cast<int>(translucent_.size());
 
@@ -347,7 +357,7 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glBindVertexArray(0);
 }
 
-void Renderer::drawBackground(const Material* material) {
+Color Renderer::drawBackground(const Material* material) {
     Color top = defaultGradientTop;
     Color bottom = defaultGradientBottom;
     float lineBottom = 0.0f;
@@ -369,14 +379,13 @@ void Renderer::drawBackground(const Material* material) {
     glBindVertexArray(unitQuadVao_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats_.drawCalls;
+    // The horizon sits about the middle of the screen.
+    return glm::mix(bottom, top, 0.5f);
 }
 
-void Renderer::drawMesh(const DrawItem& item, const Mat4& viewProjection,
-                        const Vec3& cameraPosition) {
-    (void)viewProjection;
-    (void)cameraPosition;
+void Renderer::drawMesh(const DrawItem& item) {
     const Material& m = *item.renderer->material;
-    const ShaderKind kind = shaderKindOf(m.shader);
+    const ShaderKind kind = item.kind;
     int kindId = 0;
     Color color = m.color;
     Color color2{0.0f};

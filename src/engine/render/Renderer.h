@@ -9,6 +9,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Png.h"
+#include "engine/render/Shaders.h"
 #include "engine/render/Viewport.h"
 
 namespace eng {
@@ -41,6 +42,9 @@ class Renderer {
     Color clearColor{0.42f, 0.66f, 0.98f, 1.0f};
     Color defaultGradientTop{0.40f, 0.62f, 1.0f, 1.0f};
     Color defaultGradientBottom{0.80f, 0.90f, 1.0f, 1.0f};
+    // Distance fog, in metres from the camera.
+    float fogStart = 40.0f;
+    float fogEnd = 120.0f;
 
     Renderer();
     ~Renderer();
@@ -79,12 +83,14 @@ class Renderer {
         const GpuMesh* mesh;
         Mat4 model;
         float depth;
+        ShaderKind kind;
     };
 
     const GpuMesh* mesh(const std::string& name);
     unsigned int texture(const std::string& name);
-    void drawBackground(const Material* material);
-    void drawMesh(const DrawItem& item, const Mat4& viewProjection, const Vec3& cameraPosition);
+    // Returns the colour that far objects fade to.
+    Color drawBackground(const Material* material);
+    void drawMesh(const DrawItem& item);
     void drawParticles(const Mat4& view, const Mat4& viewProjection);
     void drawUi(Scene& scene);
     void drawUiNode(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
@@ -119,7 +125,7 @@ class Renderer {
     std::uint64_t atlasVersion_ = 0;
     struct MeshUniforms {
         int model, viewProjection, normalMatrix, mapSpace, kind, color, color2, params,
-            cameraPosition, lightDirection, texture, hasTexture;
+            cameraPosition, lightDirection, texture, hasTexture, fog, fogRange;
     } mu_{};
     struct BackgroundUniforms {
         int top, bottom, lines;

@@ -65,6 +65,8 @@ uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;  // towards the light
 uniform sampler2D uTexture;
 uniform bool uHasTexture;
+uniform vec4 uFog;        // colour of the far distance
+uniform vec2 uFogRange;   // start, end in metres from the camera
 out vec4 fragColor;
 
 vec3 lit(vec3 base, vec3 n, vec3 v) {
@@ -110,7 +112,8 @@ void main() {
         body = mix(body, body * 1.18 + 0.05, vUv.y);
         vec3 rgb = body + uColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
         float alpha = clamp(uParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
-        fragColor = vec4(min(rgb, vec3(1.0)), alpha);
+        float fogGlass = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
+        fragColor = vec4(mix(min(rgb, vec3(1.0)), uFog.rgb, fogGlass), alpha);
         return;
     }
     if (uKind == 2) {
@@ -128,7 +131,9 @@ void main() {
     vec3 rgb = lit(base.rgb, n, v);
     if (uKind == 5 || uKind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
     else rgb += vec3(0.1) * fresnel;
-    fragColor = vec4(rgb, base.a);
+    // Far stages fade into the sky, which keeps the one in play clear.
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
+    fragColor = vec4(mix(rgb, uFog.rgb, fog), base.a);
 }
 )";
 
