@@ -11,5 +11,7 @@ struct DriverAllocations {
     DriverAllocations& operator=(const DriverAllocations&) = delete;
 };
 #else
-struct DriverAllocations {};
+struct DriverAllocations {
+    DriverAllocations() {}  // user-provided, so a guard object is not an unused variable
+};
 #endif
