@@ -175,7 +175,12 @@ const Font::Glyph& Font::glyph(std::uint32_t codepoint, int pixelSize) {
 
 std::vector<std::uint32_t> Font::decodeUtf8(const std::string& text) {
     std::vector<std::uint32_t> out;
-    out.reserve(text.size());
+    decodeUtf8(text, out);
+    return out;
+}
+
+void Font::decodeUtf8(const std::string& text, std::vector<std::uint32_t>& out) {
+    out.clear();
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         int extra = 0;
@@ -217,7 +222,6 @@ std::vector<std::uint32_t> Font::decodeUtf8(const std::string& text) {
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return out;
 }
 
 void Font::layout(const std::string& utf8, int pixelSize, float maxWidth, Layout& out) {
@@ -246,7 +250,8 @@ void Font::layoutOnce(const std::string& utf8, int pixelSize, float maxWidth, La
     out.descender = static_cast<float>(face_->size->metrics.descender) / 64.0f;
     // Caption lines sit closer than the face's own gap, as UI text usually does.
     out.lineHeight = 1.15f * static_cast<float>(pixelSize);
-    const std::vector<std::uint32_t> text = decodeUtf8(utf8);
+    decodeUtf8(utf8, codepoints_);
+    const std::vector<std::uint32_t>& text = codepoints_;
 
     // Pen x of each glyph on its line; lines are broken greedily.
     float penX = 0.0f;
@@ -254,7 +259,8 @@ void Font::layoutOnce(const std::string& utf8, int pixelSize, float maxWidth, La
     int lineStartGlyph = 0;
     int breakGlyph = -1;  // first glyph of the word that may move to the next line
     out.lineStarts.push_back(0);
-    std::vector<float> penOf;
+    std::vector<float>& penOf = pens_;
+    penOf.clear();
     auto newLine = [&](int firstGlyph) {
         float width = 0.0f;
         for (int g = lineStartGlyph; g < firstGlyph; ++g)

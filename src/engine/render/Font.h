@@ -67,7 +67,9 @@ class Font {
     // Bumped whenever the atlas pixels change; the renderer re-uploads on a new value.
     std::uint64_t atlasVersion() const { return atlasVersion_; }
 
+    // Malformed bytes become U+FFFD.
     static std::vector<std::uint32_t> decodeUtf8(const std::string& text);
+    static void decodeUtf8(const std::string& text, std::vector<std::uint32_t>& out);
 
   private:
     struct Key {
@@ -97,6 +99,8 @@ class Font {
     int shelfHeight_ = 0;
     int currentSize_ = 0;
     std::uint64_t clears_ = 0;
+    std::vector<std::uint32_t> codepoints_;  // scratch of layout(), kept to spare allocations
+    std::vector<float> pens_;
 };
 
 }  // namespace eng

@@ -1,8 +1,9 @@
 #include "engine/render/Mesh.h"
 
+#include "engine/render/MeshNames.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <glm/gtc/constants.hpp>
 
@@ -285,11 +286,7 @@ std::optional<RingPartShape> MeshLibrary::parseRingPart(const std::string& name)
 
 std::string MeshLibrary::ringPartName(float spanDegrees, float innerRadius, float outerRadius,
                                       float thickness) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "ringPart(%g,%g,%g,%g)", static_cast<double>(spanDegrees),
-                  static_cast<double>(innerRadius), static_cast<double>(outerRadius),
-                  static_cast<double>(thickness));
-    return buf;
+    return mesh_names::ringPart(spanDegrees, innerRadius, outerRadius, thickness);
 }
 
 std::optional<MeshData> MeshLibrary::make(const std::string& name) {
