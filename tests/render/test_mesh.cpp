@@ -4,6 +4,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshNames.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ void expectWellFormed(const MeshData& m, const std::string& name) {
 }
 
 TEST(MeshLibrary, EveryNamedMeshIsWellFormed) {
-    for (const char* name : {"cube", "sphere", "quad", "cylinder", "torus", "road", "ringPart",
-                             "ringPart(90,0.5,2,1)", "ringPart(360,1,1.2,0.1)"}) {
+    for (const char* name :
+         {"cube", "sphere", "quad", "cylinder", "torus", "road", "capsule", "cone", "ringPart",
+          "ringPart(90,0.5,2,1)", "ringPart(360,1,1.2,0.1)", "ringPiece(10,1,1.5,0.2)"}) {
         const auto m = MeshLibrary::make(name);
         ASSERT_TRUE(m.has_value()) << name;
         expectWellFormed(*m, name);
@@ -86,6 +88,19 @@ TEST(RingPart, SpansItsAngleAroundTheBottomWithinItsRadii) {
     }
     EXPECT_NEAR(minAngle, -110.0f, 1e-3f);
     EXPECT_NEAR(maxAngle, -70.0f, 1e-3f);
+}
+
+TEST(RingPart, APieceIsThePartCentredOnItself) {
+    const std::string name = eng::mesh_names::ringPiece(20.0f, 1.0f, 1.6f, 0.3f);
+    EXPECT_EQ(name, "ringPiece(20,1,1.6,0.3)");
+    const MeshData part = *MeshLibrary::make("ringPart(20,1,1.6,0.3)");
+    const MeshData piece = *MeshLibrary::make(name);
+    ASSERT_EQ(part.vertices.size(), piece.vertices.size());
+    const Vec3 mid = (piece.boundsMin() + piece.boundsMax()) * 0.5f;
+    EXPECT_NEAR(glm::length(mid), 0.0f, 1e-5f);
+    const Vec3 size = part.boundsMax() - part.boundsMin();
+    const Vec3 pieceSize = piece.boundsMax() - piece.boundsMin();
+    EXPECT_NEAR(glm::length(size - pieceSize), 0.0f, 1e-5f);
 }
 
 TEST(RingPart, ArcStepsFollowTheSpan) {

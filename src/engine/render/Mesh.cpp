@@ -186,6 +186,93 @@ MeshData torus(float radius, float tube, int segments, int sides) {
     return m;
 }
 
+MeshData capsule(int rings, int segments) {
+    MeshData m;
+    rings = std::max(rings / 2 * 2, 4);
+    segments = std::max(segments, 3);
+    // Rows from the top pole to the bottom one; the equator appears twice, once on each
+    // hemisphere, and the band between the two is the straight middle.
+    struct Row {
+        float theta;
+        float offset;
+    };
+    std::vector<Row> rows;
+    for (int r = 0; r <= rings / 2; ++r)
+        rows.push_back(
+            {static_cast<float>(r) / static_cast<float>(rings) * glm::pi<float>(), 0.5f});
+    for (int r = rings / 2; r <= rings; ++r)
+        rows.push_back(
+            {static_cast<float>(r) / static_cast<float>(rings) * glm::pi<float>(), -0.5f});
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const float v = static_cast<float>(r) / static_cast<float>(rows.size() - 1);
+        for (int sgm = 0; sgm <= segments; ++sgm) {
+            const float u = static_cast<float>(sgm) / static_cast<float>(segments);
+            const float phi = u * glm::two_pi<float>();
+            const Vec3 n{std::sin(rows[r].theta) * std::cos(phi), std::cos(rows[r].theta),
+                         std::sin(rows[r].theta) * std::sin(phi)};
+            m.vertices.push_back({n * 0.5f + Vec3(0.0f, rows[r].offset, 0.0f), n, {u, 1.0f - v}});
+        }
+    }
+    const auto row = static_cast<std::uint32_t>(segments + 1);
+    const auto last = static_cast<std::uint32_t>(rows.size() - 1);
+    for (std::uint32_t r = 0; r < last; ++r) {
+        for (std::uint32_t sgm = 0; sgm < static_cast<std::uint32_t>(segments); ++sgm) {
+            const std::uint32_t a = r * row + sgm;
+            const std::uint32_t b = a + row;
+            if (r != 0)
+                m.indices.insert(m.indices.end(), {a, a + 1, b});
+            if (r + 1 != last)
+                m.indices.insert(m.indices.end(), {a + 1, b + 1, b});
+        }
+    }
+    return m;
+}
+
+MeshData cone(int segments) {
+    MeshData m;
+    segments = std::max(segments, 3);
+    // Slant normals: the side rises 1 over a radius of 0.5.
+    const float ny = 0.5f / std::sqrt(1.25f);
+    const float nr = 1.0f / std::sqrt(1.25f);
+    for (int sgm = 0; sgm < segments; ++sgm) {
+        const float a0 =
+            static_cast<float>(sgm) / static_cast<float>(segments) * glm::two_pi<float>();
+        const float a1 =
+            static_cast<float>(sgm + 1) / static_cast<float>(segments) * glm::two_pi<float>();
+        const float am = (a0 + a1) * 0.5f;
+        const Vec3 d0{std::cos(a0), 0.0f, -std::sin(a0)};
+        const Vec3 d1{std::cos(a1), 0.0f, -std::sin(a1)};
+        const Vec3 dm{std::cos(am), 0.0f, -std::sin(am)};
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        m.vertices.push_back(
+            {d0 * 0.5f + Vec3(0.0f, -0.5f, 0.0f), d0 * nr + Vec3(0, ny, 0), {0, 0}});
+        m.vertices.push_back(
+            {d1 * 0.5f + Vec3(0.0f, -0.5f, 0.0f), d1 * nr + Vec3(0, ny, 0), {1, 0}});
+        m.vertices.push_back({{0.0f, 0.5f, 0.0f}, dm * nr + Vec3(0, ny, 0), {0.5f, 1.0f}});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    }
+    const auto center = static_cast<std::uint32_t>(m.vertices.size());
+    const Vec3 down{0.0f, -1.0f, 0.0f};
+    m.vertices.push_back({{0.0f, -0.5f, 0.0f}, down, {0.5f, 0.5f}});
+    for (int sgm = 0; sgm <= segments; ++sgm) {
+        const float a =
+            static_cast<float>(sgm) / static_cast<float>(segments) * glm::two_pi<float>();
+        const Vec3 p{std::cos(a) * 0.5f, -0.5f, -std::sin(a) * 0.5f};
+        m.vertices.push_back({p, down, {p.x + 0.5f, p.z + 0.5f}});
+    }
+    for (std::uint32_t sgm = 0; sgm < static_cast<std::uint32_t>(segments); ++sgm)
+        m.indices.insert(m.indices.end(), {center, center + 2 + sgm, center + 1 + sgm});
+    return m;
+}
+
+MeshData ringPiece(const RingPartShape& shape) {
+    MeshData m = ringPart(shape);
+    const Vec3 middle = (m.boundsMin() + m.boundsMax()) * 0.5f;
+    for (Vertex& v : m.vertices)
+        v.position -= middle;
+    return m;
+}
+
 MeshData road() {
     MeshData m;
     box(m, {0.0f, -0.05f, 0.5f}, {0.5f, 0.05f, 0.5f});
@@ -264,14 +351,18 @@ MeshData ringPart(const RingPartShape& shape) {
 }  // namespace meshes
 
 std::optional<RingPartShape> MeshLibrary::parseRingPart(const std::string& name) {
-    static const std::string kName = "ringPart";
-    if (name == kName)
+    return parseRingShape(name, "ringPart");
+}
+
+std::optional<RingPartShape> MeshLibrary::parseRingShape(const std::string& name,
+                                                         const std::string& kind) {
+    if (name == kind)
         return RingPartShape{};
-    if (name.size() < kName.size() + 2 || name.compare(0, kName.size(), kName) != 0 ||
-        name[kName.size()] != '(' || name.back() != ')')
+    if (name.size() < kind.size() + 2 || name.compare(0, kind.size(), kind) != 0 ||
+        name[kind.size()] != '(' || name.back() != ')')
         return std::nullopt;
     float v[4];
-    if (!parseFloats(name.substr(kName.size() + 1, name.size() - kName.size() - 2), v, 4))
+    if (!parseFloats(name.substr(kind.size() + 1, name.size() - kind.size() - 2), v, 4))
         return std::nullopt;
     RingPartShape s;
     s.spanDegrees = v[0];
@@ -302,8 +393,14 @@ std::optional<MeshData> MeshLibrary::make(const std::string& name) {
         return meshes::torus();
     if (name == "road")
         return meshes::road();
+    if (name == "capsule")
+        return meshes::capsule();
+    if (name == "cone")
+        return meshes::cone();
     if (auto shape = parseRingPart(name))
         return meshes::ringPart(*shape);
+    if (auto shape = parseRingShape(name, "ringPiece"))
+        return meshes::ringPiece(*shape);
     return std::nullopt;
 }
 

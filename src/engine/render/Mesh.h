@@ -46,8 +46,13 @@ struct RingPartShape {
 //   "torus"     ring about z, radius 1 to the tube centre, tube radius 0.1
 //   "road"      a slab 1 wide (x), 1 long (+z from 0), top face at y = 0, 0.1 thick; uv.y
 //               runs along the length in metres of the unscaled slab
+//   "capsule"   diameter 1, height 2 along y, centred
+//   "cone"      base diameter 1 at y = -0.5, tip at y = 0.5
 //   "ringPart"  the default RingPartShape; "ringPart(span,inner,outer,thickness)" for others,
-//               e.g. "ringPart(30,1.6,2.2,0.4)" (see MeshLibrary::ringPartName)
+//               e.g. "ringPart(30,1.6,2.2,0.4)" (see MeshLibrary::ringPartName); its origin is
+//               the ring's centre, so parts are placed by turning them about z
+//   "ringPiece(span,inner,outer,thickness)"  the same shape centred on its own middle, for
+//               pieces that fly off on their own (glass shards)
 namespace meshes {
 MeshData cube();
 MeshData sphere(int rings = 16, int segments = 32);
@@ -56,6 +61,9 @@ MeshData cylinder(int segments = 32);
 MeshData torus(float radius = 1.0f, float tube = 0.1f, int segments = 64, int sides = 12);
 MeshData road();
 MeshData ringPart(const RingPartShape& shape);
+MeshData ringPiece(const RingPartShape& shape);
+MeshData capsule(int rings = 16, int segments = 32);
+MeshData cone(int segments = 32);
 }  // namespace meshes
 
 class MeshLibrary {
@@ -66,6 +74,9 @@ class MeshLibrary {
                                     float thickness);
     // Reads "ringPart" / "ringPart(a,b,c,d)"; none for other names or bad numbers.
     static std::optional<RingPartShape> parseRingPart(const std::string& name);
+    // The same for another ring-shaped kind ("ringPiece").
+    static std::optional<RingPartShape> parseRingShape(const std::string& name,
+                                                       const std::string& kind);
 };
 
 }  // namespace eng

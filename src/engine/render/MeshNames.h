@@ -14,6 +14,8 @@ inline constexpr const char* kQuad = "quad";
 inline constexpr const char* kCylinder = "cylinder";
 inline constexpr const char* kTorus = "torus";
 inline constexpr const char* kRoad = "road";
+inline constexpr const char* kCapsule = "capsule";
+inline constexpr const char* kCone = "cone";
 inline constexpr const char* kRingPart = "ringPart";
 
 // "ringPart(span,inner,outer,thickness)": a segment of `spanDegrees` centred on the bottom
@@ -25,6 +27,12 @@ inline std::string ringPart(float spanDegrees, float innerRadius, float outerRad
                   static_cast<double>(innerRadius), static_cast<double>(outerRadius),
                   static_cast<double>(thickness));
     return buf;
+}
+
+// "ringPiece(...)": the same shape centred on its own middle (a shard that flies alone).
+inline std::string ringPiece(float spanDegrees, float innerRadius, float outerRadius,
+                             float thickness) {
+    return "ringPiece" + ringPart(spanDegrees, innerRadius, outerRadius, thickness).substr(8);
 }
 
 }  // namespace eng::mesh_names
