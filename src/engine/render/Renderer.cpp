@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Material.h"
@@ -97,6 +99,29 @@ Mat3 rotate2(float radians) {
     m[0] = {c, s, 0.0f};
     m[1] = {-s, c, 0.0f};
     return m;
+}
+
+// The clips of the animation states, made in code: a pose offset in the animated object's
+// own space, as a function of time. Unknown states stand still.
+Mat4 clipPose(const std::string& state, double time) {
+    const float t = static_cast<float>(time);
+    if (state == "idle") {
+        const float bob = 0.03f * std::sin(t * glm::two_pi<float>() * 0.7f);
+        return glm::translate(Mat4(1.0f), Vec3(0.0f, bob, 0.0f));
+    }
+    if (state == "fire") {
+        // A kick back with every shot (one every 0.1 s), easing forward again.
+        const float phase = t * 10.0f - std::floor(t * 10.0f);
+        const float kick = (1.0f - phase) * (1.0f - phase);
+        return glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, -0.06f * kick)) *
+               glm::scale(Mat4(1.0f), Vec3(1.0f + 0.02f * kick, 1.0f - 0.03f * kick, 1.0f));
+    }
+    if (state == "fly") {
+        const float bob = 0.05f * std::sin(t * glm::two_pi<float>() * 2.0f);
+        return glm::translate(Mat4(1.0f), Vec3(0.0f, bob, 0.0f)) *
+               glm::rotate(Mat4(1.0f), glm::radians(12.0f), Vec3(1.0f, 0.0f, 0.0f));
+    }
+    return Mat4(1.0f);
 }
 
 }  // namespace
@@ -294,6 +319,18 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
     const Mat4 viewProjection = projection * view;
 
+    // Animated models: the pose of each playing animator, applied about its object.
+    animators_.clear();
+    scene.findComponents<Animator>(animators_);
+    poses_.clear();
+    for (const Animator* a : animators_) {
+        if (!a->isActiveAndEnabled() || a->state().empty())
+            continue;
+        const Mat4 world = a->gameObject()->worldMatrix();
+        poses_.push_back({a->gameObject(), world * clipPose(a->state(), scene.clock().time()) *
+                                               glm::inverse(world)});
+    }
+
     // Gather what is visible.
     renderers_.clear();
     scene.findComponents<MeshRenderer>(renderers_);
@@ -311,7 +348,9 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         const GpuMesh* m = mesh(r->mesh);
         if (!m)
             continue;
-        const Mat4 model = r->gameObject()->worldMatrix();
+        Mat4 model = r->gameObject()->worldMatrix();
+        if (!poses_.empty())
+            model = posed(r->gameObject()) * model;
         const float depth = -(view * model[3]).z;
         const bool clear = kind == ShaderKind::Glass || kind == ShaderKind::Particles ||
                            r->material->color.a < 0.999f;
@@ -355,6 +394,16 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+}
+
+Mat4 Renderer::posed(const GameObject* object) const {
+    for (const GameObject* o = object; o; o = o->parent()) {
+        for (const Pose& p : poses_) {
+            if (p.object == o)
+                return p.matrix;
+        }
+    }
+    return Mat4(1.0f);
 }
 
 Color Renderer::drawBackground(const Material* material) {

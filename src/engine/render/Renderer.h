@@ -14,6 +14,7 @@
 
 namespace eng {
 
+class Animator;
 class GameObject;
 class MeshRenderer;
 class Scene;
@@ -22,7 +23,9 @@ struct UiRect;
 
 // Draws a scene with the current GLES 3 context: the background gradient, every visible
 // MeshRenderer (opaque first, then translucent ones back to front), the particles and then
-// the UI trees (objects with a RectTransform at their root) in hierarchy order.
+// the UI trees (objects with a RectTransform at their root) in hierarchy order. Models under
+// an Animator move with the clip of its state ("idle" bobs, "fire" kicks back with each
+// shot, "fly" leans forward); the clips only move what is drawn, never the objects.
 class Renderer {
   public:
     struct Stats {
@@ -86,6 +89,12 @@ class Renderer {
         ShaderKind kind;
     };
 
+    struct Pose {
+        const GameObject* object;
+        Mat4 matrix;  // world-space offset of everything under the animated object
+    };
+
+    Mat4 posed(const GameObject* object) const;
     const GpuMesh* mesh(const std::string& name);
     unsigned int texture(const std::string& name);
     // Returns the colour that far objects fade to.
@@ -106,6 +115,8 @@ class Renderer {
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
     std::vector<MeshRenderer*> renderers_;
+    std::vector<Animator*> animators_;
+    std::vector<Pose> poses_;
     ParticleSimulator particles_;
     std::vector<float> scratch_;
     Font::Layout layout_;
