@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -69,6 +73,42 @@ TEST(Screenshot, LoadingScreenShowsItsPanelTitleAndCaption) {
     EXPECT_GT(whiteIn(60, 300, 480, 400), 3000);
     EXPECT_GT(whiteIn(170, 720, 370, 790), 300);
     EXPECT_EQ(whiteIn(0, 420, 540, 700), 0);
+}
+
+int runGame(const std::string& args, const std::string& dir) {
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "ASAN_OPTIONS=detect_leaks=0 '" RINGSHOT_BINARY "' " +
+        args + " --store '" + dir + "' >'" + dir + "/out.txt' 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(Screenshot, HeadlessRunsCannotTakeOne) {
+    const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/headless_shot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(runGame("--headless --frames 2 --screenshot '" + dir + "/x.png'", dir), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/x.png"));
+    EXPECT_NE(readText(dir + "/out.txt").find("--screenshot"), std::string::npos);
+}
+
+TEST(Screenshot, AnUnwritablePathIsAnErrorNotASuccess) {
+    std::string error;
+    if (!glAvailable(error))
+        GTEST_SKIP() << "no GL context here: " << error;
+    const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/bad_shot";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(runGame("--frames 3 --screenshot '" + dir + "/no/such/dir/x.png'", dir), 1);
+    EXPECT_NE(readText(dir + "/out.txt").find("cannot write the screenshot"), std::string::npos);
 }
 
 }  // namespace
