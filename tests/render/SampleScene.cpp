@@ -88,6 +88,16 @@ Sample build(eng::Scene& scene) {
         slot->setLocalEulerAngles({0.0f, 0.0f, 40.0f * static_cast<float>(i)});
         renderer(slot, outerMesh, obstacle);
     }
+    // One slot half filled, as the freeze shows them.
+    auto frozen = std::make_shared<eng::Material>(*obstacle);
+    frozen->setFloat("_FillAmount", 0.5f);
+    s.outerRing->child(0)->getComponent<eng::MeshRenderer>()->material = frozen;
+
+    // A picture plane, from the texture "sample_picture" when the texture folder has one.
+    eng::GameObject* picture = scene.createObject("Picture");
+    picture->setPosition({2.6f, 6.2f, 8.0f});
+    renderer(picture, "quad", eng::makeMaterial("picture", {1, 1, 1, 1}, "unlit"))
+        ->material->texture = "sample_picture";
     eng::GameObject* frame = scene.createObject("Frame");
     frame->setPosition(center + eng::Vec3(0.0f, 0.0f, 0.3f));
     frame->setLocalScale(eng::Vec3(2.45f, 2.45f, 1.0f));

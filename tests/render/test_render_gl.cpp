@@ -38,13 +38,27 @@ TEST(RenderGl, SampleStage) {
         GTEST_SKIP() << "no GL context here: " << error;
     eng::Renderer renderer;
     ASSERT_TRUE(renderer.init(error)) << error;
+    // A picture of four quarters: red and green on top, blue and white below.
+    const std::string textures = std::string(RINGSHOT_TEST_TMP) + "/textures";
+    std::filesystem::create_directories(textures);
+    eng::png::Picture checker{8, 8, {}};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            static const std::uint8_t quarters[4][4] = {
+                {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+            const auto& q = quarters[(y / 4) * 2 + x / 4];
+            checker.rgba.insert(checker.rgba.end(), q, q + 4);
+        }
+    }
+    ASSERT_TRUE(eng::png::writeFile(textures + "/sample_picture.png", checker, error)) << error;
+    renderer.setTextureDirectory(textures);
     eng::Scene scene;
     render_sample::build(scene);
     for (int i = 0; i < 20; ++i) {
         scene.step(1.0f / 60.0f);
         renderer.render(scene, window.drawableWidth(), window.drawableHeight());
     }
-    EXPECT_EQ(renderer.stats().meshes, 12 + 6 + 1 + 1 + 1);
+    EXPECT_EQ(renderer.stats().meshes, 12 + 6 + 1 + 1 + 1 + 1);
     EXPECT_EQ(renderer.stats().translucent, 12);
     EXPECT_EQ(renderer.stats().texts, 1);
     EXPECT_GT(renderer.stats().particles, 0);
@@ -67,6 +81,15 @@ TEST(RenderGl, SampleStage) {
     expectColor(p, 300, 860, {1.0f, 0.7f, 0.2f, 1.0f}, 4);
     const auto wedge = pixel(p, 245, 835);
     EXPECT_GT(wedge[2], 200) << "the unfilled wedge shows what lies behind";
+    // The picture plane reads the right way up and round: red top left, white bottom right.
+    const auto topLeft = pixel(p, 410, 140);
+    EXPECT_GT(topLeft[0], 150);
+    EXPECT_LT(topLeft[1], 100);
+    EXPECT_LT(topLeft[2], 100);
+    const auto bottomRight = pixel(p, 452, 185);
+    EXPECT_GT(bottomRight[0], 180);
+    EXPECT_GT(bottomRight[1], 180);
+    EXPECT_GT(bottomRight[2], 180);
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ void main() {
         vec2 uv = vMap.xy / (2.0 * max(uParams.x, 0.001)) + 0.5;
         if (uHasTexture) base *= texture(uTexture, vec2(uv.x, 1.0 - uv.y));
     } else if (uHasTexture) {
-        base *= texture(uTexture, vUv);
+        // Pictures are stored top row first; uv.y grows upwards.
+        base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     }
     if (uKind == 6) {
         fragColor = base;
