@@ -44,6 +44,7 @@ inline constexpr const char* kGlass = "glass";
 inline constexpr const char* kObstacle = "obstacle";
 inline constexpr const char* kMap = "map";
 inline constexpr const char* kBackground = "background";
+inline constexpr const char* kGradient = "gradient";
 inline constexpr const char* kRoad = "road";
 inline constexpr const char* kUnlit = "unlit";
 inline constexpr const char* kParticles = "particles";

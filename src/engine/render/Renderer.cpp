@@ -473,6 +473,11 @@ void Renderer::drawMesh(const DrawItem& item) {
         case ShaderKind::Particles:
             kindId = 6;
             break;
+        case ShaderKind::Gradient:
+            kindId = 7;
+            color = colorOr(m, "_GradientTopColor", m.color);
+            color2 = colorOr(m, "_GradientBottomColor", m.color);
+            break;
         default:
             break;
     }

@@ -15,8 +15,10 @@ ShaderKind shaderKindOf(const std::string& name) {
         return ShaderKind::Obstacle;
     if (n == "map" || n == "mappart")
         return ShaderKind::Map;
-    if (n == "background" || n == "gradient" || n == "backgroundgradient")
+    if (n == "background" || n == "backgroundgradient")
         return ShaderKind::Background;
+    if (n == "gradient")
+        return ShaderKind::Gradient;
     if (n == "road")
         return ShaderKind::Road;
     if (n == "unlit")
@@ -50,7 +52,7 @@ void main() {
 }
 )";
 
-// kind: 0 standard, 1 glass, 2 obstacle, 3 map, 5 road, 6 unlit
+// kind: 0 standard, 1 glass, 2 obstacle, 3 map, 5 road, 6 unlit, 7 gradient
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
@@ -100,6 +102,11 @@ void main() {
     }
     if (uKind == 6) {
         fragColor = base;
+        return;
+    }
+    if (uKind == 7) {
+        // An object's own gradient: bottom colour at uv.y = 0, top colour at 1, unlit.
+        fragColor = vec4(mix(uColor2.rgb, uColor.rgb, smoothstep(0.0, 1.0, vUv.y)), 1.0);
         return;
     }
     if (uKind == 1) {

@@ -16,11 +16,22 @@ namespace eng {
 //                object's xy plane, so the parts of one ring show one picture; also "mapPart"
 //   "background" a full-screen gradient behind everything: "_GradientBottomColor" below
 //                "_BottomLine", "_GradientTopColor" above "_TopLine", blended between (lines
-//                in pixels of the 1920-high reference screen, from the bottom); also "gradient"
+//                in pixels of the 1920-high reference screen, from the bottom)
+//   "gradient"   the same two colours on the object's own mesh, bottom (uv.y = 0) to top
 //   "road"       lit colour and texture with a rim light "_RimColor" (or "_FillRimColor")
 //   "unlit"      colour times texture, no light; translucent when the colour's alpha < 1
 //   "particles"  used by the particle systems
-enum class ShaderKind { Standard, Glass, Obstacle, Map, Background, Road, Unlit, Particles };
+enum class ShaderKind {
+    Standard,
+    Glass,
+    Obstacle,
+    Map,
+    Background,
+    Gradient,
+    Road,
+    Unlit,
+    Particles
+};
 
 ShaderKind shaderKindOf(const std::string& name);
 
