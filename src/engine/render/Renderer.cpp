@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -266,8 +267,14 @@ unsigned int Renderer::texture(const std::string& name) {
     const bool hasExtension = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
     png::Picture picture;
     std::string error;
-    if (!png::readFile(textureDir_ + "/" + name + (hasExtension ? "" : ".png"), picture, error))
+    const std::string path = textureDir_ + "/" + name + (hasExtension ? "" : ".png");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
         return 0;  // not a picture we have: drawn as plain colour
+    if (!png::readFile(path, picture, error)) {
+        Log::error("picture \"" + name + "\" is drawn as plain colour: " + error);
+        return 0;
+    }
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
