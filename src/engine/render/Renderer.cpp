@@ -711,7 +711,6 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
     glDrawArrays(GL_TRIANGLES, 0, count);
     stats_.drawCalls += 2;
     ++stats_.texts;
-    // Images share the dynamic array's slot 0 layout with the unit quad; rebind per image.
 }
 
 png::Picture Renderer::readPixels(int drawableWidth, int drawableHeight) const {
