@@ -387,8 +387,15 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const DrawItem& item : translucent_)
+    for (const DrawItem& item : translucent_) {
+        if (item.kind == ShaderKind::Glass) {
+            // The far side of a glass piece first, so its inner walls show through.
+            glCullFace(GL_FRONT);
+            drawMesh(item);
+            glCullFace(GL_BACK);
+        }
         drawMesh(item);
+    }
     stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
     stats_.translucent = static_cast<int>(translucent_.size());
 
