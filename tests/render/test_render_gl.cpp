@@ -92,4 +92,27 @@ TEST(RenderGl, SampleStage) {
     EXPECT_GT(bottomRight[2], 180);
 }
 
+TEST(RenderGl, AWiderSurfaceGetsBarsBesideTheGame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
+    eng::Window window;
+    std::string error;
+    if (!window.open("test", 800, 600, error))
+        GTEST_SKIP() << "no GL context here: " << error;
+    eng::Renderer renderer;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    eng::Scene scene;
+    render_sample::build(scene);
+    scene.step(1.0f / 60.0f);
+    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    const eng::Viewport v = renderer.viewport();
+    EXPECT_EQ(v.height, window.drawableHeight());
+    EXPECT_NEAR(static_cast<float>(v.width) / static_cast<float>(v.height), 9.0f / 16.0f, 0.01f);
+    const eng::png::Picture p =
+        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    expectColor(p, v.x / 2, 5, {0.0f, 0.0f, 0.0f, 1.0f}, 0);
+    expectColor(p, v.x + v.width + 3, p.height - 5, {0.0f, 0.0f, 0.0f, 1.0f}, 0);
+    expectColor(p, v.x + 3, 3, {0.36f, 0.55f, 0.98f, 1.0f});  // the sky, just inside the area
+}
+
 }  // namespace
