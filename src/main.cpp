@@ -1,11 +1,14 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
 #include "app/GameApp.h"
 #include "engine/CommandLine.h"
 #include "engine/Log.h"
+#include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
 
 namespace {
@@ -38,7 +41,11 @@ int runHeadless(GameApp& app) {
     return 0;
 }
 
-int runWindowed(GameApp& app) {
+// Longest frame step of a windowed run: a stall (a slow first frame, a dragged window)
+// must not throw the game a second ahead at once.
+constexpr float kMaxWindowedStep = 0.1f;
+
+int runWindowed(GameApp& app, const std::string& contentDir) {
     eng::Window window;
     std::string error;
     int width = 540;
@@ -51,21 +58,44 @@ int runWindowed(GameApp& app) {
         eng::Log::error(error);
         return 1;
     }
+    eng::Renderer renderer;
+    if (!renderer.init(error)) {
+        eng::Log::error(error);
+        return 1;
+    }
+    renderer.setTextureDirectory(contentDir + "/textures");
+    eng::Scene& scene = app.scene();
+    scene.draw = [&] { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
+
+    const std::string& screenshot = app.options().screenshotFile;
     bool open = true;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    int rc = 0;
     while (open && !app.finished()) {
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = static_cast<float>(static_cast<double>(now - last) / frequency);
+        const float dt = std::min(kMaxWindowedStep,
+                                  static_cast<float>(static_cast<double>(now - last) / frequency));
         last = now;
         app.frame(dt, [&](eng::Input& input) { open = window.pollEvents(input); });
-        window.clearAndPresent(0.36f, 0.55f, 0.98f);
+        // The last frame is read back before it is shown.
+        if (!screenshot.empty() && (app.finished() || !open)) {
+            std::string writeError;
+            const eng::png::Picture picture =
+                renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+            if (!eng::png::writeFile(screenshot, picture, writeError)) {
+                eng::Log::error("cannot write the screenshot: " + writeError);
+                rc = 1;
+            }
+        }
+        window.present();
         // Keep to about 60 frames per second where vsync does not.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < 1.0 / 60.0)
             SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
-    return 0;
+    scene.draw = nullptr;
+    return rc;
 }
 
 }  // namespace
@@ -80,13 +110,20 @@ int main(int argc, char** argv) {
         std::cout << eng::CommandLine::usage();
         return 0;
     }
+    if (parsed.options.headless && !parsed.options.screenshotFile.empty()) {
+        std::cerr << "ringshot: --screenshot draws a frame, which a --headless run does not do "
+                     "(use SDL_VIDEODRIVER=offscreen without a display)\n";
+        return GameApp::kExitBadInput;
+    }
     GameApp app;
     GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),
                                defaultContentDir(argv[0])};
+    const std::string contentDir =
+        parsed.options.contentDir.empty() ? platform.defaultContentDir : parsed.options.contentDir;
     const int rc = app.setup(parsed.options, platform);
     if (rc != GameApp::kExitOk)
         return rc;
-    const int runRc = parsed.options.headless ? runHeadless(app) : runWindowed(app);
+    const int runRc = parsed.options.headless ? runHeadless(app) : runWindowed(app, contentDir);
     if (!app.writeReport())
         return 1;
     return runRc;

@@ -3,12 +3,9 @@
 #include <SDL.h>
 
 #include "engine/Input.h"
+#include "engine/render/Viewport.h"
 
 namespace eng {
-
-namespace {
-constexpr unsigned int kColorBufferBit = 0x00004000;  // GL_COLOR_BUFFER_BIT
-}
 
 Window::~Window() {
     if (context_)
@@ -20,7 +17,11 @@ Window::~Window() {
 }
 
 bool Window::open(const std::string& title, int width, int height, std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (width <= 0 || height <= 0) {
+        error = "the window needs a positive size";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
@@ -29,34 +30,66 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // Smooth edges with 4x multisampling where the driver offers it, else without.
+    for (const int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window_ = SDL_CreateWindow(
+            title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            continue;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_)
+            break;
         error = std::string("cannot make a GLES 3 context: ") + SDL_GetError();
-        return false;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
     }
-    SDL_GL_SetSwapInterval(1);
-    glClearColor_ = reinterpret_cast<void (*)(float, float, float, float)>(
-        SDL_GL_GetProcAddress("glClearColor"));
-    glClear_ = reinterpret_cast<void (*)(unsigned int)>(SDL_GL_GetProcAddress("glClear"));
-    glViewport_ =
-        reinterpret_cast<void (*)(int, int, int, int)>(SDL_GL_GetProcAddress("glViewport"));
-    width_ = width;
-    height_ = height;
+    if (!context_)
+        return false;
+    // Vsync where the driver has it; the app loop caps the rate either way.
+    if (SDL_GL_SetSwapInterval(1) != 0)
+        SDL_GL_SetSwapInterval(0);
+    SDL_GetWindowSize(window_, &width_, &height_);
     return true;
+}
+
+int Window::drawableWidth() const {
+    int w = 0;
+    int h = 0;
+    if (window_)
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0;
+    int h = 0;
+    if (window_)
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void Window::feedScreenSize(Input& input) const {
+    const Viewport v = Letterbox::fit(drawableWidth(), drawableHeight());
+    input.setScreenSize(v.width, v.height);
 }
 
 bool Window::pollEvents(Input& input) {
     bool open = true;
     SDL_Event e;
-    input.setScreenSize(width_, height_);
-    auto flipY = [this](int y) { return static_cast<float>(height_ - y); };
+    feedScreenSize(input);
+    auto toGame = [this](float x, float y) {
+        return Letterbox::windowToViewport({x, y}, width_, height_, drawableWidth(),
+                                           drawableHeight());
+    };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -64,34 +97,40 @@ bool Window::pollEvents(Input& input) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    width_ = e.window.data1;
-                    height_ = e.window.data2;
-                    input.setScreenSize(width_, height_);
+                    SDL_GetWindowSize(window_, &width_, &height_);
+                    feedScreenSize(input);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    input.pointerDown(static_cast<float>(e.button.x), flipY(e.button.y));
+                    const Vec2 p =
+                        toGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    input.pointerDown(p.x, p.y);
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                    input.pointerMove(static_cast<float>(e.motion.x), flipY(e.motion.y));
+                    const Vec2 p =
+                        toGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    input.pointerMove(p.x, p.y);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     input.pointerUp();
-                }
                 break;
-            case SDL_FINGERDOWN:
-                input.pointerDown(e.tfinger.x * static_cast<float>(width_),
-                                  static_cast<float>(height_) * (1.0f - e.tfinger.y));
+            case SDL_FINGERDOWN: {
+                const Vec2 p = toGame(e.tfinger.x * static_cast<float>(width_),
+                                      e.tfinger.y * static_cast<float>(height_));
+                input.pointerDown(p.x, p.y);
                 break;
-            case SDL_FINGERMOTION:
-                input.pointerMove(e.tfinger.x * static_cast<float>(width_),
-                                  static_cast<float>(height_) * (1.0f - e.tfinger.y));
+            }
+            case SDL_FINGERMOTION: {
+                const Vec2 p = toGame(e.tfinger.x * static_cast<float>(width_),
+                                      e.tfinger.y * static_cast<float>(height_));
+                input.pointerMove(p.x, p.y);
                 break;
+            }
             case SDL_FINGERUP:
                 input.pointerUp();
                 break;
@@ -106,18 +145,9 @@ bool Window::pollEvents(Input& input) {
     return open;
 }
 
-void Window::clearAndPresent(float r, float g, float b) {
-    if (glViewport_) {
-        int w = 0;
-        int h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        glViewport_(0, 0, w, h);
-    }
-    if (glClearColor_ && glClear_) {
-        glClearColor_(r, g, b, 1.0f);
-        glClear_(kColorBufferBit);
-    }
-    SDL_GL_SwapWindow(window_);
+void Window::present() {
+    if (window_)
+        SDL_GL_SwapWindow(window_);
 }
 
 }  // namespace eng

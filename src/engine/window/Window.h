@@ -9,6 +9,8 @@ namespace eng {
 class Input;
 
 // The game's window with its GLES 3 context, and the device events that feed the input.
+// The game area keeps 9:16 inside the window (bars fill the rest); pointer positions reach
+// the input in pixels of that area, y from its bottom edge.
 class Window {
   public:
     Window() = default;
@@ -16,20 +18,25 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Returns false with a message in `error` when no window can be made.
+    // Returns false with a message in `error` when no window or no GLES 3 context can be
+    // made. With SDL_VIDEODRIVER=offscreen it needs no display (Mesa makes the context
+    // through EGL on a pbuffer surface).
     bool open(const std::string& title, int width, int height, std::string& error);
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
-    void clearAndPresent(float r, float g, float b);
+    void present();
+
     int width() const { return width_; }
     int height() const { return height_; }
+    // Pixels of the GL surface; more than width() x height() on high-density screens.
+    int drawableWidth() const;
+    int drawableHeight() const;
 
   private:
+    void feedScreenSize(Input& input) const;
+
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    void (*glClearColor_)(float, float, float, float) = nullptr;
-    void (*glClear_)(unsigned int) = nullptr;
-    void (*glViewport_)(int, int, int, int) = nullptr;
     int width_ = 0;
     int height_ = 0;
     bool sdlStarted_ = false;

@@ -1,0 +1,744 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/Animator.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Scene.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shaders.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
+
+namespace eng {
+
+namespace {
+
+const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
+
+unsigned int compile(GLenum type, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned int link(const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs)
+        return 0;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shaders do not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+Color colorOr(const Material& m, const char* name, const Color& fallback) {
+    const auto it = m.colors.find(name);
+    return it == m.colors.end() ? fallback : it->second;
+}
+
+void setColor(int location, const Color& c) {
+    glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+Mat3 translate2(const Vec2& t) {
+    Mat3 m(1.0f);
+    m[2] = Vec3(t, 1.0f);
+    return m;
+}
+
+Mat3 scale2(const Vec2& s) {
+    Mat3 m(1.0f);
+    m[0][0] = s.x;
+    m[1][1] = s.y;
+    return m;
+}
+
+Mat3 rotate2(float radians) {
+    Mat3 m(1.0f);
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    m[0] = {c, s, 0.0f};
+    m[1] = {-s, c, 0.0f};
+    return m;
+}
+
+// The clips of the animation states, made in code: a pose offset in the animated object's
+// own space, as a function of time. Unknown states stand still.
+Mat4 clipPose(const std::string& state, double time) {
+    const float t = static_cast<float>(time);
+    if (state == "idle") {
+        const float bob = 0.03f * std::sin(t * glm::two_pi<float>() * 0.7f);
+        return glm::translate(Mat4(1.0f), Vec3(0.0f, bob, 0.0f));
+    }
+    if (state == "fire") {
+        // A kick back with every shot (one every 0.1 s), easing forward again.
+        const float phase = t * 10.0f - std::floor(t * 10.0f);
+        const float kick = (1.0f - phase) * (1.0f - phase);
+        return glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, -0.06f * kick)) *
+               glm::scale(Mat4(1.0f), Vec3(1.0f + 0.02f * kick, 1.0f - 0.03f * kick, 1.0f));
+    }
+    if (state == "fly") {
+        const float bob = 0.05f * std::sin(t * glm::two_pi<float>() * 2.0f);
+        return glm::translate(Mat4(1.0f), Vec3(0.0f, bob, 0.0f)) *
+               glm::rotate(Mat4(1.0f), glm::radians(12.0f), Vec3(1.0f, 0.0f, 0.0f));
+    }
+    return Mat4(1.0f);
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    for (auto& [name, m] : meshes_) {
+        if (m.valid) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+    }
+    for (auto& [name, t] : textures_) {
+        if (t)
+            glDeleteTextures(1, &t);
+    }
+    if (atlasTexture_)
+        glDeleteTextures(1, &atlasTexture_);
+    if (unitQuadVao_) {
+        glDeleteVertexArrays(1, &unitQuadVao_);
+        glDeleteBuffers(1, &unitQuadVbo_);
+        glDeleteVertexArrays(1, &dynamicVao_);
+        glDeleteBuffers(1, &dynamicVbo_);
+    }
+    for (unsigned int p : {meshProgram_, backgroundProgram_, particleProgram_, uiProgram_}) {
+        if (p)
+            glDeleteProgram(p);
+    }
+}
+
+bool Renderer::init(std::string& error) {
+    using namespace shader_source;
+    meshProgram_ = link(kMeshVertex, kMeshFragment, error);
+    backgroundProgram_ = meshProgram_ ? link(kBackgroundVertex, kBackgroundFragment, error) : 0;
+    particleProgram_ = backgroundProgram_ ? link(kParticleVertex, kParticleFragment, error) : 0;
+    uiProgram_ = particleProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
+    if (!uiProgram_)
+        return false;
+
+    auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
+    mu_ = {u(meshProgram_, "uModel"),
+           u(meshProgram_, "uViewProjection"),
+           u(meshProgram_, "uNormalMatrix"),
+           u(meshProgram_, "uMapSpace"),
+           u(meshProgram_, "uKind"),
+           u(meshProgram_, "uColor"),
+           u(meshProgram_, "uColor2"),
+           u(meshProgram_, "uParams"),
+           u(meshProgram_, "uCameraPosition"),
+           u(meshProgram_, "uLightDirection"),
+           u(meshProgram_, "uTexture"),
+           u(meshProgram_, "uHasTexture"),
+           u(meshProgram_, "uFog"),
+           u(meshProgram_, "uFogRange")};
+    bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
+           u(backgroundProgram_, "uLines")};
+    pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
+    uu_ = {u(uiProgram_, "uViewport"),  u(uiProgram_, "uHalfSize"),   u(uiProgram_, "uTransform"),
+           u(uiProgram_, "uUvRect"),    u(uiProgram_, "uBatched"),    u(uiProgram_, "uMode"),
+           u(uiProgram_, "uColor"),     u(uiProgram_, "uRadius"),     u(uiProgram_, "uPixel"),
+           u(uiProgram_, "uFill"),      u(uiProgram_, "uFillAmount"), u(uiProgram_, "uTexture"),
+           u(uiProgram_, "uHasTexture")};
+
+    const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    glGenVertexArrays(1, &unitQuadVao_);
+    glGenBuffers(1, &unitQuadVbo_);
+    glBindVertexArray(unitQuadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, unitQuadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+
+    glGenVertexArrays(1, &dynamicVao_);
+    glGenBuffers(1, &dynamicVbo_);
+    glBindVertexArray(0);
+
+    glGenTextures(1, &atlasTexture_);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    std::string fontError;
+    fontReady_ = font_.loadDefault(fontError);
+    if (!fontReady_)
+        Log::error("texts are not drawn: " + fontError);
+    return true;
+}
+
+const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
+    auto it = meshes_.find(name);
+    if (it != meshes_.end())
+        return it->second.valid ? &it->second : nullptr;
+    GpuMesh& g = meshes_[name];
+    const std::optional<MeshData> data = MeshLibrary::make(name);
+    if (!data) {
+        Log::error("no mesh named \"" + name + "\"; its renderers are not drawn");
+        return nullptr;
+    }
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
+                 data->vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindVertexArray(0);
+    g.indexCount = static_cast<int>(data->indices.size());
+    float r = 0.0f;
+    for (const Vertex& v : data->vertices)
+        r = std::max(r, glm::length(Vec2(v.position.x, v.position.y)));
+    g.radiusXY = r > 0.0f ? r : 1.0f;
+    g.valid = true;
+    return &g;
+}
+
+unsigned int Renderer::texture(const std::string& name) {
+    if (name.empty())
+        return 0;
+    auto it = textures_.find(name);
+    if (it != textures_.end())
+        return it->second;
+    unsigned int& id = textures_[name];
+    if (textureDir_.empty())
+        return 0;
+    const bool hasExtension = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    png::Picture picture;
+    std::string error;
+    const std::string path = textureDir_ + "/" + name + (hasExtension ? "" : ".png");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return 0;  // not a picture we have: drawn as plain colour
+    if (!png::readFile(path, picture, error)) {
+        Log::error("picture \"" + name + "\" is drawn as plain colour: " + error);
+        return 0;
+    }
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, picture.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return id;
+}
+
+Mat4 Renderer::viewMatrix(const GameObject* camera) {
+    Mat4 world;
+    if (camera) {
+        world = glm::translate(Mat4(1.0f), camera->position()) * glm::mat4_cast(camera->rotation());
+    } else {
+        world = glm::translate(Mat4(1.0f), Vec3(0.0f, 3.0f, -6.0f)) *
+                glm::mat4_cast(quatFromEuler({15.0f, 0.0f, 0.0f}));
+    }
+    // The camera looks along its local +z; GL's view space looks along -z.
+    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
+    stats_ = Stats{};
+    viewport_ = Letterbox::fit(drawableWidth, drawableHeight);
+    if (viewport_.width <= 0 || viewport_.height <= 0)
+        return;
+    pixelScale_ = static_cast<float>(viewport_.height) / UiLayout::kReferenceHeight;
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Camera
+    const GameObject* camera = scene.find(cameraName);
+    if (camera && !camera->activeInHierarchy())
+        camera = nullptr;
+    const Mat4 view = viewMatrix(camera);
+    const Vec3 cameraPosition = camera ? camera->position() : Vec3(0.0f, 3.0f, -6.0f);
+    const float aspect = static_cast<float>(viewport_.width) / static_cast<float>(viewport_.height);
+    const Mat4 projection =
+        glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
+    const Mat4 viewProjection = projection * view;
+
+    // Animated models: the pose of each playing animator, applied about its object.
+    animators_.clear();
+    scene.findComponents<Animator>(animators_);
+    poses_.clear();
+    for (const Animator* a : animators_) {
+        if (!a->isActiveAndEnabled() || a->state().empty())
+            continue;
+        const Mat4 world = a->gameObject()->worldMatrix();
+        poses_.push_back({a->gameObject(), world * clipPose(a->state(), scene.clock().time()) *
+                                               glm::inverse(world)});
+    }
+
+    // Gather what is visible.
+    renderers_.clear();
+    scene.findComponents<MeshRenderer>(renderers_);
+    opaque_.clear();
+    translucent_.clear();
+    const Material* background = nullptr;
+    for (const MeshRenderer* r : renderers_) {
+        if (!r->visible() || !r->material)
+            continue;
+        const ShaderKind kind = shaderKindOf(r->material->shader);
+        if (kind == ShaderKind::Background) {
+            background = r->material.get();
+            continue;
+        }
+        const GpuMesh* m = mesh(r->mesh);
+        if (!m)
+            continue;
+        Mat4 model = r->gameObject()->worldMatrix();
+        if (!poses_.empty())
+            model = posed(r->gameObject()) * model;
+        const float depth = -(view * model[3]).z;
+        const bool clear = kind == ShaderKind::Glass || kind == ShaderKind::Particles ||
+                           r->material->color.a < 0.999f;
+        (clear ? translucent_ : opaque_).push_back({r, m, model, depth, kind});
+    }
+    std::sort(translucent_.begin(), translucent_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+    const Color fog = drawBackground(background);
+
+    glUseProgram(meshProgram_);
+    setColor(mu_.fog, fog);
+    glUniform2f(mu_.fogRange, fogStart, fogEnd);
+    glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
+    glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
+    glUniform1i(mu_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& item : opaque_)
+        drawMesh(item);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : translucent_) {
+        if (item.kind == ShaderKind::Glass) {
+            // The far side of a glass piece first, so its inner walls show through.
+            glCullFace(GL_FRONT);
+            drawMesh(item);
+            glCullFace(GL_BACK);
+        }
+        drawMesh(item);
+    }
+    stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
+    stats_.translucent = static_cast<int>(translucent_.size());
+
+    particles_.step(scene, scene.clock().deltaTime());
+    drawParticles(view, viewProjection);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    drawUi(scene);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+Mat4 Renderer::posed(const GameObject* object) const {
+    for (const GameObject* o = object; o; o = o->parent()) {
+        for (const Pose& p : poses_) {
+            if (p.object == o)
+                return p.matrix;
+        }
+    }
+    return Mat4(1.0f);
+}
+
+Color Renderer::drawBackground(const Material* material) {
+    Color top = defaultGradientTop;
+    Color bottom = defaultGradientBottom;
+    float lineBottom = 0.0f;
+    float lineTop = 1.0f;
+    if (material) {
+        top = colorOr(*material, "_GradientTopColor", top);
+        bottom = colorOr(*material, "_GradientBottomColor", bottom);
+        lineBottom = material->getFloat("_BottomLine", 0.0f) / UiLayout::kReferenceHeight;
+        lineTop =
+            material->getFloat("_TopLine", UiLayout::kReferenceHeight) / UiLayout::kReferenceHeight;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(backgroundProgram_);
+    setColor(bu_.top, top);
+    setColor(bu_.bottom, bottom);
+    glUniform2f(bu_.lines, lineBottom, lineTop);
+    glBindVertexArray(unitQuadVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
+    // The horizon sits about the middle of the screen.
+    return glm::mix(bottom, top, 0.5f);
+}
+
+void Renderer::drawMesh(const DrawItem& item) {
+    const Material& m = *item.renderer->material;
+    const ShaderKind kind = item.kind;
+    int kindId = 0;
+    Color color = m.color;
+    Color color2{0.0f};
+    Vec4 params{0.0f};
+    Mat4 mapSpace(1.0f);
+    switch (kind) {
+        case ShaderKind::Glass: {
+            kindId = 1;
+            color = colorOr(m, "_FillColor", m.color);
+            color2 =
+                colorOr(m, "_RimColor", colorOr(m, "_FillRimColor", {0.9f, 0.95f, 1.0f, 1.0f}));
+            params = {m.getFloat("_Opacity", color.a < 0.999f ? color.a : 0.7f),
+                      m.getFloat("_Gloss", 1.0f), 0.0f, 0.0f};
+            break;
+        }
+        case ShaderKind::Obstacle:
+            kindId = 2;
+            color = colorOr(m, "_Color", m.color);
+            color2 = colorOr(m, "_FillColor", {0.62f, 0.88f, 1.0f, 1.0f});
+            params = {std::clamp(m.getFloat("_FillAmount", 0.0f), 0.0f, 1.0f), 0, 0, 0};
+            break;
+        case ShaderKind::Map: {
+            kindId = 3;
+            color2 = {1.0f, 1.0f, 1.0f, 0.35f};
+            const GameObject* parent = item.renderer->gameObject()->parent();
+            if (parent)
+                mapSpace = glm::inverse(parent->worldMatrix());
+            params = {item.mesh->radiusXY, 0, 0, 0};
+            break;
+        }
+        case ShaderKind::Road:
+            kindId = 5;
+            color2 = colorOr(m, "_RimColor", colorOr(m, "_FillRimColor", {1.0f, 1.0f, 1.0f, 0.4f}));
+            break;
+        case ShaderKind::Unlit:
+        case ShaderKind::Particles:
+            kindId = 6;
+            break;
+        case ShaderKind::Gradient:
+            kindId = 7;
+            color = colorOr(m, "_GradientTopColor", m.color);
+            color2 = colorOr(m, "_GradientBottomColor", m.color);
+            break;
+        default:
+            break;
+    }
+    const unsigned int tex = texture(m.texture);
+    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.model)));
+    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniformMatrix4fv(mu_.mapSpace, 1, GL_FALSE, glm::value_ptr(mapSpace));
+    glUniform1i(mu_.kind, kindId);
+    setColor(mu_.color, color);
+    setColor(mu_.color2, color2);
+    glUniform4fv(mu_.params, 1, glm::value_ptr(params));
+    glUniform1i(mu_.hasTexture, tex ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
+    // a mirrored model flips that once more.
+    glFrontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
+    glBindVertexArray(item.mesh->vao);
+    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+}
+
+void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
+    if (particles_.emitters().empty())
+        return;
+    const Vec3 right{view[0][0], view[1][0], view[2][0]};
+    const Vec3 up{view[0][1], view[1][1], view[2][1]};
+    glUseProgram(particleProgram_);
+    glUniformMatrix4fv(pu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(7 * sizeof(float)));
+    for (const auto& [system, e] : particles_.emitters()) {
+        if (e.particles.empty())
+            continue;
+        scratch_.clear();
+        for (const ParticleSimulator::Particle& p : e.particles) {
+            const float fade = 1.0f - std::clamp((p.age / p.life - 0.7f) / 0.3f, 0.0f, 1.0f);
+            const float c = std::cos(p.angle) * p.size * 0.5f;
+            const float s = std::sin(p.angle) * p.size * 0.5f;
+            const Vec3 ax = right * c + up * s;
+            const Vec3 ay = (e.round ? up * c - right * s : (up * c - right * s) * 0.6f);
+            const Vec3 corners[4] = {p.position - ax - ay, p.position + ax - ay,
+                                     p.position + ax + ay, p.position - ax + ay};
+            const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (const int k : {0, 1, 2, 0, 2, 3}) {
+                scratch_.insert(scratch_.end(),
+                                {corners[k].x, corners[k].y, corners[k].z, p.color.r, p.color.g,
+                                 p.color.b, p.color.a * fade, uvs[k].x, uvs[k].y});
+            }
+        }
+        glUniform1i(pu_.round, e.round ? 1 : 0);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                     scratch_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
+        ++stats_.drawCalls;
+        stats_.particles += static_cast<int>(e.particles.size());
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::uploadAtlas() {
+    if (atlasVersion_ == font_.atlasVersion())
+        return;
+    atlasVersion_ = font_.atlasVersion();
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font_.atlas().data());
+}
+
+void Renderer::drawUi(Scene& scene) {
+    glUseProgram(uiProgram_);
+    glUniform2f(uu_.viewport, static_cast<float>(viewport_.width),
+                static_cast<float>(viewport_.height));
+    glUniform1i(uu_.texture, 0);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const Mat3 toPixels = scale2(Vec2(pixelScale_));
+    for (const auto& object : scene.objects()) {
+        if (object->parent() || object->isDestroyed() || !object->getComponent<RectTransform>())
+            continue;
+        drawUiNode(object.get(), UiLayout::referenceRect(), toPixels, pixelScale_);
+    }
+}
+
+void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
+                          const Mat3& parentToPixels, float parentScale) {
+    if (!object->activeSelf() || object->isDestroyed())
+        return;
+    const UiRect rect = UiLayout::place(parentRect, object);
+    Mat3 toPixels = parentToPixels;
+    float scale = parentScale;
+    if (const RectTransform* rt = object->getComponent<RectTransform>()) {
+        const Vec3 s = object->localScale();
+        const float turn = glm::radians(object->localEulerAngles().z);
+        if (s != Vec3(1.0f) || turn != 0.0f) {
+            const Vec2 pivot = rect.min + rect.size() * rt->pivot;
+            toPixels = toPixels * translate2(pivot) * rotate2(turn) * scale2({s.x, s.y}) *
+                       translate2(-pivot);
+            scale *= std::sqrt(std::abs(s.x * s.y));
+        }
+    }
+    if (scale <= 1e-6f)
+        return;  // scaled away: nothing of it or its children shows
+
+    const Image* image = object->getComponent<Image>();
+    if (image && image->isActiveAndEnabled() && image->color.a > 0.002f &&
+        !(image->fillMethod != Image::FillMethod::None && image->fillAmount <= 0.0f)) {
+        const Vec2 half = rect.size() * 0.5f;
+        if (half.x > 0.0f && half.y > 0.0f) {
+            const Mat3 m = toPixels * translate2(rect.min + half);
+            const bool circle = image->sprite == "circle";
+            const unsigned int tex = circle ? 0 : texture(image->sprite);
+            glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
+            glUniform2f(uu_.halfSize, half.x, half.y);
+            glUniform4f(uu_.uvRect, 0.0f, 0.0f, 1.0f, 1.0f);
+            glUniform1i(uu_.batched, 0);
+            glUniform1i(uu_.mode, 0);
+            setColor(uu_.color, image->color);
+            glUniform1f(uu_.radius, circle ? std::min(half.x, half.y) : image->cornerRadius);
+            glUniform1f(uu_.pixel, 1.0f / scale);
+            glUniform1i(uu_.fill, image->fillMethod == Image::FillMethod::Horizontal ? 1
+                                  : image->fillMethod == Image::FillMethod::Radial   ? 2
+                                                                                     : 0);
+            glUniform1f(uu_.fillAmount, std::clamp(image->fillAmount, 0.0f, 1.0f));
+            glUniform1i(uu_.hasTexture, tex ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glBindVertexArray(unitQuadVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++stats_.drawCalls;
+            ++stats_.uiImages;
+        }
+    }
+    drawText(object, rect, toPixels, scale);
+    for (const GameObject* child : object->children())
+        drawUiNode(child, rect, toPixels, scale);
+}
+
+void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3& toPixels,
+                        float scale) {
+    const Text* text = object->getComponent<Text>();
+    if (!fontReady_ || !text || !text->isActiveAndEnabled() || text->text.empty() ||
+        text->color.a <= 0.002f)
+        return;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * scale)));
+    const float toLocal = 1.0f / scale;  // screen pixels to reference units
+    font_.layout(text->text, pixelSize, rect.size().x * scale, layout_);
+    if (layout_.glyphs.empty())
+        return;
+    uploadAtlas();
+
+    const Vec2 center = (rect.min + rect.max) * 0.5f;
+    const int lines = static_cast<int>(layout_.lineWidths.size());
+    // Centre the block: the middle of ascender and descender of the middle line on the centre.
+    const float firstBaseline =
+        center.y + (static_cast<float>(lines - 1) * layout_.lineHeight * 0.5f -
+                    (layout_.ascender + layout_.descender) * 0.5f) *
+                       toLocal;
+    scratch_.clear();
+    std::size_t line = 0;
+    for (std::size_t g = 0; g < layout_.glyphs.size(); ++g) {
+        while (line + 1 < layout_.lineStarts.size() &&
+               static_cast<std::size_t>(layout_.lineStarts[line + 1]) <= g)
+            ++line;
+        const Font::Placed& p = layout_.glyphs[g];
+        if (p.glyph->size.x <= 0.0f)
+            continue;
+        const float width = layout_.lineWidths[line] * toLocal;
+        float x0 = rect.min.x;
+        if (text->align == Text::Align::Center)
+            x0 = center.x - width * 0.5f;
+        else if (text->align == Text::Align::Right)
+            x0 = rect.max.x - width;
+        const Vec2 a = Vec2(x0, firstBaseline) + p.position * toLocal - center;
+        const Vec2 b = a + p.glyph->size * toLocal;
+        const Vec2 uvTop = p.glyph->uvMin;
+        const Vec2 uvBottom = p.glyph->uvMax;
+        const float quad[6][4] = {
+            {a.x, a.y, uvTop.x, uvBottom.y}, {b.x, a.y, uvBottom.x, uvBottom.y},
+            {b.x, b.y, uvBottom.x, uvTop.y}, {a.x, a.y, uvTop.x, uvBottom.y},
+            {b.x, b.y, uvBottom.x, uvTop.y}, {a.x, b.y, uvTop.x, uvTop.y}};
+        for (const auto& v : quad)
+            scratch_.insert(scratch_.end(), v, v + 4);
+    }
+    if (scratch_.empty())
+        return;
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glDisableVertexAttribArray(2);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glUniform1i(uu_.batched, 1);
+    glUniform1i(uu_.mode, 1);
+    glUniform1i(uu_.fill, 0);
+    glUniform1i(uu_.hasTexture, 1);
+    const GLsizei count = static_cast<GLsizei>(scratch_.size() / 4);
+    // A soft shadow under the caption keeps light text readable on light backgrounds.
+    const Vec2 center2 = (rect.min + rect.max) * 0.5f;
+    const float drop = std::max(2.0f, text->fontSize * 0.045f);
+    Mat3 shadow = toPixels * translate2(center2 + Vec2(0.0f, -drop));
+    glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(shadow));
+    glUniform4f(uu_.color, 0.05f, 0.08f, 0.2f, 0.22f * text->color.a);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    const Mat3 m = toPixels * translate2(center2);
+    glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
+    setColor(uu_.color, text->color);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+    stats_.drawCalls += 2;
+    ++stats_.texts;
+}
+
+png::Picture Renderer::readPixels(int drawableWidth, int drawableHeight) const {
+    png::Picture picture;
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+        return picture;
+    picture.width = drawableWidth;
+    picture.height = drawableHeight;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(drawableWidth) *
+                                  static_cast<std::size_t>(drawableHeight) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, drawableWidth, drawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    picture.rgba.resize(raw.size());
+    const std::size_t stride = static_cast<std::size_t>(drawableWidth) * 4;
+    for (int y = 0; y < drawableHeight; ++y) {
+        std::copy_n(&raw[stride * static_cast<std::size_t>(drawableHeight - 1 - y)], stride,
+                    &picture.rgba[stride * static_cast<std::size_t>(y)]);
+    }
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = 255;  // the frame is opaque whatever alpha the blending left
+    return picture;
+}
+
+}  // namespace eng

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/render/Font.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Png.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Viewport.h"
+
+namespace eng {
+
+class Animator;
+class GameObject;
+class MeshRenderer;
+class Scene;
+struct Material;
+struct UiRect;
+
+// Draws a scene with the current GLES 3 context: the background gradient, every visible
+// MeshRenderer (opaque first, then translucent ones back to front), the particles and then
+// the UI trees (objects with a RectTransform at their root) in hierarchy order. Models under
+// an Animator move with the clip of its state ("idle" bobs, "fire" kicks back with each
+// shot, "fly" leans forward); the clips only move what is drawn, never the objects.
+class Renderer {
+  public:
+    struct Stats {
+        int drawCalls = 0;
+        int meshes = 0;
+        int translucent = 0;
+        int uiImages = 0;
+        int texts = 0;
+        int particles = 0;
+    };
+
+    // The camera: the scene object of this name; without one, a default view of the road.
+    std::string cameraName = "Main Camera";
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearPlane = 0.1f;
+    float farPlane = 500.0f;
+    Color clearColor{0.42f, 0.66f, 0.98f, 1.0f};
+    Color defaultGradientTop{0.40f, 0.62f, 1.0f, 1.0f};
+    Color defaultGradientBottom{0.80f, 0.90f, 1.0f, 1.0f};
+    // Distance fog, in metres from the camera.
+    float fogStart = 40.0f;
+    float fogEnd = 120.0f;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs a current context. Returns false with a reason when the shaders cannot be made;
+    // a missing font is not fatal (texts are then skipped, and the reason is logged).
+    bool init(std::string& error);
+    // Pictures named by materials and sprites are read from DIR/NAME.png.
+    void setTextureDirectory(std::string dir) { textureDir_ = std::move(dir); }
+
+    // Draws one frame into the drawable: bars outside the 9:16 game area.
+    void render(Scene& scene, int drawableWidth, int drawableHeight);
+    const Stats& stats() const { return stats_; }
+    const Viewport& viewport() const { return viewport_; }
+    Font& font() { return font_; }
+
+    // The drawable's pixels as they are now (rows top first).
+    png::Picture readPixels(int drawableWidth, int drawableHeight) const;
+
+    // Camera matrices of a camera object (Unity's convention: it looks along its local +z).
+    static Mat4 viewMatrix(const GameObject* camera);
+
+  private:
+    struct GpuMesh {
+        unsigned int vao = 0;
+        unsigned int vbo = 0;
+        unsigned int ibo = 0;
+        int indexCount = 0;
+        float radiusXY = 1.0f;
+        bool valid = false;
+    };
+    struct DrawItem {
+        const MeshRenderer* renderer;
+        const GpuMesh* mesh;
+        Mat4 model;
+        float depth;
+        ShaderKind kind;
+    };
+
+    struct Pose {
+        const GameObject* object;
+        Mat4 matrix;  // world-space offset of everything under the animated object
+    };
+
+    Mat4 posed(const GameObject* object) const;
+    const GpuMesh* mesh(const std::string& name);
+    unsigned int texture(const std::string& name);
+    // Returns the colour that far objects fade to.
+    Color drawBackground(const Material* material);
+    void drawMesh(const DrawItem& item);
+    void drawParticles(const Mat4& view, const Mat4& viewProjection);
+    void drawUi(Scene& scene);
+    void drawUiNode(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
+                    float parentScale);
+    void drawText(const GameObject* object, const UiRect& rect, const Mat3& toPixels, float scale);
+    void uploadAtlas();
+
+    Font font_;
+    bool fontReady_ = false;
+    std::string textureDir_;
+    std::unordered_map<std::string, GpuMesh> meshes_;
+    std::unordered_map<std::string, unsigned int> textures_;
+    std::vector<DrawItem> opaque_;
+    std::vector<DrawItem> translucent_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Animator*> animators_;
+    std::vector<Pose> poses_;
+    ParticleSimulator particles_;
+    std::vector<float> scratch_;
+    Font::Layout layout_;
+    Stats stats_;
+    Viewport viewport_;
+    float pixelScale_ = 1.0f;  // viewport pixels per reference pixel
+
+    unsigned int meshProgram_ = 0;
+    unsigned int backgroundProgram_ = 0;
+    unsigned int particleProgram_ = 0;
+    unsigned int uiProgram_ = 0;
+    unsigned int unitQuadVao_ = 0;
+    unsigned int unitQuadVbo_ = 0;
+    unsigned int dynamicVao_ = 0;
+    unsigned int dynamicVbo_ = 0;
+    unsigned int atlasTexture_ = 0;
+    std::uint64_t atlasVersion_ = 0;
+    struct MeshUniforms {
+        int model, viewProjection, normalMatrix, mapSpace, kind, color, color2, params,
+            cameraPosition, lightDirection, texture, hasTexture, fog, fogRange;
+    } mu_{};
+    struct BackgroundUniforms {
+        int top, bottom, lines;
+    } bu_{};
+    struct ParticleUniforms {
+        int viewProjection, round;
+    } pu_{};
+    struct UiUniforms {
+        int viewport, halfSize, transform, uvRect, batched, mode, color, radius, pixel, fill,
+            fillAmount, texture, hasTexture;
+    } uu_{};
+};
+
+}  // namespace eng

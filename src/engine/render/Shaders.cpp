@@ -1,0 +1,262 @@
+#include "engine/render/Shaders.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace eng {
+
+ShaderKind shaderKindOf(const std::string& name) {
+    std::string n(name);
+    std::transform(n.begin(), n.end(), n.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (n == "glass")
+        return ShaderKind::Glass;
+    if (n == "obstacle")
+        return ShaderKind::Obstacle;
+    if (n == "map" || n == "mappart")
+        return ShaderKind::Map;
+    if (n == "background" || n == "backgroundgradient")
+        return ShaderKind::Background;
+    if (n == "gradient")
+        return ShaderKind::Gradient;
+    if (n == "road")
+        return ShaderKind::Road;
+    if (n == "unlit")
+        return ShaderKind::Unlit;
+    if (n == "particles" || n == "particle")
+        return ShaderKind::Particles;
+    return ShaderKind::Standard;
+}
+
+namespace shader_source {
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform mat4 uMapSpace;  // world to the parent's space, for pictures across a ring
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vMap;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(uNormalMatrix * aNormal);
+    vUv = aUv;
+    vMap = (uMapSpace * world).xyz;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// kind: 0 standard, 1 glass, 2 obstacle, 3 map, 5 road, 6 unlit, 7 gradient
+const char* const kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vMap;
+uniform int uKind;
+uniform vec4 uColor;
+uniform vec4 uColor2;     // glass/road: rim; obstacle: fill colour
+uniform vec4 uParams;     // glass: opacity, gloss; obstacle: fill amount; map: picture radius
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;  // towards the light
+uniform sampler2D uTexture;
+uniform bool uHasTexture;
+uniform vec4 uFog;        // colour of the far distance
+uniform vec2 uFogRange;   // start, end in metres from the camera
+out vec4 fragColor;
+
+vec3 lit(vec3 base, vec3 n, vec3 v) {
+    float diffuse = max(dot(n, uLightDirection), 0.0);
+    float hemi = mix(0.55, 1.0, 0.5 + 0.5 * n.y);
+    vec3 h = normalize(uLightDirection + v);
+    float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.2;
+    return base * (hemi * 0.62 + 0.4 * diffuse) + spec;
+}
+
+// Distance in pixels to the nearest edge of the uv square, for crisp outlines of parts.
+float edgePixels(vec2 uv) {
+    vec2 w = max(fwidth(uv), vec2(1e-5));
+    vec2 d = min(uv, 1.0 - uv) / w;
+    return min(d.x, d.y);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPosition - vWorld);
+    if (!gl_FrontFacing) n = -n;
+    float facing = clamp(dot(n, v), 0.0, 1.0);
+    float fresnel = pow(1.0 - facing, 2.5);
+    vec4 base = uColor;
+    if (uKind == 3) {
+        vec2 uv = vMap.xy / (2.0 * max(uParams.x, 0.001)) + 0.5;
+        if (uHasTexture) base *= texture(uTexture, vec2(uv.x, 1.0 - uv.y));
+    } else if (uHasTexture) {
+        // Pictures are stored top row first; uv.y grows upwards.
+        base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    }
+    if (uKind == 6) {
+        fragColor = base;
+        return;
+    }
+    if (uKind == 7) {
+        // An object's own gradient: bottom colour at uv.y = 0, top colour at 1, unlit.
+        fragColor = vec4(mix(uColor2.rgb, uColor.rgb, smoothstep(0.0, 1.0, vUv.y)), 1.0);
+        return;
+    }
+    if (uKind == 1) {
+        // Glass: a bright body lit mostly from within, a light outline on every part, a
+        // rim light at grazing angles, a sharp highlight and a soft diagonal streak.
+        vec3 h = normalize(uLightDirection + v);
+        float spec = pow(max(dot(n, h), 0.0), 90.0) * uParams.y;
+        float streak = pow(max(sin((vWorld.x + vWorld.y * 0.7) * 2.2), 0.0), 14.0) * 0.3 * uParams.y;
+        float outline = 1.0 - smoothstep(1.0, 3.5, edgePixels(vUv));
+        vec3 body = base.rgb * (0.78 + 0.22 * max(dot(n, uLightDirection), 0.0));
+        body = mix(body, body * 1.18 + 0.05, vUv.y);
+        vec3 rgb = body + uColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
+        float alpha = clamp(uParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
+        float fogGlass = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
+        fragColor = vec4(mix(min(rgb, vec3(1.0)), uFog.rgb, fogGlass), alpha);
+        return;
+    }
+    if (uKind == 2) {
+        float edge = smoothstep(uParams.x - 0.015, uParams.x + 0.015, vUv.y);
+        float fill = uParams.x <= 0.0 ? 0.0 : (uParams.x >= 1.0 ? 1.0 : 1.0 - edge);
+        base.rgb = mix(base.rgb, uColor2.rgb, fill * uColor2.a);
+        float outline = 1.0 - smoothstep(1.0, 3.0, edgePixels(vUv));
+        base.rgb = mix(base.rgb, base.rgb * 0.6 + 0.4, outline * 0.35);
+    }
+    if (uKind == 5) {
+        // Road: rim-coloured kerbs along both edges of the top.
+        float kerb = 1.0 - smoothstep(0.04, 0.07, min(vUv.x, 1.0 - vUv.x));
+        base.rgb = mix(base.rgb, uColor2.rgb, kerb * uColor2.a * step(0.5, n.y));
+    }
+    vec3 rgb = lit(base.rgb, n, v);
+    if (uKind == 5 || uKind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
+    else rgb += vec3(0.1) * fresnel;
+    // Far stages fade into the sky, which keeps the one in play clear.
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
+    fragColor = vec4(mix(rgb, uFog.rgb, fog), base.a);
+}
+)";
+
+const char* const kBackgroundVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+out float vY;
+void main() {
+    vY = aCorner.y;
+    gl_Position = vec4(aCorner * 2.0 - 1.0, 0.999, 1.0);
+}
+)";
+
+const char* const kBackgroundFragment = R"(#version 300 es
+precision highp float;
+in float vY;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+uniform vec2 uLines;  // bottom, top as fractions of the height
+out vec4 fragColor;
+void main() {
+    float t = clamp((vY - uLines.x) / max(uLines.y - uLines.x, 0.0001), 0.0, 1.0);
+    t = t * t * (3.0 - 2.0 * t);
+    fragColor = vec4(mix(uBottom.rgb, uTop.rgb, t), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in vec2 vUv;
+uniform bool uRound;
+out vec4 fragColor;
+void main() {
+    float a = 1.0;
+    if (uRound) a = 1.0 - smoothstep(0.6, 1.0, length(vUv * 2.0 - 1.0));
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+// One quad per UI image, placed by a 2D transform of its own rectangle (scale and turn
+// about the pivot); rounded corners, circles and fills are cut in the fragment shader.
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec2 aUv;
+uniform bool uBatched;    // aCorner is a rectangle-local position and aUv its texel (text)
+uniform vec2 uViewport;
+uniform vec2 uHalfSize;   // rectangle half size in pixels
+uniform mat3 uTransform;  // rectangle-local pixels (origin at its centre) to viewport pixels
+uniform vec4 uUvRect;     // u0, v0, u1, v1
+out vec2 vLocal;
+out vec2 vCorner;
+out vec2 vUv;
+void main() {
+    vCorner = aCorner;
+    vLocal = uBatched ? aCorner : (aCorner * 2.0 - 1.0) * uHalfSize;
+    vUv = uBatched ? aUv : mix(uUvRect.xy, uUvRect.zw, aCorner);
+    vec2 p = (uTransform * vec3(vLocal, 1.0)).xy;
+    gl_Position = vec4(p / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// uMode: 0 plain image, 1 text glyph (alpha from the atlas' red channel)
+const char* const kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 vLocal;
+in vec2 vCorner;
+in vec2 vUv;
+uniform int uMode;
+uniform vec4 uColor;
+uniform vec2 uHalfSize;
+uniform float uRadius;    // corner radius in pixels
+uniform float uPixel;     // size of one screen pixel in local units, for smooth edges
+uniform int uFill;        // 0 none, 1 horizontal, 2 radial
+uniform float uFillAmount;
+uniform sampler2D uTexture;
+uniform bool uHasTexture;
+out vec4 fragColor;
+void main() {
+    if (uMode == 1) {
+        float a = texture(uTexture, vUv).r;
+        fragColor = vec4(uColor.rgb, uColor.a * a);
+        return;
+    }
+    vec4 c = uColor;
+    if (uHasTexture) c *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    float r = min(uRadius, min(uHalfSize.x, uHalfSize.y));
+    vec2 q = abs(vLocal) - uHalfSize + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float coverage = r > 0.0 ? clamp(0.5 - d / uPixel, 0.0, 1.0) : 1.0;
+    if (uFill == 1) {
+        coverage *= clamp((uFillAmount - vCorner.x) * uHalfSize.x * 2.0 / uPixel + 0.5, 0.0, 1.0);
+    } else if (uFill == 2) {
+        // Clockwise from the top.
+        float angle = atan(vLocal.x, vLocal.y);
+        if (angle < 0.0) angle += 6.28318530718;
+        coverage *= step(angle / 6.28318530718, uFillAmount);
+    }
+    fragColor = vec4(c.rgb, c.a * coverage);
+}
+)";
+
+}  // namespace shader_source
+
+}  // namespace eng

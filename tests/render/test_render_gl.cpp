@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "DriverAllocations.h"
+#include "SampleScene.h"
+#include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
+#include "engine/window/Window.h"
+
+namespace {
+
+std::array<int, 3> pixel(const eng::png::Picture& p, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return {p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]};
+}
+
+void expectColor(const eng::png::Picture& p, int x, int y, eng::Color c, int tolerance = 6) {
+    const auto got = pixel(p, x, y);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(got[static_cast<std::size_t>(k)], c[k] * 255.0f, tolerance)
+            << "channel " << k << " at " << x << "," << y;
+}
+
+// Draws the sample stage offscreen (written to tmp/sample.png for a look) and checks what
+// can be told from single pixels: the background's two ends, the UI's rounded corners and
+// radial fill, and what was drawn.
+TEST(RenderGl, SampleStage) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
+    eng::Window window;
+    std::string error;
+    if (!window.open("test", 540, 960, error))
+        GTEST_SKIP() << "no GL context here: " << error;
+    eng::Renderer renderer;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    // A picture of four quarters: red and green on top, blue and white below.
+    const std::string textures = std::string(RINGSHOT_TEST_TMP) + "/textures";
+    std::filesystem::create_directories(textures);
+    eng::png::Picture checker{8, 8, {}};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            static const std::uint8_t quarters[4][4] = {
+                {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+            const auto& q = quarters[(y / 4) * 2 + x / 4];
+            checker.rgba.insert(checker.rgba.end(), q, q + 4);
+        }
+    }
+    ASSERT_TRUE(eng::png::writeFile(textures + "/sample_picture.png", checker, error)) << error;
+    renderer.setTextureDirectory(textures);
+    eng::Scene scene;
+    render_sample::build(scene);
+    for (int i = 0; i < 20; ++i) {
+        scene.step(1.0f / 60.0f);
+        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    }
+    EXPECT_EQ(renderer.stats().meshes, 12 + 6 + 1 + 1 + 1 + 1);
+    EXPECT_EQ(renderer.stats().translucent, 12);
+    EXPECT_EQ(renderer.stats().texts, 1);
+    EXPECT_GT(renderer.stats().particles, 0);
+
+    const eng::png::Picture p =
+        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    std::filesystem::create_directories(RINGSHOT_TEST_TMP);
+    ASSERT_TRUE(eng::png::writeFile(std::string(RINGSHOT_TEST_TMP) + "/sample.png", p, error));
+
+    // Above "_TopLine" the top colour, below "_BottomLine" the bottom one.
+    expectColor(p, 5, 5, {0.36f, 0.55f, 0.98f, 1.0f});
+    expectColor(p, 2, 955, {0.93f, 0.75f, 0.92f, 1.0f});
+    // The level pill: white inside, the sky outside its rounded corner.
+    const auto inside = pixel(p, 190, 75);
+    EXPECT_GT(inside[0], 225);
+    const auto corner = pixel(p, 181, 48);
+    EXPECT_LT(corner[0], 150);
+    // The meter at the bottom is filled clockwise from the top to 70%: its right side is
+    // orange, its upper left quarter is not.
+    expectColor(p, 300, 860, {1.0f, 0.7f, 0.2f, 1.0f}, 4);
+    const auto wedge = pixel(p, 245, 835);
+    EXPECT_GT(wedge[2], 200) << "the unfilled wedge shows what lies behind";
+    // The picture plane reads the right way up and round: red top left, white bottom right.
+    const auto topLeft = pixel(p, 410, 140);
+    EXPECT_GT(topLeft[0], 150);
+    EXPECT_LT(topLeft[1], 100);
+    EXPECT_LT(topLeft[2], 100);
+    const auto bottomRight = pixel(p, 452, 185);
+    EXPECT_GT(bottomRight[0], 180);
+    EXPECT_GT(bottomRight[1], 180);
+    EXPECT_GT(bottomRight[2], 180);
+}
+
+TEST(RenderGl, AWiderSurfaceGetsBarsBesideTheGame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
+    eng::Window window;
+    std::string error;
+    if (!window.open("test", 800, 600, error))
+        GTEST_SKIP() << "no GL context here: " << error;
+    eng::Renderer renderer;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    eng::Scene scene;
+    render_sample::build(scene);
+    scene.step(1.0f / 60.0f);
+    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    const eng::Viewport v = renderer.viewport();
+    EXPECT_EQ(v.height, window.drawableHeight());
+    EXPECT_NEAR(static_cast<float>(v.width) / static_cast<float>(v.height), 9.0f / 16.0f, 0.01f);
+    const eng::png::Picture p =
+        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    expectColor(p, v.x / 2, 5, {0.0f, 0.0f, 0.0f, 1.0f}, 0);
+    expectColor(p, v.x + v.width + 3, p.height - 5, {0.0f, 0.0f, 0.0f, 1.0f}, 0);
+    expectColor(p, v.x + 3, 3, {0.36f, 0.55f, 0.98f, 1.0f});  // the sky, just inside the area
+}
+
+}  // namespace
