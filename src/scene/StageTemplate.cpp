@@ -4,6 +4,7 @@
 
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
+#include "engine/render/MeshNames.h"
 #include "rings/BlockController.h"
 #include "rings/Blocks.h"
 #include "rings/RingPiece.h"
@@ -52,7 +53,10 @@ eng::GameObject* addPiece(eng::Scene& scene, eng::GameObject* parent, const std:
                           float degrees, const PieceLook& look, eng::MaterialPtr material) {
     eng::GameObject* o = scene.createObject(name, parent);
     placeOnRing(o, degrees);
-    addRenderer(o, look.mesh, std::move(material));
+    addRenderer(o,
+                eng::mesh_names::ringSector(look.arcDegrees, look.innerRadius, look.outerRadius,
+                                            look.depth, kLineOfFireRadius),
+                std::move(material));
     addShape(o, look);
     return o;
 }

@@ -273,6 +273,16 @@ MeshData ringPiece(const RingPartShape& shape) {
     return m;
 }
 
+MeshData ringSector(const RingPartShape& shape, float radius) {
+    MeshData m = ringPart(shape);
+    // Half a turn about z puts the segment on top without changing its winding.
+    for (Vertex& v : m.vertices) {
+        v.position = {-v.position.x, -v.position.y - radius, v.position.z};
+        v.normal = {-v.normal.x, -v.normal.y, v.normal.z};
+    }
+    return m;
+}
+
 MeshData road() {
     MeshData m;
     box(m, {0.0f, -0.05f, 0.5f}, {0.5f, 0.05f, 0.5f});
@@ -401,6 +411,18 @@ std::optional<MeshData> MeshLibrary::make(const std::string& name) {
         return meshes::ringPart(*shape);
     if (auto shape = parseRingShape(name, "ringPiece"))
         return meshes::ringPiece(*shape);
+    if (name == "glassShard")
+        return meshes::ringPiece({8.0f, 0.85f, 1.15f, 0.25f});
+    if (name.rfind("ringSector(", 0) == 0 && name.back() == ')') {
+        float v[5];
+        if (!parseFloats(name.substr(11, name.size() - 12), v, 5))
+            return std::nullopt;
+        const RingPartShape s{v[0], v[1], v[2], v[3]};
+        if (!(s.spanDegrees > 0.0f && s.spanDegrees <= 360.0f) || s.innerRadius < 0.0f ||
+            !(s.outerRadius > s.innerRadius) || !(s.thickness > 0.0f))
+            return std::nullopt;
+        return meshes::ringSector(s, v[4]);
+    }
     return std::nullopt;
 }
 

@@ -52,7 +52,9 @@ struct RingPartShape {
 //               e.g. "ringPart(30,1.6,2.2,0.4)" (see MeshLibrary::ringPartName); its origin is
 //               the ring's centre, so parts are placed by turning them about z
 //   "ringPiece(span,inner,outer,thickness)"  the same shape centred on its own middle, for
-//               pieces that fly off on their own (glass shards)
+//               pieces that fly off on their own (glass shards); "glassShard" is a small one
+//   "ringSector(span,inner,outer,thickness,radius)"  a segment on the ring's top whose origin
+//               lies `radius` from the axis (the game's ring pieces)
 namespace meshes {
 MeshData cube();
 MeshData sphere(int rings = 16, int segments = 32);
@@ -62,6 +64,10 @@ MeshData torus(float radius = 1.0f, float tube = 0.1f, int segments = 64, int si
 MeshData road();
 MeshData ringPart(const RingPartShape& shape);
 MeshData ringPiece(const RingPartShape& shape);
+// The same segment centred on the ring's top (+y) and moved down by `radius`, so that its
+// origin is the point `radius` from the ring's axis: the piece turns about the axis with its
+// object.
+MeshData ringSector(const RingPartShape& shape, float radius);
 MeshData capsule(int rings = 16, int segments = 32);
 MeshData cone(int segments = 32);
 }  // namespace meshes

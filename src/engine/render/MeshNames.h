@@ -35,6 +35,17 @@ inline std::string ringPiece(float spanDegrees, float innerRadius, float outerRa
     return "ringPiece" + ringPart(spanDegrees, innerRadius, outerRadius, thickness).substr(8);
 }
 
+// "ringSector(span,inner,outer,thickness,radius)": a segment centred on the ring's top whose
+// origin lies `radius` from the ring's axis (the game's ring pieces).
+inline std::string ringSector(float spanDegrees, float innerRadius, float outerRadius,
+                              float thickness, float radius) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "ringSector(%g,%g,%g,%g,%g)", static_cast<double>(spanDegrees),
+                  static_cast<double>(innerRadius), static_cast<double>(outerRadius),
+                  static_cast<double>(thickness), static_cast<double>(radius));
+    return buf;
+}
+
 }  // namespace eng::mesh_names
 
 namespace eng::shader_names {
