@@ -8,14 +8,20 @@
 
 #include "DriverAllocations.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/ShaderGlobals.h"
+#include "engine/Store.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
+#include "levels/ContentLoader.h"
 #include "looks/ShaderLightingData.h"
+#include "looks/ThemeLoader.h"
 #include "looks/WireframeCam.h"
+#include "scene/GameScene.h"
+#include "shop/ShopLoader.h"
 
 namespace {
 
@@ -118,6 +124,41 @@ TEST(DressingNames, TheLightingComponentWritesWhatTheRendererReads) {
     EXPECT_STREQ(ShaderLightingData::kShadowColor, eng::Renderer::kShadowColorGlobal);
     EXPECT_STREQ(ShaderLightingData::kLightmapOpacity, eng::Renderer::kLightmapOpacityGlobal);
     EXPECT_STREQ(ShaderLightingData::kShadowFalloff, eng::Renderer::kShadowFalloffGlobal);
+}
+
+// The game's scene sets the lighting values when it starts; its main camera draws solid.
+TEST(DressingNames, TheGameSceneSetsTheLightingAndItsMainCameraDrawsSolid) {
+    eng::Log::setEchoToStderr(false);
+    eng::ShaderGlobals::clear();
+    eng::Store::setShared(std::make_unique<eng::Store>());
+    LoadResult content = ContentLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+    ShopLoader::Result shop = ShopLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+    ThemeLoader::Result themes = ThemeLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+    ASSERT_TRUE(content.ok() && shop.ok() && themes.ok());
+    SceneConfig config;
+    config.content = &*content.content;
+    config.shop = &*shop.content;
+    config.themes = &*themes.content;
+    {
+        eng::Scene scene;
+        buildGameScene(scene, config);
+        scene.step(1.0f / 60.0f);
+        eng::GameObject* holder = scene.find("ShaderLightingData");
+        ASSERT_NE(holder, nullptr);
+        const ShaderLightingData* lighting = holder->getComponent<ShaderLightingData>();
+        ASSERT_NE(lighting, nullptr);
+        const eng::Color shadow =
+            eng::ShaderGlobals::getColor(eng::Renderer::kShadowColorGlobal, {-1, -1, -1, -1});
+        EXPECT_FLOAT_EQ(shadow.r, lighting->shadowColor.r);
+        EXPECT_FLOAT_EQ(shadow.b, lighting->shadowColor.b);
+        EXPECT_FLOAT_EQ(eng::ShaderGlobals::getFloat(eng::Renderer::kShadowFalloffGlobal, -1.0f),
+                        lighting->shadowFalloff);
+        eng::GameObject* camera = scene.find("Main Camera");
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->getComponent<WireframeCam>(), nullptr);
+    }
+    eng::ShaderGlobals::clear();
+    eng::Store::setShared(std::make_unique<eng::Store>());
 }
 
 }  // namespace

@@ -288,8 +288,19 @@ TEST_F(GameScreenshot, GameOverPanel) {
     std::filesystem::create_directories(RINGSHOT_TEST_TMP);
     // Pointer positions are pixels of the --size frame, y from the bottom.
     std::ofstream(script) << "5.5 down 180 230\n5.6 up\n5.8 down 180 230\n";
-    ASSERT_TRUE(takeShot("game_over", "--input '" + script + "' --seconds 11", 0, shot));
+    // The offer stays up for 5 s; a run that has not failed yet is given longer.
+    double seconds = 11.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(takeShot(
+            "game_over",
+            "--host simulated --input '" + script + "' --seconds " + std::to_string(seconds), 0,
+            shot));
+        if (shot.report["gameOvers"].get<int>() > 0)
+            break;
+        seconds += 3.0;
+    }
     EXPECT_EQ(shot.report["gameOvers"], 1);
+    EXPECT_EQ(shot.report["secondChances"], 0);
     EXPECT_GT(distinctColours(shot.picture), 20);
     expectPanel(shot.picture, "GameOverCard");
     expectCaption(shot.picture, "GameOverLevelText");
