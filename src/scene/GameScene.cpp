@@ -9,6 +9,7 @@
 #include "player/BallPool.h"
 #include "player/PerfectManager.h"
 #include "player/Player.h"
+#include "scene/DressingBuilder.h"
 #include "scene/EffectsBuilder.h"
 #include "scene/GlassBreakerBuilder.h"
 #include "scene/HudBuilder.h"
@@ -31,6 +32,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
 
     out.player = player_builder::build(scene, managers);
     looks_builder::build(scene, managers, config.themes);
+    dressing_builder::build(scene, managers);
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
     scene.createObject("ReciveAndroidMsgUtil", managers)->addComponent<ReciveAndroidMsgUtil>();
     if (config.tuning)

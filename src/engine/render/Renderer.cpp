@@ -14,9 +14,11 @@
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
+#include "engine/ShaderGlobals.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/Wireframe.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -135,6 +137,8 @@ Renderer::~Renderer() {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ibo);
+            if (m.edgeIbo)
+                glDeleteBuffers(1, &m.edgeIbo);
         }
     }
     for (auto& [name, t] : textures_) {
@@ -178,7 +182,9 @@ bool Renderer::init(std::string& error) {
            u(meshProgram_, "uTexture"),
            u(meshProgram_, "uHasTexture"),
            u(meshProgram_, "uFog"),
-           u(meshProgram_, "uFogRange")};
+           u(meshProgram_, "uFogRange"),
+           u(meshProgram_, "uShadowColor"),
+           u(meshProgram_, "uLighting")};
     bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
            u(backgroundProgram_, "uLines")};
     pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
@@ -255,6 +261,27 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     return &g;
 }
 
+void Renderer::makeEdges(const std::string& name) {
+    auto it = meshes_.find(name);
+    if (it == meshes_.end() || !it->second.valid || it->second.edgeIbo)
+        return;
+    const std::optional<MeshData> data = MeshLibrary::make(name);
+    if (!data)
+        return;
+    const std::vector<std::uint32_t> lines =
+        wireframe::edgeIndices(data->indices, static_cast<std::uint32_t>(data->vertices.size()));
+    GpuMesh& g = it->second;
+    glGenBuffers(1, &g.edgeIbo);
+    // The element buffer belongs to the bound vertex array: keep the triangles' one there.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.edgeIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(lines.size() * sizeof(std::uint32_t)), lines.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    g.edgeCount = static_cast<int>(lines.size());
+}
+
 unsigned int Renderer::texture(const std::string& name) {
     if (name.empty())
         return 0;
@@ -326,6 +353,21 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
     const Mat4 viewProjection = projection * view;
 
+    // The camera's own components may change how its view is drawn.
+    hooks_.clear();
+    CameraDrawState drawState;
+    drawState.wireframe = wireframe;
+    if (camera) {
+        for (const auto& c : camera->components()) {
+            auto* hook = dynamic_cast<CameraDrawHook*>(c.get());
+            if (hook && c->isActiveAndEnabled())
+                hooks_.push_back(hook);
+        }
+    }
+    for (CameraDrawHook* hook : hooks_)
+        hook->onPreRender(drawState);
+    drawingWireframe_ = drawState.wireframe;
+
     // Animated models: the pose of each playing animator, applied about its object.
     animators_.clear();
     scene.findComponents<Animator>(animators_);
@@ -355,6 +397,8 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         const GpuMesh* m = mesh(r->mesh);
         if (!m)
             continue;
+        if (drawingWireframe_)
+            makeEdges(r->mesh);
         Mat4 model = r->gameObject()->worldMatrix();
         if (!poses_.empty())
             model = posed(r->gameObject()) * model;
@@ -374,6 +418,12 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
     glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
+    // Without the scene's values the light is as it always was: no tint, full ambient, hard.
+    setColor(mu_.shadowColor,
+             ShaderGlobals::getColor(kShadowColorGlobal, {1.0f, 1.0f, 1.0f, 1.0f}));
+    glUniform2f(mu_.lighting,
+                std::clamp(ShaderGlobals::getFloat(kLightmapOpacityGlobal, 1.0f), 0.0f, 1.0f),
+                std::clamp(ShaderGlobals::getFloat(kShadowFalloffGlobal, 0.0f), 0.0f, 1.0f));
     glUniform1i(mu_.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -401,6 +451,9 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
 
     particles_.step(scene, scene.clock().deltaTime());
     drawParticles(view, viewProjection);
+    for (CameraDrawHook* hook : hooks_)
+        hook->onPostRender(drawState);
+    drawingWireframe_ = false;
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -510,7 +563,16 @@ void Renderer::drawMesh(const DrawItem& item) {
     // a mirrored model flips that once more.
     glFrontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
     glBindVertexArray(item.mesh->vao);
-    glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (drawingWireframe_ && item.mesh->edgeIbo) {
+        // GLES has no polygon mode: the edges go through an index buffer of their own, and
+        // the triangles' buffer is put back into the vertex array afterwards.
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item.mesh->edgeIbo);
+        glDrawElements(GL_LINES, item.mesh->edgeCount, GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item.mesh->ibo);
+        ++stats_.wireframeMeshes;
+    } else {
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
     ++stats_.drawCalls;
 }
 

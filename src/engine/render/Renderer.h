@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/CameraHooks.h"
 #include "engine/render/Font.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Png.h"
@@ -35,7 +36,15 @@ class Renderer {
         int uiImages = 0;
         int texts = 0;
         int particles = 0;
+        int wireframeMeshes = 0;  // meshes drawn as their edges
     };
+
+    // The global lighting values (ShaderGlobals) the lit shaders read: a colour that tints
+    // the side turned from the light, how much of the ambient light there is (0..1), and
+    // how far the light wraps round (0 a hard terminator, 1 fully soft).
+    static constexpr const char* kShadowColorGlobal = "_GlobalShadowColor";
+    static constexpr const char* kLightmapOpacityGlobal = "_GlobalLightmapOpacity";
+    static constexpr const char* kShadowFalloffGlobal = "_GlobalShadowFalloff";
 
     // The camera: the scene object of this name; without one, a default view of the road.
     std::string cameraName = "Main Camera";
@@ -48,6 +57,9 @@ class Renderer {
     // Distance fog, in metres from the camera.
     float fogStart = 40.0f;
     float fogEnd = 120.0f;
+    // Draw meshes as their triangle edges. Components of the camera (CameraDrawHook) may
+    // switch it for their camera's view alone.
+    bool wireframe = false;
 
     Renderer();
     ~Renderer();
@@ -78,6 +90,8 @@ class Renderer {
         unsigned int vbo = 0;
         unsigned int ibo = 0;
         int indexCount = 0;
+        unsigned int edgeIbo = 0;  // made at the first wireframe frame
+        int edgeCount = 0;
         float radiusXY = 1.0f;
         bool valid = false;
     };
@@ -96,6 +110,7 @@ class Renderer {
 
     Mat4 posed(const GameObject* object) const;
     const GpuMesh* mesh(const std::string& name);
+    void makeEdges(const std::string& name);
     unsigned int texture(const std::string& name);
     // Returns the colour that far objects fade to.
     Color drawBackground(const Material* material);
@@ -117,6 +132,8 @@ class Renderer {
     std::vector<MeshRenderer*> renderers_;
     std::vector<Animator*> animators_;
     std::vector<Pose> poses_;
+    std::vector<CameraDrawHook*> hooks_;
+    bool drawingWireframe_ = false;
     ParticleSimulator particles_;
     std::vector<float> scratch_;
     Font::Layout layout_;
@@ -136,7 +153,8 @@ class Renderer {
     std::uint64_t atlasVersion_ = 0;
     struct MeshUniforms {
         int model, viewProjection, normalMatrix, mapSpace, kind, color, color2, params,
-            cameraPosition, lightDirection, texture, hasTexture, fog, fogRange;
+            cameraPosition, lightDirection, texture, hasTexture, fog, fogRange, shadowColor,
+            lighting;
     } mu_{};
     struct BackgroundUniforms {
         int top, bottom, lines;

@@ -69,14 +69,19 @@ uniform sampler2D uTexture;
 uniform bool uHasTexture;
 uniform vec4 uFog;        // colour of the far distance
 uniform vec2 uFogRange;   // start, end in metres from the camera
+uniform vec4 uShadowColor;  // tints the side turned from the light; white: no tint
+uniform vec2 uLighting;     // ambient (lightmap) opacity, shadow falloff (0 hard .. 1 soft)
 out vec4 fragColor;
 
 vec3 lit(vec3 base, vec3 n, vec3 v) {
-    float diffuse = max(dot(n, uLightDirection), 0.0);
-    float hemi = mix(0.55, 1.0, 0.5 + 0.5 * n.y);
+    // The falloff wraps the light round the terminator, softening the shadowed side.
+    float wrap = uLighting.y;
+    float diffuse = clamp((dot(n, uLightDirection) + wrap) / (1.0 + wrap), 0.0, 1.0);
+    float hemi = mix(0.55, 1.0, 0.5 + 0.5 * n.y) * uLighting.x;
     vec3 h = normalize(uLightDirection + v);
     float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.2;
-    return base * (hemi * 0.62 + 0.4 * diffuse) + spec;
+    vec3 tint = mix(uShadowColor.rgb, vec3(1.0), diffuse);
+    return base * tint * (hemi * 0.62 + 0.4 * diffuse) + spec;
 }
 
 // Distance in pixels to the nearest edge of the uv square, for crisp outlines of parts.

@@ -1,0 +1,353 @@
+// Screenshots of the whole game in its main situations, drawn offscreen by the real binary.
+// Looks change often, so the checks read where panels and captions are, and their colours,
+// from the scene the game builds, never from numbers copied here.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DriverAllocations.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Store.h"
+#include "engine/render/Png.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/window/Window.h"
+#include "levels/ContentLoader.h"
+#include "looks/ThemeLoader.h"
+#include "scene/GameScene.h"
+#include "shop/ShopLoader.h"
+
+namespace {
+
+// Small frames: llvmpipe draws on the CPU.
+constexpr int kWidth = 360;
+constexpr int kHeight = 640;
+
+bool glAvailable(std::string& error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
+    eng::Window probe;
+    return probe.open("probe", 64, 64, error);
+}
+
+using Rgb = std::array<float, 3>;  // 0..255
+
+struct PixelRect {
+    int x0, y0, x1, y1;  // rows top first, end exclusive
+};
+
+// The scene as the game builds it, headless, to look up where things are and their colours.
+class Layout {
+  public:
+    static Layout& shared() {
+        static Layout layout;
+        return layout;
+    }
+
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+    eng::GameObject* find(const std::string& name) const { return scene_->find(name); }
+
+    // The object's rectangle in screenshot pixels, shrunk by `inset` reference pixels.
+    PixelRect rect(const std::string& name, float inset = 0.0f) const {
+        const eng::GameObject* o = find(name);
+        EXPECT_NE(o, nullptr) << "no object " << name;
+        if (!o)
+            return {0, 0, 0, 0};
+        const eng::UiRect r = eng::UiLayout::rectOf(o);
+        const float s = static_cast<float>(kWidth) / eng::UiLayout::kReferenceWidth;
+        auto clampX = [](float v) { return std::clamp(static_cast<int>(v), 0, kWidth); };
+        auto clampY = [](float v) { return std::clamp(static_cast<int>(v), 0, kHeight); };
+        return {clampX((r.min.x + inset) * s), clampY(kHeight - (r.max.y - inset) * s),
+                clampX((r.max.x - inset) * s), clampY(kHeight - (r.min.y + inset) * s)};
+    }
+
+    eng::Color textColor(const std::string& name) const {
+        const eng::GameObject* o = find(name);
+        const eng::Text* t = o ? o->getComponent<eng::Text>() : nullptr;
+        EXPECT_NE(t, nullptr) << "no text " << name;
+        return t ? t->color : eng::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    }
+
+    // The images drawn under and at `name`, outermost first: what a pixel of it is made of.
+    std::vector<eng::Color> imageLayers(const std::string& name) const {
+        std::vector<eng::Color> layers;
+        for (const eng::GameObject* o = find(name); o; o = o->parent()) {
+            if (const eng::Image* img = o->getComponent<eng::Image>())
+                layers.insert(layers.begin(), img->color);
+        }
+        EXPECT_FALSE(layers.empty()) << "no image at or above " << name;
+        return layers;
+    }
+
+  private:
+    Layout() {
+        eng::Log::setEchoToStderr(false);
+        eng::Store::setShared(std::make_unique<eng::Store>());
+        LoadResult content = ContentLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        ShopLoader::Result shop = ShopLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        ThemeLoader::Result themes = ThemeLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        if (!content.ok() || !shop.ok() || !themes.ok()) {
+            error_ = "shipped content does not load";
+            return;
+        }
+        content_ = std::move(*content.content);
+        shop_ = std::move(*shop.content);
+        themes_ = std::move(*themes.content);
+        SceneConfig config;
+        config.content = &content_;
+        config.shop = &shop_;
+        config.themes = &themes_;
+        scene_ = std::make_unique<eng::Scene>();
+        buildGameScene(*scene_, config);
+        ok_ = true;
+    }
+
+    LevelContent content_;
+    ShopContent shop_;
+    ThemeContent themes_;
+    std::unique_ptr<eng::Scene> scene_;
+    bool ok_ = false;
+    std::string error_;
+};
+
+Rgb pixel(const eng::png::Picture& p, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return {static_cast<float>(p.rgba[i]), static_cast<float>(p.rgba[i + 1]),
+            static_cast<float>(p.rgba[i + 2])};
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Shot {
+    eng::png::Picture picture;
+    nlohmann::json report;
+    std::string dir;
+};
+
+// Runs the game drawn offscreen on a fresh store (with "LEVEL" stored first when given) and
+// keeps its last frame as screenshots/NAME.png in the build folder.
+bool takeShot(const std::string& name, const std::string& args, int level, Shot& shot) {
+    shot.dir = std::string(RINGSHOT_TEST_TMP) + "/" + name;
+    std::filesystem::remove_all(shot.dir);
+    std::filesystem::create_directories(shot.dir);
+    std::filesystem::create_directories(RINGSHOT_SCREENSHOT_DIR);
+    if (level > 0) {
+        const std::unique_ptr<eng::Store> store = eng::Store::openDirectory(shot.dir);
+        store->setInt("LEVEL", level);
+    }
+    const std::string png = std::string(RINGSHOT_SCREENSHOT_DIR) + "/" + name + ".png";
+    std::filesystem::remove(png);
+    // Leak checks of the child would report the GL driver's own allocations.
+    const std::string command =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+        "'" RINGSHOT_BINARY "' --size " +
+        std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --seed 1 " + args +
+        " --store '" + shot.dir + "' --report '" + shot.dir + "/report.json' --screenshot '" + png +
+        "' >'" + shot.dir + "/out.txt' 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << shot.dir << "/out.txt";
+    std::string error;
+    if (!eng::png::readFile(png, shot.picture, error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    shot.report = nlohmann::json::parse(readText(shot.dir + "/report.json"), nullptr, false);
+    if (shot.report.is_discarded()) {
+        ADD_FAILURE() << "no report in " << shot.dir;
+        return false;
+    }
+    EXPECT_EQ(shot.picture.width, kWidth);
+    EXPECT_EQ(shot.picture.height, kHeight);
+    return shot.picture.width == kWidth && shot.picture.height == kHeight;
+}
+
+// How many colours the frame uses, at 5 bits a channel: a blank or broken frame has few.
+int distinctColours(const eng::png::Picture& p) {
+    std::set<int> seen;
+    for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+        seen.insert((p.rgba[i] >> 3) << 10 | (p.rgba[i + 1] >> 3) << 5 | (p.rgba[i + 2] >> 3));
+    return static_cast<int>(seen.size());
+}
+
+// Share of the pixels of `r` that the layered images can make, whatever lies behind them:
+// each channel between the layers composed over black and over white.
+float panelShare(const eng::png::Picture& p, const PixelRect& r,
+                 const std::vector<eng::Color>& layers) {
+    Rgb low{0, 0, 0};
+    Rgb high{255, 255, 255};
+    for (const eng::Color& c : layers) {
+        for (int k = 0; k < 3; ++k) {
+            const float v = c[k] * 255.0f;
+            low[static_cast<std::size_t>(k)] =
+                v * c.a + low[static_cast<std::size_t>(k)] * (1 - c.a);
+            high[static_cast<std::size_t>(k)] =
+                v * c.a + high[static_cast<std::size_t>(k)] * (1 - c.a);
+        }
+    }
+    int inside = 0;
+    int all = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            const Rgb c = pixel(p, x, y);
+            bool fits = true;
+            for (std::size_t k = 0; k < 3; ++k)
+                fits = fits && c[k] >= low[k] - 6.0f && c[k] <= high[k] + 6.0f;
+            inside += fits;
+            ++all;
+        }
+    }
+    return all ? static_cast<float>(inside) / static_cast<float>(all) : 0.0f;
+}
+
+// Glyph pixels of a caption: pixels of its colour inside its rectangle, which must not be
+// all of that colour (a run of glyphs, not a filled box).
+void expectCaption(const eng::png::Picture& p, const std::string& textName) {
+    Layout& layout = Layout::shared();
+    const eng::Color c = layout.textColor(textName);
+    const PixelRect r = layout.rect(textName);
+    int glyph = 0;
+    int all = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            const Rgb got = pixel(p, x, y);
+            float d = 0.0f;
+            for (std::size_t k = 0; k < 3; ++k)
+                d = std::max(d, std::fabs(got[k] - c[static_cast<int>(k)] * 255.0f));
+            glyph += d < 40.0f;
+            ++all;
+        }
+    }
+    EXPECT_GE(glyph, 12) << "no glyphs of " << textName << " in " << r.x0 << "," << r.y0 << " - "
+                         << r.x1 << "," << r.y1;
+    EXPECT_LT(glyph, all * 0.8) << textName << " is a filled box, not text";
+}
+
+// A panel: its card's pixels are mostly the card's own colour (over the dimmed game), and
+// its screenshot is not one colour.
+void expectPanel(const eng::png::Picture& p, const std::string& cardName) {
+    Layout& layout = Layout::shared();
+    // Inset past the rounded corners.
+    const float share = panelShare(p, layout.rect(cardName, 60.0f), layout.imageLayers(cardName));
+    EXPECT_GT(share, 0.6f) << cardName << " does not show where it belongs";
+}
+
+class GameScreenshot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        if (!glAvailable(error))
+            GTEST_SKIP() << "no GL context here: " << error;
+        ASSERT_TRUE(Layout::shared().ok()) << Layout::shared().error();
+    }
+};
+
+TEST_F(GameScreenshot, InPlayWithShardsInTheAir) {
+    Shot shot;
+    ASSERT_TRUE(takeShot("in_play", "--bot --seconds 6.5", 0, shot));
+    EXPECT_EQ(shot.report["gameState"], "INGAME");
+    EXPECT_GT(shot.report["score"].get<int>(), 0) << "no part broken yet";
+    EXPECT_GT(distinctColours(shot.picture), 60);
+    expectCaption(shot.picture, "ScoreText");
+    expectCaption(shot.picture, "LevelText");
+    // The play panel is not dimmed by a modal panel: its middle is not the game-over card.
+    EXPECT_LT(panelShare(shot.picture, Layout::shared().rect("GameOverCard", 60.0f),
+                         Layout::shared().imageLayers("GameOverCard")),
+              0.6f);
+}
+
+TEST_F(GameScreenshot, GameOverPanel) {
+    // Start, then hold fire until a ball meets an obstacle; the panel opens 1 s later and
+    // offers the second chance for 5 s.
+    Shot shot;
+    const std::string script = std::string(RINGSHOT_TEST_TMP) + "/game_over_input.txt";
+    std::filesystem::create_directories(RINGSHOT_TEST_TMP);
+    // Pointer positions are pixels of the --size frame, y from the bottom.
+    std::ofstream(script) << "5.5 down 180 230\n5.6 up\n5.8 down 180 230\n";
+    // The offer stays up for 5 s; a run that has not failed yet is given longer.
+    double seconds = 11.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(takeShot(
+            "game_over",
+            "--host simulated --input '" + script + "' --seconds " + std::to_string(seconds), 0,
+            shot));
+        if (shot.report["gameOvers"].get<int>() > 0)
+            break;
+        seconds += 3.0;
+    }
+    EXPECT_EQ(shot.report["gameOvers"], 1);
+    EXPECT_EQ(shot.report["secondChances"], 0);
+    EXPECT_GT(distinctColours(shot.picture), 20);
+    expectPanel(shot.picture, "GameOverCard");
+    expectCaption(shot.picture, "GameOverLevelText");
+    expectCaption(shot.picture, "SecondChanceButtonText");
+}
+
+TEST_F(GameScreenshot, LevelCompletedPanel) {
+    // Level 2 has two stages; the bot clears them and the panel shows for 1.35 s. Game time
+    // follows the wall clock, so a run that misses the panel moves its stop time and tries again.
+    Shot shot;
+    double seconds = 18.6;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(
+            takeShot("level_completed", "--bot --seconds " + std::to_string(seconds), 2, shot));
+        const int completed = shot.report["levelsCompleted"].get<int>();
+        const int level = shot.report["LEVEL"].get<int>();
+        if (completed == 1 && level == 2)
+            break;
+        seconds += completed == 0 ? 1.0 : -0.8;
+    }
+    EXPECT_EQ(shot.report["levelsCompleted"], 1);
+    EXPECT_EQ(shot.report["LEVEL"], 2) << "the next level is loaded already";
+    EXPECT_GT(distinctColours(shot.picture), 20);
+    expectPanel(shot.picture, "LevelCompletedCard");
+    expectCaption(shot.picture, "LevelCompletedLevelText");
+    expectCaption(shot.picture, "LevelCompletedBestScoreText");
+}
+
+TEST_F(GameScreenshot, BonusLevel) {
+    Shot shot;
+    ASSERT_TRUE(takeShot("bonus_level", "--bot --seconds 6.5", 5, shot));
+    EXPECT_EQ(shot.report["LEVEL"], 5);
+    EXPECT_EQ(shot.report["gameOvers"], 0);
+    EXPECT_GT(distinctColours(shot.picture), 60);
+    expectCaption(shot.picture, "LevelText");
+    // The bonus caption stays up while the bonus ring is in play.
+    expectCaption(shot.picture, "BonusTextAnimation");
+}
+
+TEST_F(GameScreenshot, MapLevel) {
+    Shot shot;
+    ASSERT_TRUE(takeShot("map_level", "--bot --seconds 6.5", 4, shot));
+    EXPECT_EQ(shot.report["LEVEL"], 4);
+    EXPECT_EQ(shot.report["gameState"], "INGAME");
+    // The parts show a picture: many more colours than flat glass.
+    EXPECT_GT(distinctColours(shot.picture), 60);
+    expectCaption(shot.picture, "LevelText");
+}
+
+}  // namespace
