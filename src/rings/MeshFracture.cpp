@@ -69,11 +69,11 @@ void MeshFracture::shatter(const Piece& piece, const eng::Vec3& point) {
     l.mesh = &piece.mesh;
     l.material = piece.material;
     for (int i = 0; i < fragmentsPerPiece; ++i) {
-        // Each fragment is a smaller piece of the shard, a little off its centre.
-        const float part = rand(0.45f, 0.75f);
-        l.scale = piece.scale * part;
-        const eng::Vec3 jitter{rand(-0.5f, 0.5f) * piece.scale.x, rand(-0.5f, 0.5f) * piece.scale.y,
-                               0.0f};
+        // A chip of the shard mesh's own size, whatever the shard was scaled to, so a burst of
+        // tiny shards still shows; flat, like a pane.
+        const float part = rand(minFragmentScale, maxFragmentScale);
+        l.scale = {part, part * rand(0.7f, 1.0f), part * 0.5f};
+        const eng::Vec3 jitter{rand(-0.08f, 0.08f), rand(-0.08f, 0.08f), 0.0f};
         l.position = piece.position + jitter;
         l.rotation = piece.rotation;
         const eng::Vec3 spread{rand(-0.35f, 0.35f), rand(-0.2f, 0.35f), 0.0f};

@@ -41,9 +41,12 @@ class MeshFracture : public eng::Component {
     // Each caught shard breaks into this many smaller fragments.
     int fragmentsPerPiece = 3;
     // Outward speed from the burst point, and the extra lift, in metres per second.
-    float minSpeed = 2.0f;
-    float maxSpeed = 4.0f;
-    float lift = 2.5f;
+    float minSpeed = 1.2f;
+    float maxSpeed = 2.8f;
+    float lift = 2.0f;
+    // Fragment size against the shard mesh at scale 1.
+    float minFragmentScale = 0.4f;
+    float maxFragmentScale = 0.8f;
     float minLife = 1.1f;
     float maxLife = 1.7f;
 

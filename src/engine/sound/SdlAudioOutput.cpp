@@ -103,7 +103,7 @@ bool installDeviceAudio(const std::string& soundDirectory) {
     std::string error;
     std::unique_ptr<SdlAudioOutput> out = SdlAudioOutput::open(soundDirectory, error);
     if (!out) {
-        Log::info("no audio device, playing silently: " + error);
+        Log::info("playing without sound: " + error);
         return false;
     }
     AudioOutput::setShared(std::move(out));
