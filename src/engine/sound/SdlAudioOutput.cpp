@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,22 @@ namespace {
 
 constexpr int kChannels = 16;
 
+// ALSA prints its own complaints to stderr when there is no sound card, before SDL tries the
+// next driver; the game says once that it plays without sound, so ALSA is asked to keep quiet.
+// SDL loads the same library later and shares its handler.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa)
+        return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&quietAlsa);
+    // Kept loaded: the handler must outlive every ALSA call.
+}
+
 int mixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
@@ -23,6 +40,7 @@ int mixVolume(float volume) {
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(const std::string& directory,
                                                      std::string& error) {
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
