@@ -49,6 +49,13 @@ constexpr float kMaxWindowedStep = 0.1f;
 
 int runWindowed(GameApp& app, const std::string& contentDir) {
     eng::Window window;
+    // The sound and haptic devices close before the window takes SDL down, on every way out.
+    struct CloseDevices {
+        ~CloseDevices() {
+            eng::AudioOutput::setShared(nullptr);
+            eng::Haptics::setShared(nullptr);
+        }
+    } closeDevices;
     std::string error;
     int width = 540;
     int height = 960;
@@ -97,9 +104,6 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
             SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
     scene.draw = nullptr;
-    // The sound and haptic devices close before the window takes SDL down.
-    eng::AudioOutput::setShared(nullptr);
-    eng::Haptics::setShared(nullptr);
     return rc;
 }
 
