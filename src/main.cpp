@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
+#include "engine/sound/SdlAudioOutput.h"
+#include "engine/sound/SdlHaptics.h"
 #include "engine/window/Window.h"
 
 namespace {
@@ -47,6 +49,13 @@ constexpr float kMaxWindowedStep = 0.1f;
 
 int runWindowed(GameApp& app, const std::string& contentDir) {
     eng::Window window;
+    // The sound and haptic devices close before the window takes SDL down, on every way out.
+    struct CloseDevices {
+        ~CloseDevices() {
+            eng::AudioOutput::setShared(nullptr);
+            eng::Haptics::setShared(nullptr);
+        }
+    } closeDevices;
     std::string error;
     int width = 540;
     int height = 960;
@@ -120,6 +129,12 @@ int main(int argc, char** argv) {
                                defaultContentDir(argv[0])};
     const std::string contentDir =
         parsed.options.contentDir.empty() ? platform.defaultContentDir : parsed.options.contentDir;
+    // Before the scene is built, so the stored sound switch reaches the device. Headless runs
+    // keep the recording stand-ins.
+    if (!parsed.options.headless) {
+        eng::installDeviceAudio(contentDir + "/sounds");
+        eng::installDeviceHaptics();
+    }
     const int rc = app.setup(parsed.options, platform);
     if (rc != GameApp::kExitOk)
         return rc;

@@ -1,11 +1,19 @@
 #include "rings/MeshFracture.h"
 
+#include <cmath>
+
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
+#include "rings/FragmentPool.h"
 
 void MeshFracture::awake() {
     instance = this;
+    // A root object of its own: the burst object moves to every hit, the fragments must not
+    // move with it.
+    pool_ = scene().createObject("fractureFragments")->addComponent<FragmentPool>();
+    pool_->prepare(FragmentPool::kDefaultSize);
 }
 
 void MeshFracture::onDestroy() {
@@ -22,14 +30,60 @@ void MeshFracture::explode() {
     for (eng::MeshRenderer* r : renderers_) {
         if (!r->visible() || r->mesh != fracturableMesh)
             continue;
-        const eng::Vec3 p = r->gameObject()->position();
+        eng::GameObject* o = r->gameObject();
+        if (pool_ && pool_->owns(o))
+            continue;  // fragments already flying do not break again
+        const eng::Vec3 p = o->position();
         const eng::Vec3 d = p - burst.point;
         if (glm::dot(d, d) > r2)
             continue;
-        burst.pieces.push_back(Piece{r->gameObject()->name(), r->mesh, r->material, p});
+        burst.pieces.push_back(
+            Piece{o->name(), r->mesh, r->material, p, o->rotation(), o->lossyScale()});
     }
+    for (const Piece& piece : burst.pieces)
+        shatter(piece, burst.point);
     ++burstCount_;
     if (bursts_.size() >= kKeptBursts)
         bursts_.erase(bursts_.begin());
     bursts_.push_back(std::move(burst));
+}
+
+float MeshFracture::rand(float lo, float hi) {
+    return eng::Random::rangeFromDraw(lo, hi, rng_());
+}
+
+void MeshFracture::shatter(const Piece& piece, const eng::Vec3& point) {
+    if (!pool_)
+        return;
+    eng::Vec3 out = piece.position - point;
+    out.z = 0.0f;
+    const float len = glm::length(out);
+    // A shard right at the burst point flies off in any direction.
+    if (len < 1e-3f) {
+        const float a = glm::radians(rand(0.0f, 360.0f));
+        out = {std::cos(a), std::sin(a), 0.0f};
+    } else {
+        out /= len;
+    }
+    FragmentPool::Launch l;
+    l.mesh = &piece.mesh;
+    l.material = piece.material;
+    for (int i = 0; i < fragmentsPerPiece; ++i) {
+        // A chip of the shard mesh's own size, whatever the shard was scaled to, so a burst of
+        // tiny shards still shows; flat, like a pane.
+        const float part = rand(minFragmentScale, maxFragmentScale);
+        l.scale = {part, part * rand(0.7f, 1.0f), part * 0.5f};
+        const eng::Vec3 jitter{rand(-0.08f, 0.08f), rand(-0.08f, 0.08f), 0.0f};
+        l.position = piece.position + jitter;
+        l.rotation = piece.rotation;
+        const eng::Vec3 spread{rand(-0.35f, 0.35f), rand(-0.2f, 0.35f), 0.0f};
+        l.velocity = glm::normalize(out + spread) * rand(minSpeed, maxSpeed);
+        l.velocity.y += lift * rand(0.6f, 1.0f);
+        // Carried on a little by the shot, some spray back towards the player.
+        l.velocity.z = rand(-1.0f, 2.5f);
+        l.spinAxis = {rand(-1.0f, 1.0f), rand(-1.0f, 1.0f), rand(-1.0f, 1.0f)};
+        l.spinDegreesPerSecond = rand(240.0f, 720.0f);
+        l.life = rand(minLife, maxLife);
+        pool_->launch(l);
+    }
 }

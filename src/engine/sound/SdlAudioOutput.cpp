@@ -1,0 +1,131 @@
+#include "engine/sound/SdlAudioOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kChannels = 16;
+
+// ALSA prints its own complaints to stderr when there is no sound card, before SDL tries the
+// next driver; the game says once that it plays without sound, so ALSA is asked to keep quiet.
+// SDL loads the same library later and shares its handler.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa)
+        return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&quietAlsa);
+    // Kept loaded: the handler must outlive every ALSA call.
+}
+
+int mixVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(const std::string& directory,
+                                                     std::string& error) {
+    silenceAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.extension() != ".wav")
+            continue;
+        const std::string name = path.stem().string();
+        if (name == kMusicClip) {
+            out->music_ = Mix_LoadMUS(path.string().c_str());
+            if (!out->music_)
+                Log::error("cannot load the music " + path.string() + ": " + Mix_GetError());
+            continue;
+        }
+        if (Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str()))
+            out->chunks_[name] = chunk;
+        else
+            Log::error("cannot load the sound " + path.string() + ": " + Mix_GetError());
+    }
+    if (out->chunks_.empty() && !out->music_) {
+        error = "no sounds in " + directory;
+        return nullptr;  // the destructor closes the device
+    }
+    if (out->music_) {
+        Mix_VolumeMusic(0);
+        Mix_PlayMusic(out->music_, -1);
+    }
+    return out;
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, chunk] : chunks_)
+        Mix_FreeChunk(chunk);
+    if (music_)
+        Mix_FreeMusic(music_);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudioOutput::chunk(const std::string& clip) const {
+    const auto it = chunks_.find(clip);
+    return it == chunks_.end() ? nullptr : it->second;
+}
+
+void SdlAudioOutput::playClip(const std::string& clip, float volume) {
+    Mix_Chunk* c = chunk(clip);
+    if (!c)
+        return;
+    // Quick breaks overlap; when every channel is busy the oldest one gives way.
+    int channel = Mix_PlayChannel(-1, c, 0);
+    if (channel < 0) {
+        Mix_HaltChannel(Mix_GroupOldest(-1));
+        channel = Mix_PlayChannel(-1, c, 0);
+    }
+    if (channel < 0)
+        return;
+    Mix_Volume(channel, mixVolume(volume));
+    lastChannel_ = channel;
+}
+
+void SdlAudioOutput::setMusicMuted(bool muted) {
+    musicMuted_ = muted;
+    Mix_VolumeMusic(muted ? 0 : mixVolume(kMusicVolume));
+}
+
+bool installDeviceAudio(const std::string& soundDirectory) {
+    std::string error;
+    std::unique_ptr<SdlAudioOutput> out = SdlAudioOutput::open(soundDirectory, error);
+    if (!out) {
+        Log::info("playing without sound: " + error);
+        return false;
+    }
+    AudioOutput::setShared(std::move(out));
+    return true;
+}
+
+}  // namespace eng
