@@ -15,6 +15,10 @@ namespace {
 constexpr int kParts = 36;
 constexpr int kPiecesPerGroup = 2;
 constexpr float kBonusPartHeight = 0.78f;
+// Radius of the ring frame's tube centre, outside the glass (1.22) and obstacles.
+constexpr float kHalkaRadius = 1.4f;
+// The stage's medallion until a bonus level puts its own picture there.
+constexpr const char* kStagePicture = "stage_badge";
 
 struct PieceLook {
     const char* mesh;
@@ -116,7 +120,7 @@ constexpr PieceLook kNormalGlass{"innerGlassPart", 0.78f, 1.22f, kPartArcDegrees
 constexpr PieceLook kMapGlass{"mapGlassPart", 0.0f, 1.22f, kPartArcDegrees, 0.3f};
 constexpr PieceLook kHexGlass{"hexGlassPart", 0.8f, 1.2f, kPartArcDegrees, 0.34f};
 constexpr PieceLook kCrystalGlass{"crystalGlassPart", 0.74f, 1.26f, kPartArcDegrees, 0.26f};
-constexpr PieceLook kObstacle{"obstacle", 0.84f, 1.16f, kObstacleArcDegrees, 0.2f};
+constexpr PieceLook kObstacle{"obstacle", 0.7f, 1.32f, kObstacleArcDegrees, 0.24f};
 constexpr PieceLook kBonusPart{"bonusPart", 0.78f, 1.22f, kPartArcDegrees, 0.3f};
 
 }  // namespace
@@ -139,15 +143,19 @@ eng::Template makeStageTemplate() {
         auto* bc = root->addComponent<BlockController>();
 
         bc->halka = scene.createObject("halka", root);
+        // A round tube just outside the glass and the obstacles, framing the stage.
         bc->halka->setLocalPosition({0.0f, 0.0f, kGlassRingZ});
-        addRenderer(bc->halka, "halka",
-                    eng::makeMaterial("halkaMaterial", {0.95f, 0.35f, 0.45f, 1.0f}));
-        addShape(bc->halka, {"halka", 1.3f, 1.42f, 360.0f, 0.4f});
+        addRenderer(
+            bc->halka,
+            eng::mesh_names::ringPart(360.0f, kHalkaRadius - 0.05f, kHalkaRadius + 0.05f, 0.16f),
+            eng::makeMaterial("halkaMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "obstacle"));
+        addShape(bc->halka, {"halka", kHalkaRadius - 0.05f, kHalkaRadius + 0.05f, 360.0f, 0.16f});
 
-        bc->mapLevelMaterial = eng::makeMaterial("mapLevelMaterial", {1, 1, 1, 1}, "mapGlass");
+        bc->mapLevelMaterial = eng::makeMaterial("mapLevelMaterial", {1, 1, 1, 1}, "map");
         bc->mapLevelMaterial->setTexture("_FillTex", "");
-        bc->mapLevelImitatorMaterial =
-            eng::makeMaterial("mapLevelImitatorMaterial", {1, 1, 1, 1}, "unlit");
+        // One material plays both roles: the map shader draws its main texture, which the
+        // stage makes equal to the map picture it puts in "_FillTex".
+        bc->mapLevelImitatorMaterial = bc->mapLevelMaterial;
 
         bc->innerCircle_slice_mesh_normal =
             buildInnerRing(scene, root, "innerCircle_slice_mesh_normal", kNormalGlass,
@@ -168,7 +176,7 @@ eng::Template makeStageTemplate() {
         eng::GameObject* outer = scene.createObject("outerCircleType1", root);
         bc->outerCircleType1 = addRingComponent(outer, obstaclePlace, obstaclePlace);
         const eng::MaterialPtr obstacleMaterial =
-            eng::makeMaterial("obstacleMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "fill");
+            eng::makeMaterial("obstacleMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "obstacle");
         for (int j = 0; j < kOuterSlotCount; ++j) {
             eng::GameObject* slot =
                 addPiece(scene, outer, "obstacle" + std::to_string(j),
@@ -195,11 +203,14 @@ eng::Template makeStageTemplate() {
                           bc->outerCircleType1, bc->bonusCircle})
             b->blockController = bc;
 
+        // The bonus picture: a medallion standing on top of the ring frame, so it never hides
+        // the rings or the road through them.
         eng::GameObject* picture = scene.createObject("p1", root);
-        picture->setLocalPosition({0.0f, 0.0f, kGlassRingZ + 0.3f});
-        picture->setLocalScale({2.4f, 2.4f, 1.0f});
-        bc->p1 = addRenderer(picture, "quad",
-                             eng::makeMaterial("bonusPictureMaterial", {1, 1, 1, 1}, "unlit"));
+        picture->setLocalPosition({0.0f, kHalkaRadius + 0.3f, kGlassRingZ});
+        picture->setLocalScale({0.5f, 0.5f, 1.0f});
+        auto pictureMaterial = eng::makeMaterial("bonusPictureMaterial", {1, 1, 1, 1}, "unlit");
+        pictureMaterial->texture = kStagePicture;
+        bc->p1 = addRenderer(picture, "quad", pictureMaterial);
 
         bc->explosionPosition = scene.createObject("explosionPosition", root);
         bc->explosionPosition->setLocalPosition({0.0f, kLineOfFireRadius, kContactPlaneZ});
@@ -210,8 +221,10 @@ eng::Template makeStageTemplate() {
 eng::Template makeGoldTemplate() {
     return [](eng::Scene& scene) {
         eng::GameObject* gold = scene.createObject("gold");
-        addRenderer(gold, "gold", eng::makeMaterial("goldMaterial", {1.0f, 0.8f, 0.2f, 1.0f}));
-        gold->setLocalScale({0.18f, 0.18f, 0.06f});
+        // A gold bead in the middle of its part, standing out of the glass on both faces.
+        addRenderer(gold, eng::mesh_names::kSphere,
+                    eng::makeMaterial("goldMaterial", {1.0f, 0.78f, 0.16f, 1.0f}));
+        gold->setLocalScale({0.15f, 0.15f, 0.36f});
         return gold;
     };
 }
