@@ -309,7 +309,7 @@ void buildBonusLevelPanel(eng::Scene& scene, eng::GameObject* root, UiManager* u
             ->gameObject();
     ui_builder::text(scene, "BonusLevelTitle", panel, at({0.5f, 0.5f}, {0, 720}, {960, 130}),
                      "奖励关卡完成!", 88.0f, kGold);
-    decor(scene, "BonusCoinIcon", panel, at({0.5f, 0.5f}, {-130, 260}, {150, 150}), kGold, 75.0f,
+    decor(scene, "BonusCoinIcon", panel, at({0.5f, 0.5f}, {-130, 260}, {150, 150}), kWhite, 0.0f,
           kCoinSprite);
     ui->bonusEarnedGoldCountText =
         ui_builder::text(scene, "BonusEarnedGoldCountText", panel,

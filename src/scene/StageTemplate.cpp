@@ -117,7 +117,8 @@ const BlockStartTransformInfo kGlassRingNormal{{0.0f, 0.0f, kGlassRingZ}, {1.0f,
 const BlockStartTransformInfo kGlassRingMap{{0.0f, 0.0f, kGlassRingZ}, {1.0f, 1.0f, 1.25f}};
 
 constexpr PieceLook kNormalGlass{"innerGlassPart", 0.78f, 1.22f, kPartArcDegrees, 0.3f};
-constexpr PieceLook kMapGlass{"mapGlassPart", 0.0f, 1.22f, kPartArcDegrees, 0.3f};
+// Map parts keep a hole for the road; their picture repeats across the ring.
+constexpr PieceLook kMapGlass{"mapGlassPart", 0.64f, 1.22f, kPartArcDegrees, 0.3f};
 constexpr PieceLook kHexGlass{"hexGlassPart", 0.8f, 1.2f, kPartArcDegrees, 0.34f};
 constexpr PieceLook kCrystalGlass{"crystalGlassPart", 0.74f, 1.26f, kPartArcDegrees, 0.26f};
 constexpr PieceLook kObstacle{"obstacle", 0.7f, 1.32f, kObstacleArcDegrees, 0.24f};
@@ -151,7 +152,8 @@ eng::Template makeStageTemplate() {
             eng::makeMaterial("halkaMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "obstacle"));
         addShape(bc->halka, {"halka", kHalkaRadius - 0.05f, kHalkaRadius + 0.05f, 360.0f, 0.16f});
 
-        bc->mapLevelMaterial = eng::makeMaterial("mapLevelMaterial", {1, 1, 1, 1}, "map");
+        bc->mapLevelMaterial =
+            eng::makeMaterial("mapLevelMaterial", {1.35f, 1.35f, 1.35f, 1.0f}, "map");
         bc->mapLevelMaterial->setTexture("_FillTex", "");
         // One material plays both roles: the map shader draws its main texture, which the
         // stage makes equal to the map picture it puts in "_FillTex".
@@ -208,7 +210,8 @@ eng::Template makeStageTemplate() {
         eng::GameObject* picture = scene.createObject("p1", root);
         picture->setLocalPosition({0.0f, kHalkaRadius + 0.3f, kGlassRingZ});
         picture->setLocalScale({0.5f, 0.5f, 1.0f});
-        auto pictureMaterial = eng::makeMaterial("bonusPictureMaterial", {1, 1, 1, 1}, "unlit");
+        auto pictureMaterial =
+            eng::makeMaterial("bonusPictureMaterial", {1.0f, 1.0f, 1.0f, 0.99f}, "unlit");
         pictureMaterial->texture = kStagePicture;
         bc->p1 = addRenderer(picture, "quad", pictureMaterial);
 
