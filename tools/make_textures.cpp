@@ -585,16 +585,6 @@ std::vector<Job> jobs() {
                        }});
     }
 
-    // The loading screen: soft light from the top, tinted blue by the screen.
-    out.push_back({"loading_background", [=] {
-                       return icon(256, [=](Canvas& c) {
-                           c.fill(kAll, vertical(hex(0xffffff), hex(0xb7c4f0)));
-                           for (int i = 0; i < 5; ++i)
-                               c.fill(ring(circle({0, 0.25f}, 0.25f + 0.2f * i), 0.02f),
-                                      solid(hex(0xffffff, 0.18f)));
-                       });
-                   }});
-
     // Shop portraits: each character's face or outline on a coloured disc.
     out.push_back(
         {"char_bouncer", [=] {
