@@ -191,8 +191,13 @@ eng::Template makeStageTemplate() {
         const BlockStartTransformInfo bonusPlace{{0.0f, 0.0f, kGlassRingZ}, {1.0f, 1.0f, 1.0f}};
         eng::GameObject* bonus = scene.createObject("bonusCircle", root);
         bc->bonusCircle = addRingComponent(bonus, bonusPlace, bonusPlace);
+        // Warm amber glass, so the golds inside glow through it.
         const eng::MaterialPtr bonusMaterial =
-            eng::makeMaterial("bonusPartMaterial", {1.0f, 1.0f, 1.0f, 0.85f}, "glass");
+            eng::makeMaterial("bonusPartMaterial", {1.0f, 0.7f, 0.2f, 0.6f}, "glass");
+        bonusMaterial->colors["_FillColor"] = {1.0f, 0.66f, 0.16f, 1.0f};
+        bonusMaterial->colors["_RimColor"] = {1.0f, 0.86f, 0.45f, 1.0f};
+        bonusMaterial->setFloat("_Opacity", 0.6f);
+        bonusMaterial->setFloat("_Gloss", 1.2f);
         for (int i = 0; i < kBonusSlotCount; ++i) {
             eng::GameObject* part =
                 addPiece(scene, bonus, "bonusPart" + std::to_string(i),
