@@ -77,6 +77,11 @@ void addBrokenParts(eng::Scene& scene, eng::GameObject* ring, float degreesPerPa
         for (int k = 0; k < kPiecesPerGroup; ++k) {
             eng::GameObject* piece = scene.createObject("piece" + std::to_string(k), group);
             const float in = look.innerRadius + band * static_cast<float>(k);
+            // The shard mesh is 8 degrees by 0.3 by 0.25 about its own middle: fit it to its
+            // band of the part.
+            piece->setLocalPosition({0.0f, in + band * 0.5f - kLineOfFireRadius, 0.0f});
+            piece->setLocalScale(
+                {look.arcDegrees / 8.0f * (in + band * 0.5f), band / 0.3f, look.depth / 0.25f});
             addRenderer(piece, "glassShard", material);
             addShape(piece, {"glassShard", in, in + band, look.arcDegrees, look.depth});
             piece->setActive(false);
