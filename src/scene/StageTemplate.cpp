@@ -124,8 +124,9 @@ const BlockStartTransformInfo kGlassRingMap{{0.0f, 0.0f, kGlassRingZ}, {1.0f, 1.
 constexpr PieceLook kNormalGlass{"innerGlassPart", 0.78f, 1.22f, kPartArcDegrees, 0.3f};
 // Map parts keep a hole for the road; their picture repeats across the ring.
 constexpr PieceLook kMapGlass{"mapGlassPart", 0.64f, 1.22f, kPartArcDegrees, 0.3f};
-constexpr PieceLook kHexGlass{"hexGlassPart", 0.8f, 1.2f, kPartArcDegrees, 0.34f};
-constexpr PieceLook kCrystalGlass{"crystalGlassPart", 0.74f, 1.26f, kPartArcDegrees, 0.26f};
+// Skins differ in outline: a chunky deep tube, and a wide thin blade of crystal.
+constexpr PieceLook kHexGlass{"hexGlassPart", 0.84f, 1.16f, kPartArcDegrees, 0.5f};
+constexpr PieceLook kCrystalGlass{"crystalGlassPart", 0.66f, 1.3f, kPartArcDegrees, 0.18f};
 constexpr PieceLook kObstacle{"obstacle", 0.7f, 1.32f, kObstacleArcDegrees, 0.24f};
 constexpr PieceLook kBonusPart{"bonusPart", 0.78f, 1.22f, kPartArcDegrees, 0.3f};
 
