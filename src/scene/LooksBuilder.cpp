@@ -46,6 +46,17 @@ Looks build(eng::Scene& scene, eng::GameObject* managers, const ThemeContent* th
     bgRenderer->mesh = "quad";
     bgRenderer->material = makeBackgroundMaterial();
     cm->backgroundMaterial = bgRenderer->material;
+    // Until a level sets its own sky, show the first theme's, so the scene behind the camera
+    // intro already matches the level that follows it.
+    if (!cm->normalLevelThemeMetaList.empty() &&
+        cm->normalLevelThemeMetaList.front().backgroundMeta) {
+        const BackgroundMeta& first = *cm->normalLevelThemeMetaList.front().backgroundMeta;
+        eng::Material& m = *bgRenderer->material;
+        m.setFloat(ColorManager::kTopLine, static_cast<float>(first.topLineY));
+        m.setFloat(ColorManager::kBottomLine, static_cast<float>(first.bottomLineY));
+        m.colors[ColorManager::kGradientTopColor] = first.gradientTopColor;
+        m.colors[ColorManager::kGradientBottomColor] = first.gradientBottomColor;
+    }
 
     // The road: a flat slab along +z whose top is where the character's feet stand; it runs
     // from behind the camera through the middle of every ring to the far fog.
