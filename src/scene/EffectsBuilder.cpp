@@ -20,7 +20,7 @@ using ui_builder::fill;
 
 constexpr int kCoinPoolSize = 10;
 constexpr int kParticlePictures = 6;
-constexpr eng::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
+constexpr eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr eng::Color kIce{0.55f, 0.85f, 1.0f, 1.0f};
 
 // UI points are flown to by their world position: give them their rectangle's centre in
@@ -55,7 +55,7 @@ PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
     circle->fillAmount = 0.0f;
     circle->raycastTarget = false;
     eng::Image* button = ui_builder::image(scene, "PowerButton", indicator,
-                                           at({0.5f, 0.5f}, {0, 0}, {110, 110}), kIce, "bolt");
+                                           at({0.5f, 0.5f}, {0, 0}, {110, 110}), kWhite, "bolt");
     button->raycastTarget = false;
     indicator->setActive(false);
 
@@ -84,7 +84,7 @@ RewardEffects buildRewardEffects(eng::Scene& scene, eng::GameObject* canvas) {
     coins->targetPos = point(scene, "CoinTargetPoint", coinRoot, {1.0f, 1.0f}, {-140, -150});
     for (int i = 0; i < kCoinPoolSize; ++i) {
         eng::Image* coin = ui_builder::image(scene, "CollectCoin" + std::to_string(i), coinRoot,
-                                             at({0.5f, 0.5f}, {0, 200}, {96, 96}), kGold, "coin");
+                                             at({0.5f, 0.5f}, {0, 200}, {96, 96}), kWhite, "coin");
         coin->raycastTarget = false;
         placeAtRectCentre(coin->gameObject());
         coin->gameObject()->setActive(false);

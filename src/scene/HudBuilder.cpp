@@ -153,7 +153,7 @@ void buildStartPanel(eng::Scene& scene, eng::GameObject* root, UiManager* ui) {
     const StageBar bar = stageBar(scene, "LevelBarStartPanel", panel, {0.5f, 1.0f}, {0, -460});
     ui->levelBarStartPanel = bar.root;
     ui->startBarStageImages = {bar.stage1, bar.stage2, bar.line2, bar.stage3, bar.line3};
-    ui_builder::text(scene, "StartHintText", panel, at({0.5f, 0.0f}, {0, 300}, {860, 90}),
+    ui_builder::text(scene, "StartHintText", panel, at({0.5f, 0.0f}, {0, 560}, {860, 90}),
                      "按住屏幕发射", 56.0f, kSoftText);
     eng::Button* market =
         button(scene, "MarketButton", panel, at({0.0f, 0.0f}, {170, 150}, {220, 220}), kAccent,
@@ -309,7 +309,7 @@ void buildBonusLevelPanel(eng::Scene& scene, eng::GameObject* root, UiManager* u
             ->gameObject();
     ui_builder::text(scene, "BonusLevelTitle", panel, at({0.5f, 0.5f}, {0, 720}, {960, 130}),
                      "奖励关卡完成!", 88.0f, kGold);
-    decor(scene, "BonusCoinIcon", panel, at({0.5f, 0.5f}, {-130, 260}, {150, 150}), kGold, 75.0f,
+    decor(scene, "BonusCoinIcon", panel, at({0.5f, 0.5f}, {-130, 260}, {150, 150}), kWhite, 0.0f,
           kCoinSprite);
     ui->bonusEarnedGoldCountText =
         ui_builder::text(scene, "BonusEarnedGoldCountText", panel,

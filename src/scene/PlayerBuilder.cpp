@@ -22,31 +22,53 @@ namespace {
 // Where the character stands at the start of every level.
 const eng::Vec3 kCharacterBase{0.0f, 1.1f, 0.0f};
 
+// The camera's rest pose behind the character (see buildCameraRig).
+constexpr float kCameraBack = 2.4f;
+constexpr float kCameraHeight = 3.8f;
+constexpr float kCameraPitch = 34.0f;
+
 struct ProjectileLook {
     const char* name;
     const char* mesh;
     eng::Vec3 scale;
     eng::Color color;
+    eng::Vec3 euler{0.0f};  // long projectiles are turned to fly point first along +z
 };
 
 ProjectileLook lookOf(CharFireTypeEnum kind) {
     switch (kind) {
         case CharFireTypeEnum::BALL:
-            return {"ball", "sphere", {0.12f, 0.12f, 0.12f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+            return {"ball", "sphere", {0.13f, 0.13f, 0.13f}, {1.0f, 1.0f, 1.0f, 1.0f}};
         case CharFireTypeEnum::EGG:
-            return {"egg", "sphere", {0.11f, 0.11f, 0.15f}, {1.0f, 0.96f, 0.86f, 1.0f}};
+            return {"egg", "sphere", {0.11f, 0.14f, 0.11f}, {1.0f, 0.96f, 0.86f, 1.0f}};
         case CharFireTypeEnum::SHRUKEN:
-            return {"shruken", "shuriken", {0.16f, 0.16f, 0.03f}, {0.55f, 0.6f, 0.68f, 1.0f}};
+            return {"shruken",
+                    "cube",
+                    {0.15f, 0.15f, 0.03f},
+                    {0.62f, 0.66f, 0.74f, 1.0f},
+                    {0.0f, 0.0f, 45.0f}};
         case CharFireTypeEnum::ARROW:
-            return {"arrow", "arrow", {0.04f, 0.04f, 0.3f}, {0.72f, 0.5f, 0.3f, 1.0f}};
+            return {"arrow",
+                    "cone",
+                    {0.05f, 0.3f, 0.05f},
+                    {0.72f, 0.5f, 0.3f, 1.0f},
+                    {90.0f, 0.0f, 0.0f}};
         case CharFireTypeEnum::STING:
-            return {"sting", "cone", {0.05f, 0.05f, 0.18f}, {0.2f, 0.18f, 0.12f, 1.0f}};
+            return {"sting",
+                    "cone",
+                    {0.06f, 0.18f, 0.06f},
+                    {0.2f, 0.18f, 0.12f, 1.0f},
+                    {90.0f, 0.0f, 0.0f}};
         case CharFireTypeEnum::MINE:
-            return {"mine", "spikedSphere", {0.14f, 0.14f, 0.14f}, {0.25f, 0.25f, 0.28f, 1.0f}};
+            return {"mine", "sphere", {0.14f, 0.14f, 0.14f}, {0.25f, 0.25f, 0.28f, 1.0f}};
         case CharFireTypeEnum::ROCKET:
-            return {"rocket", "capsule", {0.07f, 0.07f, 0.24f}, {0.9f, 0.25f, 0.2f, 1.0f}};
+            return {"rocket",
+                    "capsule",
+                    {0.06f, 0.11f, 0.06f},
+                    {0.9f, 0.25f, 0.2f, 1.0f},
+                    {90.0f, 0.0f, 0.0f}};
     }
-    return {"ball", "sphere", {0.12f, 0.12f, 0.12f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    return {"ball", "sphere", {0.13f, 0.13f, 0.13f}, {1.0f, 1.0f, 1.0f, 1.0f}};
 }
 
 void addRenderer(eng::GameObject* o, const char* mesh, const std::string& materialName,
@@ -59,9 +81,6 @@ void addRenderer(eng::GameObject* o, const char* mesh, const std::string& materi
 
 struct CharacterSpec {
     const char* name;
-    eng::Color body;
-    eng::Color accent;
-    const char* accessoryMesh;
     bool usingIdleAnim;
     bool usingFireAnim;
     bool usingFlyAnim;
@@ -73,111 +92,194 @@ struct CharacterSpec {
 
 // Character i fires projectile kind i.
 const std::array<CharacterSpec, kCharacterCount> kCharacters{{
-    {"Baller",
-     {0.98f, 0.78f, 0.2f, 1},
-     {0.2f, 0.5f, 0.95f, 1},
-     "sphere",
-     true,
-     true,
-     true,
-     false,
-     {0, 0, 0},
-     {0, 0, 0},
-     {0, 0, 0}},
-    {"Chicken",
-     {1.0f, 1.0f, 1.0f, 1},
-     {0.95f, 0.3f, 0.2f, 1},
-     "cone",
-     true,
-     true,
-     true,
-     true,
-     {-12, 0, 0},
-     {-35, 0, 0},
-     {0, 0, 0}},
-    {"Ninja",
-     {0.15f, 0.15f, 0.2f, 1},
-     {0.85f, 0.15f, 0.2f, 1},
-     "box",
-     true,
-     true,
-     true,
-     false,
-     {0, 0, 0},
-     {0, 0, 0},
-     {0, 0, 0}},
-    {"Archer",
-     {0.3f, 0.6f, 0.3f, 1},
-     {0.6f, 0.4f, 0.2f, 1},
-     "torus",
-     true,
-     true,
-     true,
-     true,
-     {0, -8, 0},
-     {-30, 0, 0},
-     {0, 0, 0}},
-    {"Bee",
-     {1.0f, 0.85f, 0.1f, 1},
-     {0.1f, 0.1f, 0.1f, 1},
-     "sphere",
-     true,
-     true,
-     true,
-     true,
-     {15, 0, 0},
-     {-20, 0, 0},
-     {0, 0, 0}},
-    {"Miner",
-     {0.55f, 0.42f, 0.3f, 1},
-     {0.95f, 0.8f, 0.2f, 1},
-     "cylinder",
-     true,
-     true,
-     true,
-     false,
-     {0, 0, 0},
-     {0, 0, 0},
-     {0, 0, 0}},
-    {"Robot",
-     {0.7f, 0.75f, 0.8f, 1},
-     {0.2f, 0.8f, 0.9f, 1},
-     "box",
-     true,
-     true,
-     true,
-     true,
-     {-10, 0, 0},
-     {-45, 0, 0},
-     {0, 0, 0}},
+    {"Baller", true, true, true, false, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    {"Chicken", true, true, true, true, {-12, 0, 0}, {-35, 0, 0}, {0, 0, 0}},
+    {"Ninja", true, true, true, false, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    {"Archer", true, true, true, true, {0, -8, 0}, {-30, 0, 0}, {0, 0, 0}},
+    {"Bee", true, true, true, true, {15, 0, 0}, {-20, 0, 0}, {0, 0, 0}},
+    {"Miner", true, true, true, false, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    {"Robot", true, true, true, true, {-10, 0, 0}, {-45, 0, 0}, {0, 0, 0}},
 }};
+
+// The models are built from primitives about the character's origin (its base point, 1.1
+// above the road's axis): feet on the road at y = kFeetY, about 0.85 tall, facing +z, away
+// from the camera, so each one is told apart by its outline from behind.
+constexpr float kFeetY = -0.58f;
+
+struct ModelKit {
+    eng::Scene& scene;
+    eng::GameObject* model;
+    std::string prefix;
+
+    eng::GameObject* part(const char* name, const char* mesh, eng::Vec3 position, eng::Vec3 scale,
+                          const eng::Color& color, eng::Vec3 euler = {0, 0, 0},
+                          eng::GameObject* parent = nullptr) {
+        eng::GameObject* o = scene.createObject(name, parent ? parent : model);
+        o->setLocalPosition(position);
+        o->setLocalScale(scale);
+        if (euler != eng::Vec3(0.0f))
+            o->setLocalEulerAngles(euler);
+        addRenderer(o, mesh, prefix + name, color);
+        return o;
+    }
+    // Two of the same piece, mirrored across the model's middle.
+    void pair(const char* name, const char* mesh, eng::Vec3 position, eng::Vec3 scale,
+              const eng::Color& color, eng::Vec3 euler = {0, 0, 0}) {
+        part(name, mesh, position, scale, color, euler);
+        part(name, mesh, {-position.x, position.y, position.z}, scale, color,
+             {euler.x, -euler.y, -euler.z});
+    }
+    void feet(const eng::Color& color, float spread = 0.11f) {
+        pair("foot", "sphere", {spread, kFeetY + 0.04f, 0.03f}, {0.13f, 0.08f, 0.17f}, color);
+    }
+};
+
+constexpr eng::Color kInk{0.12f, 0.12f, 0.16f, 1.0f};
+constexpr eng::Color kWhiteBody{0.97f, 0.97f, 0.95f, 1.0f};
+
+void buildBaller(ModelKit& k) {
+    const eng::Color body{0.99f, 0.76f, 0.18f, 1};
+    const eng::Color cap{0.2f, 0.48f, 0.95f, 1};
+    k.feet({0.95f, 0.45f, 0.2f, 1});
+    k.part("body", "sphere", {0, -0.27f, 0}, {0.56f, 0.58f, 0.52f}, body);
+    k.pair("arm", "sphere", {0.28f, -0.27f, 0.04f}, {0.12f, 0.2f, 0.12f}, body, {0, 0, 20});
+    k.part("cap", "sphere", {0, -0.02f, 0}, {0.42f, 0.26f, 0.42f}, cap);
+    k.part("brim", "cylinder", {0, -0.05f, 0.16f}, {0.36f, 0.02f, 0.32f}, cap);
+    k.part("bobble", "sphere", {0, 0.1f, 0}, {0.1f, 0.1f, 0.1f}, kWhiteBody);
+}
+
+void buildChicken(ModelKit& k) {
+    const eng::Color red{0.95f, 0.22f, 0.2f, 1};
+    const eng::Color beak{1.0f, 0.62f, 0.1f, 1};
+    k.pair("leg", "cylinder", {0.08f, kFeetY + 0.1f, 0}, {0.04f, 0.08f, 0.04f}, beak);
+    k.feet(beak, 0.08f);
+    k.part("body", "sphere", {0, -0.26f, 0}, {0.5f, 0.56f, 0.56f}, kWhiteBody);
+    k.part("head", "sphere", {0, 0.02f, 0.05f}, {0.3f, 0.3f, 0.3f}, kWhiteBody);
+    for (int i = 0; i < 3; ++i) {
+        const float z = -0.06f + 0.07f * static_cast<float>(i);
+        k.part("comb", "sphere", {0, 0.18f + (i == 1 ? 0.03f : 0.0f), z}, {0.06f, 0.1f, 0.08f},
+               red);
+    }
+    k.part("beak", "cone", {0, 0.0f, 0.22f}, {0.09f, 0.12f, 0.09f}, beak, {90, 0, 0});
+    k.pair("wing", "sphere", {0.26f, -0.25f, -0.02f}, {0.1f, 0.3f, 0.34f}, {0.93f, 0.93f, 0.9f, 1},
+           {0, 0, 18});
+    k.part("tail", "cone", {0, -0.12f, -0.28f}, {0.2f, 0.22f, 0.1f}, kWhiteBody, {-50, 0, 0});
+}
+
+void buildNinja(ModelKit& k) {
+    const eng::Color suit{0.16f, 0.16f, 0.22f, 1};
+    const eng::Color band{0.9f, 0.14f, 0.2f, 1};
+    k.feet(kInk);
+    k.part("body", "capsule", {0, -0.3f, 0}, {0.36f, 0.21f, 0.3f}, suit);
+    k.part("belt", "cylinder", {0, -0.36f, 0}, {0.38f, 0.03f, 0.32f}, band);
+    k.part("head", "sphere", {0, 0.0f, 0}, {0.34f, 0.32f, 0.33f}, suit);
+    k.part("headband", "cylinder", {0, 0.03f, 0}, {0.355f, 0.035f, 0.345f}, band);
+    k.pair("bandTail", "cube", {0.05f, 0.02f, -0.24f}, {0.04f, 0.03f, 0.22f}, band, {15, 18, 0});
+    k.part("sword", "cube", {0.08f, -0.2f, -0.17f}, {0.05f, 0.5f, 0.03f}, {0.75f, 0.78f, 0.85f, 1},
+           {0, 0, -30});
+    k.part("hilt", "cube", {-0.06f, 0.03f, -0.17f}, {0.07f, 0.14f, 0.05f}, band, {0, 0, -30});
+}
+
+void buildArcher(ModelKit& k) {
+    const eng::Color tunic{0.3f, 0.62f, 0.3f, 1};
+    const eng::Color wood{0.6f, 0.38f, 0.18f, 1};
+    k.feet({0.42f, 0.27f, 0.14f, 1});
+    k.part("body", "capsule", {0, -0.3f, 0}, {0.36f, 0.2f, 0.3f}, tunic);
+    k.part("head", "sphere", {0, 0.0f, 0}, {0.3f, 0.3f, 0.3f}, {1.0f, 0.83f, 0.68f, 1});
+    k.part("hood", "cone", {0, 0.12f, -0.03f}, {0.34f, 0.36f, 0.36f}, tunic, {-12, 0, 0});
+    k.part("quiver", "cylinder", {0.08f, -0.2f, -0.18f}, {0.12f, 0.17f, 0.12f}, wood, {0, 0, -20});
+    for (int i = 0; i < 3; ++i) {
+        const float dx = -0.03f + 0.03f * static_cast<float>(i);
+        k.part("fletching", "cone", {0.16f + dx, 0.02f, -0.18f}, {0.05f, 0.1f, 0.02f},
+               {0.95f, 0.95f, 0.9f, 1}, {0, 0, -20});
+    }
+    k.part("bow", "torus", {-0.27f, -0.25f, 0.05f}, {0.26f, 0.26f, 0.5f}, wood, {0, 90, 0});
+}
+
+void buildBee(ModelKit& k) {
+    const eng::Color yellow{1.0f, 0.84f, 0.1f, 1};
+    k.feet(kInk, 0.09f);
+    eng::GameObject* body = k.part("body", "sphere", {0, -0.3f, 0}, {0.5f, 0.52f, 0.56f}, yellow);
+    for (float y : {-0.12f, 0.14f}) {
+        k.part("stripe", "cylinder", {0, y, 0}, {1.02f, 0.06f, 1.02f}, kInk, {0, 0, 0}, body);
+    }
+    k.part("head", "sphere", {0, -0.0f, 0.04f}, {0.28f, 0.28f, 0.28f}, kInk);
+    k.pair("antenna", "cylinder", {0.07f, 0.17f, 0.04f}, {0.015f, 0.07f, 0.015f}, kInk,
+           {0, 0, -20});
+    k.pair("antennaTip", "sphere", {0.11f, 0.25f, 0.04f}, {0.06f, 0.06f, 0.06f}, yellow);
+    k.pair("wing", "sphere", {0.22f, -0.02f, -0.16f}, {0.3f, 0.4f, 0.06f},
+           {0.85f, 0.95f, 1.0f, 0.75f}, {-20, 30, -30});
+    k.part("stinger", "cone", {0, -0.32f, -0.32f}, {0.09f, 0.14f, 0.09f}, kInk, {-90, 0, 0});
+}
+
+void buildMiner(ModelKit& k) {
+    const eng::Color overall{0.26f, 0.42f, 0.72f, 1};
+    const eng::Color helmet{1.0f, 0.8f, 0.12f, 1};
+    k.feet({0.35f, 0.24f, 0.15f, 1});
+    k.part("body", "capsule", {0, -0.3f, 0}, {0.4f, 0.2f, 0.33f}, overall);
+    k.part("head", "sphere", {0, 0.0f, 0}, {0.3f, 0.3f, 0.3f}, {1.0f, 0.8f, 0.64f, 1});
+    k.part("helmet", "sphere", {0, 0.07f, 0}, {0.36f, 0.24f, 0.36f}, helmet);
+    k.part("helmetBrim", "cylinder", {0, 0.04f, 0}, {0.42f, 0.015f, 0.42f}, helmet);
+    k.part("lamp", "cylinder", {0, 0.1f, 0.17f}, {0.09f, 0.04f, 0.09f}, {1.0f, 1.0f, 0.8f, 1},
+           {90, 0, 0});
+    k.part("backpack", "cube", {0, -0.24f, -0.2f}, {0.3f, 0.3f, 0.14f}, {0.55f, 0.36f, 0.2f, 1});
+    k.part("pickHandle", "cylinder", {0.05f, -0.1f, -0.3f}, {0.03f, 0.26f, 0.03f},
+           {0.6f, 0.42f, 0.24f, 1}, {0, 0, 35});
+    k.part("pickHead", "cube", {-0.08f, 0.1f, -0.3f}, {0.32f, 0.05f, 0.05f},
+           {0.62f, 0.65f, 0.7f, 1}, {0, 0, 35});
+}
+
+void buildRobot(ModelKit& k) {
+    const eng::Color metal{0.74f, 0.79f, 0.86f, 1};
+    const eng::Color glow{0.22f, 0.85f, 0.95f, 1};
+    k.pair("leg", "cube", {0.1f, kFeetY + 0.08f, 0}, {0.1f, 0.16f, 0.12f}, {0.45f, 0.5f, 0.58f, 1});
+    k.part("body", "cube", {0, -0.26f, 0}, {0.44f, 0.4f, 0.34f}, metal);
+    k.part("head", "cube", {0, 0.04f, 0}, {0.34f, 0.24f, 0.3f}, metal);
+    k.part("visor", "cube", {0, 0.05f, 0.14f}, {0.28f, 0.08f, 0.04f}, glow);
+    k.part("antenna", "cylinder", {0, 0.22f, 0}, {0.02f, 0.06f, 0.02f}, {0.45f, 0.5f, 0.58f, 1});
+    k.part("antennaTip", "sphere", {0, 0.3f, 0}, {0.07f, 0.07f, 0.07f}, {1.0f, 0.25f, 0.25f, 1});
+    k.pair("jet", "cylinder", {0.11f, -0.22f, -0.22f}, {0.12f, 0.16f, 0.12f},
+           {0.9f, 0.3f, 0.22f, 1});
+    k.pair("flame", "cone", {0.11f, -0.45f, -0.22f}, {0.09f, 0.14f, 0.09f}, {1.0f, 0.7f, 0.15f, 1},
+           {180, 0, 0});
+}
 
 eng::GameObject* buildModel(eng::Scene& scene, eng::GameObject* character, int id) {
     const CharacterSpec& spec = kCharacters[static_cast<std::size_t>(id)];
     eng::GameObject* model = scene.createObject(spec.name, character);
-    const std::string prefix = std::string(spec.name) + "_";
-
-    eng::GameObject* body = scene.createObject("body", model);
-    body->setLocalPosition({0.0f, -0.35f, 0.0f});
-    body->setLocalScale({0.42f, 0.55f, 0.42f});
-    addRenderer(body, "capsule", prefix + "body", spec.body);
-
-    eng::GameObject* head = scene.createObject("head", model);
-    head->setLocalPosition({0.0f, 0.15f, 0.0f});
-    head->setLocalScale(eng::Vec3(0.34f));
-    addRenderer(head, "sphere", prefix + "head", spec.body);
-
-    eng::GameObject* accessory = scene.createObject("accessory", model);
-    accessory->setLocalPosition({0.0f, 0.36f, 0.02f});
-    accessory->setLocalScale({0.2f, 0.12f, 0.2f});
-    addRenderer(accessory, spec.accessoryMesh, prefix + "accent", spec.accent);
+    ModelKit kit{scene, model, std::string(spec.name) + "_"};
+    switch (id) {
+        case 0:
+            buildBaller(kit);
+            break;
+        case 1:
+            buildChicken(kit);
+            break;
+        case 2:
+            buildNinja(kit);
+            break;
+        case 3:
+            buildArcher(kit);
+            break;
+        case 4:
+            buildBee(kit);
+            break;
+        case 5:
+            buildMiner(kit);
+            break;
+        default:
+            buildRobot(kit);
+            break;
+    }
 
     // The projectile in hand, so the shop preview shows what the character fires.
     const ProjectileLook look = lookOf(static_cast<CharFireTypeEnum>(id));
     eng::GameObject* weapon = scene.createObject("weapon", model);
-    weapon->setLocalPosition({0.18f, -0.12f, 0.22f});
+    weapon->setLocalPosition({0.2f, -0.14f, 0.2f});
     weapon->setLocalScale(look.scale);
-    addRenderer(weapon, look.mesh, prefix + look.name, look.color);
+    if (look.euler != eng::Vec3(0.0f))
+        weapon->setLocalEulerAngles(look.euler);
+    addRenderer(weapon, look.mesh, kit.prefix + look.name, look.color);
 
     auto* animator = model->addComponent<eng::Animator>();
     auto* option = model->addComponent<CharacterOption>();
@@ -198,11 +300,13 @@ eng::GameObject* buildCameraRig(eng::Scene& scene) {
     eng::GameObject* rig = scene.createObject("cameraContainer");
     rig->setPosition(kCharacterBase);
     // The rig is turned by the intro to (270, 0, 0); the camera's own pose undoes that, so
-    // at rest it sits 1.5 above and 6 behind the character, looking down the road.
+    // at rest it sits kCameraHeight above and kCameraBack behind the character, pitched down
+    // kCameraPitch: the character stands small at the foot of the screen and the stage in
+    // play fills its upper middle, the next ones further up the road.
     rig->setLocalEulerAngles({270.0f, 0.0f, 0.0f});
     eng::GameObject* camera = scene.createObject("Main Camera", rig);
-    camera->setLocalPosition({0.0f, 6.0f, 1.5f});
-    camera->setLocalEulerAngles({100.0f, 0.0f, 0.0f});
+    camera->setLocalPosition({0.0f, kCameraBack, kCameraHeight});
+    camera->setLocalEulerAngles({90.0f + kCameraPitch, 0.0f, 0.0f});
     return rig;
 }
 
@@ -213,6 +317,8 @@ eng::Template makeBallTemplate(CharFireTypeEnum kind) {
         const ProjectileLook look = lookOf(kind);
         eng::GameObject* o = scene.createObject(std::string("ball_") + look.name);
         o->setLocalScale(look.scale);
+        if (look.euler != eng::Vec3(0.0f))
+            o->setLocalEulerAngles(look.euler);
         addRenderer(o, look.mesh, std::string("ball_") + look.name, look.color);
         o->addComponent<Ball>();
         return o;
@@ -224,6 +330,8 @@ eng::Template makeBouncingBallTemplate(CharFireTypeEnum kind) {
         const ProjectileLook look = lookOf(kind);
         eng::GameObject* o = scene.createObject(std::string("pball_") + look.name);
         o->setLocalScale(look.scale);
+        if (look.euler != eng::Vec3(0.0f))
+            o->setLocalEulerAngles(look.euler);
         addRenderer(o, look.mesh, std::string("pball_") + look.name, look.color);
         auto* body = o->addComponent<eng::RigidBody>();
         body->mass = 1.0f;

@@ -27,7 +27,6 @@ constexpr eng::Color kGreen{0.3f, 0.78f, 0.45f, 1.0f};
 // Drawn under the picture, so the chosen item glows.
 constexpr eng::Color kSelectedGlow{0.3f, 0.78f, 0.45f, 0.45f};
 constexpr eng::Color kMarker{0.95f, 0.25f, 0.3f, 1.0f};
-constexpr eng::Color kCoin{1.0f, 0.82f, 0.22f, 1.0f};
 
 constexpr const char* kTabActive = "tab_active";
 constexpr const char* kTabInactive = "tab_inactive";
@@ -93,7 +92,7 @@ MarketItem* buildItem(eng::Scene& scene, eng::GameObject* grid, int slot,
     item->buyLayerBtn = button(scene, name + "BuyBtn", cell, at({0.5f, 0.0f}, {0, 60}, {250, 80}),
                                kAccent, "", 0.0f);
     ui_builder::image(scene, name + "CoinIcon", item->buyLayerBtn,
-                      at({0.0f, 0.5f}, {45, 0}, {50, 50}), kCoin, "coin");
+                      at({0.0f, 0.5f}, {45, 0}, {50, 50}), kWhite, "coin");
     item->costTxt =
         ui_builder::text(scene, name + "CostText", item->buyLayerBtn,
                          at({0.5f, 0.5f}, {25, 0}, {170, 70}), std::to_string(record.cost), 44.0f);
@@ -179,8 +178,8 @@ Shop build(eng::Scene& scene, eng::GameObject* canvas, eng::GameObject* managers
     // The coin counter stays on screen over every panel.
     eng::GameObject* counter = ui_builder::element(scene, "CoinCounter", canvas,
                                                    at({1.0f, 1.0f}, {-200, -120}, {320, 100}));
-    ui_builder::image(scene, "CoinCounterIcon", counter, at({0.0f, 0.5f}, {50, 0}, {80, 80}), kCoin,
-                      "coin");
+    ui_builder::image(scene, "CoinCounterIcon", counter, at({0.0f, 0.5f}, {50, 0}, {80, 80}),
+                      kWhite, "coin");
     out.goldText = ui_builder::text(scene, "GoldText", counter,
                                     at({0.5f, 0.5f}, {40, 0}, {220, 90}), "", 60.0f);
     out.goldText->align = eng::Text::Align::Left;

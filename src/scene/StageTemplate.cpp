@@ -15,6 +15,10 @@ namespace {
 constexpr int kParts = 36;
 constexpr int kPiecesPerGroup = 2;
 constexpr float kBonusPartHeight = 0.78f;
+// Radius of the ring frame's tube centre, outside the glass (1.22) and obstacles.
+constexpr float kHalkaRadius = 1.4f;
+// The stage's medallion until a bonus level puts its own picture there.
+constexpr const char* kStagePicture = "stage_badge";
 
 struct PieceLook {
     const char* mesh;
@@ -73,6 +77,11 @@ void addBrokenParts(eng::Scene& scene, eng::GameObject* ring, float degreesPerPa
         for (int k = 0; k < kPiecesPerGroup; ++k) {
             eng::GameObject* piece = scene.createObject("piece" + std::to_string(k), group);
             const float in = look.innerRadius + band * static_cast<float>(k);
+            // The shard mesh is 8 degrees by 0.3 by 0.25 about its own middle: fit it to its
+            // band of the part.
+            piece->setLocalPosition({0.0f, in + band * 0.5f - kLineOfFireRadius, 0.0f});
+            piece->setLocalScale(
+                {look.arcDegrees / 8.0f * (in + band * 0.5f), band / 0.3f, look.depth / 0.25f});
             addRenderer(piece, "glassShard", material);
             addShape(piece, {"glassShard", in, in + band, look.arcDegrees, look.depth});
             piece->setActive(false);
@@ -113,10 +122,12 @@ const BlockStartTransformInfo kGlassRingNormal{{0.0f, 0.0f, kGlassRingZ}, {1.0f,
 const BlockStartTransformInfo kGlassRingMap{{0.0f, 0.0f, kGlassRingZ}, {1.0f, 1.0f, 1.25f}};
 
 constexpr PieceLook kNormalGlass{"innerGlassPart", 0.78f, 1.22f, kPartArcDegrees, 0.3f};
-constexpr PieceLook kMapGlass{"mapGlassPart", 0.0f, 1.22f, kPartArcDegrees, 0.3f};
-constexpr PieceLook kHexGlass{"hexGlassPart", 0.8f, 1.2f, kPartArcDegrees, 0.34f};
-constexpr PieceLook kCrystalGlass{"crystalGlassPart", 0.74f, 1.26f, kPartArcDegrees, 0.26f};
-constexpr PieceLook kObstacle{"obstacle", 0.84f, 1.16f, kObstacleArcDegrees, 0.2f};
+// Map parts keep a hole for the road; their picture repeats across the ring.
+constexpr PieceLook kMapGlass{"mapGlassPart", 0.64f, 1.22f, kPartArcDegrees, 0.3f};
+// Skins differ in outline: a chunky deep tube, and a wide thin blade of crystal.
+constexpr PieceLook kHexGlass{"hexGlassPart", 0.84f, 1.16f, kPartArcDegrees, 0.5f};
+constexpr PieceLook kCrystalGlass{"crystalGlassPart", 0.66f, 1.3f, kPartArcDegrees, 0.18f};
+constexpr PieceLook kObstacle{"obstacle", 0.7f, 1.32f, kObstacleArcDegrees, 0.24f};
 constexpr PieceLook kBonusPart{"bonusPart", 0.78f, 1.22f, kPartArcDegrees, 0.3f};
 
 }  // namespace
@@ -139,15 +150,20 @@ eng::Template makeStageTemplate() {
         auto* bc = root->addComponent<BlockController>();
 
         bc->halka = scene.createObject("halka", root);
+        // A round tube just outside the glass and the obstacles, framing the stage.
         bc->halka->setLocalPosition({0.0f, 0.0f, kGlassRingZ});
-        addRenderer(bc->halka, "halka",
-                    eng::makeMaterial("halkaMaterial", {0.95f, 0.35f, 0.45f, 1.0f}));
-        addShape(bc->halka, {"halka", 1.3f, 1.42f, 360.0f, 0.4f});
+        addRenderer(
+            bc->halka,
+            eng::mesh_names::ringPart(360.0f, kHalkaRadius - 0.05f, kHalkaRadius + 0.05f, 0.16f),
+            eng::makeMaterial("halkaMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "obstacle"));
+        addShape(bc->halka, {"halka", kHalkaRadius - 0.05f, kHalkaRadius + 0.05f, 360.0f, 0.16f});
 
-        bc->mapLevelMaterial = eng::makeMaterial("mapLevelMaterial", {1, 1, 1, 1}, "mapGlass");
+        bc->mapLevelMaterial =
+            eng::makeMaterial("mapLevelMaterial", {1.35f, 1.35f, 1.35f, 1.0f}, "map");
         bc->mapLevelMaterial->setTexture("_FillTex", "");
-        bc->mapLevelImitatorMaterial =
-            eng::makeMaterial("mapLevelImitatorMaterial", {1, 1, 1, 1}, "unlit");
+        // One material plays both roles: the map shader draws its main texture, which the
+        // stage makes equal to the map picture it puts in "_FillTex".
+        bc->mapLevelImitatorMaterial = bc->mapLevelMaterial;
 
         bc->innerCircle_slice_mesh_normal =
             buildInnerRing(scene, root, "innerCircle_slice_mesh_normal", kNormalGlass,
@@ -168,7 +184,7 @@ eng::Template makeStageTemplate() {
         eng::GameObject* outer = scene.createObject("outerCircleType1", root);
         bc->outerCircleType1 = addRingComponent(outer, obstaclePlace, obstaclePlace);
         const eng::MaterialPtr obstacleMaterial =
-            eng::makeMaterial("obstacleMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "fill");
+            eng::makeMaterial("obstacleMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "obstacle");
         for (int j = 0; j < kOuterSlotCount; ++j) {
             eng::GameObject* slot =
                 addPiece(scene, outer, "obstacle" + std::to_string(j),
@@ -181,8 +197,13 @@ eng::Template makeStageTemplate() {
         const BlockStartTransformInfo bonusPlace{{0.0f, 0.0f, kGlassRingZ}, {1.0f, 1.0f, 1.0f}};
         eng::GameObject* bonus = scene.createObject("bonusCircle", root);
         bc->bonusCircle = addRingComponent(bonus, bonusPlace, bonusPlace);
+        // Warm amber glass, so the golds inside glow through it.
         const eng::MaterialPtr bonusMaterial =
-            eng::makeMaterial("bonusPartMaterial", {1.0f, 1.0f, 1.0f, 0.85f}, "glass");
+            eng::makeMaterial("bonusPartMaterial", {1.0f, 0.7f, 0.2f, 0.6f}, "glass");
+        bonusMaterial->colors["_FillColor"] = {1.0f, 0.66f, 0.16f, 1.0f};
+        bonusMaterial->colors["_RimColor"] = {1.0f, 0.86f, 0.45f, 1.0f};
+        bonusMaterial->setFloat("_Opacity", 0.6f);
+        bonusMaterial->setFloat("_Gloss", 1.2f);
         for (int i = 0; i < kBonusSlotCount; ++i) {
             eng::GameObject* part =
                 addPiece(scene, bonus, "bonusPart" + std::to_string(i),
@@ -195,11 +216,15 @@ eng::Template makeStageTemplate() {
                           bc->outerCircleType1, bc->bonusCircle})
             b->blockController = bc;
 
+        // The bonus picture: a medallion standing on top of the ring frame, so it never hides
+        // the rings or the road through them.
         eng::GameObject* picture = scene.createObject("p1", root);
-        picture->setLocalPosition({0.0f, 0.0f, kGlassRingZ + 0.3f});
-        picture->setLocalScale({2.4f, 2.4f, 1.0f});
-        bc->p1 = addRenderer(picture, "quad",
-                             eng::makeMaterial("bonusPictureMaterial", {1, 1, 1, 1}, "unlit"));
+        picture->setLocalPosition({0.0f, kHalkaRadius + 0.3f, kGlassRingZ});
+        picture->setLocalScale({0.5f, 0.5f, 1.0f});
+        auto pictureMaterial =
+            eng::makeMaterial("bonusPictureMaterial", {1.0f, 1.0f, 1.0f, 0.99f}, "unlit");
+        pictureMaterial->texture = kStagePicture;
+        bc->p1 = addRenderer(picture, "quad", pictureMaterial);
 
         bc->explosionPosition = scene.createObject("explosionPosition", root);
         bc->explosionPosition->setLocalPosition({0.0f, kLineOfFireRadius, kContactPlaneZ});
@@ -210,8 +235,10 @@ eng::Template makeStageTemplate() {
 eng::Template makeGoldTemplate() {
     return [](eng::Scene& scene) {
         eng::GameObject* gold = scene.createObject("gold");
-        addRenderer(gold, "gold", eng::makeMaterial("goldMaterial", {1.0f, 0.8f, 0.2f, 1.0f}));
-        gold->setLocalScale({0.18f, 0.18f, 0.06f});
+        // A gold bead in the middle of its part, standing out of the glass on both faces.
+        addRenderer(gold, eng::mesh_names::kSphere,
+                    eng::makeMaterial("goldMaterial", {1.0f, 0.78f, 0.16f, 1.0f}));
+        gold->setLocalScale({0.15f, 0.15f, 0.36f});
         return gold;
     };
 }
