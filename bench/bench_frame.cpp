@@ -1,12 +1,10 @@
 // The headless frame in steady play, and the heap allocations it makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -18,26 +16,6 @@
 #include "player/BallPool.h"
 #include "player/Player.h"
 #include "scene/GameScene.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Every heap allocation of the process passes through here. GCC takes the malloc/free pair
-// of a replaced operator new/delete for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -120,9 +98,9 @@ void BM_SteadyPlayFrame(benchmark::State& state) {
         state.PauseTiming();
         recycle();
         state.ResumeTiming();
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = allocationCount();
         g.frame();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += allocationCount() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = benchmark::Counter(

@@ -4,11 +4,10 @@
 // driver's mallocs are not counted).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
+#include "AllocationCounter.h"
 #include "SampleScene.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
@@ -17,26 +16,6 @@
 #include "engine/window/Window.h"
 #include "levels/ContentLoader.h"
 #include "scene/GameScene.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Every operator new of the process passes through here. GCC takes the malloc/free pair
-// of a replaced operator new/delete for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -63,13 +42,13 @@ void renderFrames(benchmark::State& state, eng::Scene& scene) {
     long long frames = 0;
     for (auto _ : state) {
         scene.step(1.0f / 60.0f);
-        const long long before = gAllocations.load(std::memory_order_relaxed);
+        const long long before = allocationCount();
         const auto start = std::chrono::steady_clock::now();
         g.renderer.render(scene, g.window.drawableWidth(), g.window.drawableHeight());
         const auto end = std::chrono::steady_clock::now();
         // The first frames make meshes, glyphs and buffers; count the steady ones.
         if (++frames > 10)
-            allocations += gAllocations.load(std::memory_order_relaxed) - before;
+            allocations += allocationCount() - before;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         glFinish();
     }
