@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kReady = 2.5 + 0.75 + 1.0 + 2.0;
-
 // Failure, second chance and bonus completion as the game manager runs them.
 class Completion : public GameFixture {
   protected:
@@ -34,10 +32,9 @@ class Completion : public GameFixture {
         runUntil(kReady);
         gm = game.gameManager;
         ASSERT_EQ(gm->gameState, GameState::READY_FOR_SHOOT);
-        scene->find("DragToStart")->getComponent<eng::PointerDownArea>()->pointerDown();
+        touchStartArea();
         ASSERT_EQ(gm->gameState, GameState::INGAME);
     }
-    void runFor(double seconds) { runUntil(scene->clock().time() + seconds); }
     static int sent(const std::string& message) {
         const auto& all = SendMsgAndroidUtil::sentMessages();
         return static_cast<int>(std::count(all.begin(), all.end(), message));

@@ -64,9 +64,6 @@ class GameFlow : public GameFixture {
         runUntil(kIntroEnds + 2.0);
         ASSERT_EQ(game.gameManager->gameState, GameState::READY_FOR_SHOOT);
     }
-    void touchStartArea() {
-        scene->find("DragToStart")->getComponent<eng::PointerDownArea>()->pointerDown();
-    }
     int countLines(const std::string& line) const {
         int n = 0;
         for (const auto& l : eng::Log::lines())

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kReady = 2.5 + 0.75 + 1.0 + 2.0;
-
 // Shots resolved against the real stage: the obstacle ring's slots and the inner ring's parts.
 class ShotFlow : public GameFixture {
   protected:
@@ -27,7 +25,7 @@ class ShotFlow : public GameFixture {
         runUntil(kReady);
         gm = game.gameManager;
         ASSERT_EQ(gm->gameState, GameState::READY_FOR_SHOOT);
-        scene->find("DragToStart")->getComponent<eng::PointerDownArea>()->pointerDown();
+        touchStartArea();
         ASSERT_EQ(gm->gameState, GameState::INGAME);
         bc = gm->getCurrentBlockController();
         ASSERT_NE(bc, nullptr);
@@ -52,7 +50,6 @@ class ShotFlow : public GameFixture {
         return ball;
     }
     void shoot() { gm->CheckForCollision(0.0f, aBall(), {}); }
-    void runFor(double seconds) { runUntil(scene->clock().time() + seconds); }
     void click(const char* name) {
         eng::GameObject* o = scene->find(name);
         ASSERT_NE(o, nullptr) << name;

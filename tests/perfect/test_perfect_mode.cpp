@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kReady = 2.5 + 0.75 + 1.0 + 2.0;
 // doPerfect to the end of the freeze: particle flight, fill, thaw.
 constexpr double kFreezeSeconds = 0.25 + 0.9 + 1.0;
 constexpr double kFastShootSeconds = 1.3;

@@ -12,7 +12,6 @@
 // The whole scene, taken into play: the first stage is ready and the state is INGAME.
 class PlayerFixture : public GameFixture {
   protected:
-    static constexpr double kReady = 2.5 + 0.75 + 1.0 + 2.0;
     // A point well inside the shooting area of a 1080 x 1920 screen.
     static constexpr float kX = 540.0f;
     static constexpr float kY = 600.0f;

@@ -21,7 +21,6 @@ class RingFixture : public GameFixture {
         gm = game.gameManager;
         bc = gm->blockControllerList.front();
     }
-    void runFor(double seconds) { runUntil(scene->clock().time() + seconds); }
 
     // Arranges stage object 0 as station `station` of a level made of `info`, plays its intro
     // to the end and opens play.

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "engine/ui/PointerDownArea.h"
 #include "levels/ContentLoader.h"
 
 const LevelContent& GameFixture::shippedContent() {
@@ -69,6 +70,12 @@ void GameFixture::step(int frames) {
 void GameFixture::runUntil(double seconds) {
     while (scene->clock().time() + 1e-9 < seconds)
         step();
+}
+
+void GameFixture::touchStartArea() {
+    eng::GameObject* area = scene->find("DragToStart");
+    ASSERT_NE(area, nullptr);
+    area->getComponent<eng::PointerDownArea>()->pointerDown();
 }
 
 bool GameFixture::logged(const std::string& line) const {

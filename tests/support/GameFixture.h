@@ -22,8 +22,14 @@ class GameFixture : public ::testing::Test {
     void step(int frames = 1);
     // Steps until the game time reaches `seconds`.
     void runUntil(double seconds);
+    void runFor(double seconds) { runUntil(scene->clock().time() + seconds); }
+    // The touch on the start area, as the player gives it when the game is ready.
+    void touchStartArea();
     bool logged(const std::string& line) const;
     bool loggedContaining(const std::string& part) const;
+
+    // Loading, camera intro and the first fan-out are over by then.
+    static constexpr double kReady = 2.5 + 0.75 + 1.0 + 2.0;
 
     float dt = 1.0f / 60.0f;
     SceneConfig config;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr double kReady = 2.5 + 0.75 + 1.0 + 2.0;
-
 // The panel flows of play, driven through the scene's buttons by name as the input script does.
 class PanelFlow : public GameFixture {
   protected:
@@ -45,7 +43,7 @@ class PanelFlow : public GameFixture {
     }
     void toInPlay() {
         toReady();
-        scene->find("DragToStart")->getComponent<eng::PointerDownArea>()->pointerDown();
+        touchStartArea();
         ASSERT_EQ(gm->gameState, GameState::INGAME);
     }
     void click(const std::string& name) {
@@ -56,7 +54,6 @@ class PanelFlow : public GameFixture {
         EXPECT_TRUE(b->click()) << name << " is not pressable";
     }
     bool shown(eng::GameObject* o) const { return o->activeInHierarchy(); }
-    void runFor(double seconds) { runUntil(scene->clock().time() + seconds); }
     // Stands in for the host answering the rewarded request with the reward.
     void hostGrantsReward(const std::string& key) {
         ReciveAndroidMsgUtil* receiver = ReciveAndroidMsgUtil::Instance();
@@ -76,7 +73,7 @@ TEST_F(PanelFlow, StartPanelThenInPlayPanel) {
     EXPECT_EQ(ui->levelTxtOnStartPanel->text, "关卡 1");
     EXPECT_EQ(ui->gameOverLevelText->text, "关卡1");
 
-    scene->find("DragToStart")->getComponent<eng::PointerDownArea>()->pointerDown();
+    touchStartArea();
     EXPECT_FALSE(shown(ui->startPanel));
     EXPECT_TRUE(shown(ui->gamePanel));
     EXPECT_FALSE(ui->isAnyPanelActive());
