@@ -41,6 +41,12 @@ constexpr const char* kBonus3FillSprite = "ui/bonus_bar_3_fill";
 constexpr const char* kShineSprite = "ui/shine";
 constexpr const char* kCoinSprite = "ui/coin";
 
+// The level caption and the stage bar stand at the same place on the start panel and in
+// play, so nothing jumps when play starts; the score sits below them.
+constexpr float kLevelCaptionY = -150.0f;
+constexpr float kStageBarY = -260.0f;
+constexpr float kScoreY = -390.0f;
+
 // Where the shop body waits below the screen.
 constexpr float kMarketHiddenY = -1640.0f;
 
@@ -148,9 +154,10 @@ void buildStartPanel(eng::Scene& scene, eng::GameObject* root, UiManager* ui) {
     eng::GameObject* panel = ui_builder::element(scene, "StartPanel", root, fill());
     ui->startPanel = panel;
     ui->levelTxtOnStartPanel =
-        ui_builder::text(scene, "StartLevelText", panel, at({0.5f, 1.0f}, {0, -330}, {760, 120}),
-                         "关卡 1", 84.0f, kWhite);
-    const StageBar bar = stageBar(scene, "LevelBarStartPanel", panel, {0.5f, 1.0f}, {0, -460});
+        ui_builder::text(scene, "StartLevelText", panel,
+                         at({0.5f, 1.0f}, {0, kLevelCaptionY}, {600, 90}), "关卡 1", 64.0f, kWhite);
+    const StageBar bar =
+        stageBar(scene, "LevelBarStartPanel", panel, {0.5f, 1.0f}, {0, kStageBarY});
     ui->levelBarStartPanel = bar.root;
     ui->startBarStageImages = {bar.stage1, bar.stage2, bar.line2, bar.stage3, bar.line3};
     ui_builder::text(scene, "StartHintText", panel, at({0.5f, 0.0f}, {0, 560}, {860, 90}),
@@ -167,7 +174,8 @@ void buildStartPanel(eng::Scene& scene, eng::GameObject* root, UiManager* ui) {
 
 void buildGamePanelParts(eng::Scene& scene, eng::GameObject* gamePanel, UiManager* ui) {
     ui->gamePanel = gamePanel;
-    const StageBar bar = stageBar(scene, "LevelBarGamePanel", gamePanel, {0.5f, 1.0f}, {0, -400});
+    const StageBar bar =
+        stageBar(scene, "LevelBarGamePanel", gamePanel, {0.5f, 1.0f}, {0, kStageBarY});
     ui->levelBarGamePanel = bar.root;
     ui->stage_1_image = bar.stage1;
     ui->stage_2_image = bar.stage2;
@@ -385,13 +393,17 @@ Hud buildHud(eng::Scene& scene, eng::GameObject* canvas) {
     buildStartPanel(scene, hud.uiObject, ui);
     eng::GameObject* gamePanel = ui_builder::element(scene, "GamePanel", hud.uiObject, fill());
     hud.levelText =
-        ui_builder::text(scene, "LevelText", gamePanel, at({0.5f, 1.0f}, {0, -150}, {600, 90}),
-                         "关卡 1", 64.0f, kWhite);
-    hud.scoreText = ui_builder::text(scene, "ScoreText", gamePanel,
-                                     at({0.5f, 1.0f}, {0, -260}, {600, 120}), "", 110.0f, kWhite);
+        ui_builder::text(scene, "LevelText", gamePanel,
+                         at({0.5f, 1.0f}, {0, kLevelCaptionY}, {600, 90}), "关卡 1", 64.0f, kWhite);
+    hud.scoreText =
+        ui_builder::text(scene, "ScoreText", gamePanel, at({0.5f, 1.0f}, {0, kScoreY}, {600, 140}),
+                         "", 120.0f, kWhite);
+    // The best score under the coin counter, with its caption so it never reads as a stray number.
+    ui_builder::text(scene, "BestScoreCaption", gamePanel,
+                     at({1.0f, 1.0f}, {-170, -215}, {240, 50}), "最高分", 36.0f, kSoftText);
     hud.bestScoreText =
         ui_builder::text(scene, "BestScoreText", gamePanel,
-                         at({1.0f, 1.0f}, {-150, -150}, {240, 70}), "0", 48.0f, kWhite);
+                         at({1.0f, 1.0f}, {-170, -270}, {240, 64}), "0", 48.0f, kWhite);
     buildGamePanelParts(scene, gamePanel, ui);
     buildBonusCaption(scene, hud.uiObject, ui);
     hud.bonusBar = buildLevelCompletedPanel(scene, hud.uiObject, ui);

@@ -169,21 +169,15 @@ bool Renderer::init(std::string& error) {
         return false;
 
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uModel"),
-           u(meshProgram_, "uViewProjection"),
-           u(meshProgram_, "uNormalMatrix"),
-           u(meshProgram_, "uMapSpace"),
-           u(meshProgram_, "uKind"),
-           u(meshProgram_, "uColor"),
-           u(meshProgram_, "uColor2"),
-           u(meshProgram_, "uParams"),
-           u(meshProgram_, "uCameraPosition"),
-           u(meshProgram_, "uLightDirection"),
-           u(meshProgram_, "uTexture"),
-           u(meshProgram_, "uHasTexture"),
-           u(meshProgram_, "uFog"),
-           u(meshProgram_, "uFogRange"),
-           u(meshProgram_, "uShadowColor"),
+    mu_ = {u(meshProgram_, "uModel"),          u(meshProgram_, "uViewProjection"),
+           u(meshProgram_, "uNormalMatrix"),   u(meshProgram_, "uMapSpace"),
+           u(meshProgram_, "uKind"),           u(meshProgram_, "uColor"),
+           u(meshProgram_, "uColor2"),         u(meshProgram_, "uParams"),
+           u(meshProgram_, "uCameraPosition"), u(meshProgram_, "uLightDirection"),
+           u(meshProgram_, "uTexture"),        u(meshProgram_, "uHasTexture"),
+           u(meshProgram_, "uSkyTop"),         u(meshProgram_, "uSkyBottom"),
+           u(meshProgram_, "uSkyLines"),       u(meshProgram_, "uSkyFrame"),
+           u(meshProgram_, "uFogRange"),       u(meshProgram_, "uShadowColor"),
            u(meshProgram_, "uLighting")};
     bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
            u(backgroundProgram_, "uLines")};
@@ -410,10 +404,14 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     std::sort(translucent_.begin(), translucent_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
-    const Color fog = drawBackground(background);
+    const Sky sky = drawBackground(background);
 
     glUseProgram(meshProgram_);
-    setColor(mu_.fog, fog);
+    setColor(mu_.skyTop, sky.top);
+    setColor(mu_.skyBottom, sky.bottom);
+    glUniform2f(mu_.skyLines, sky.lineBottom, sky.lineTop);
+    glUniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
+                static_cast<float>(viewport_.height));
     glUniform2f(mu_.fogRange, fogStart, fogEnd);
     glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
@@ -473,7 +471,7 @@ Mat4 Renderer::posed(const GameObject* object) const {
     return Mat4(1.0f);
 }
 
-Color Renderer::drawBackground(const Material* material) {
+Renderer::Sky Renderer::drawBackground(const Material* material) {
     Color top = defaultGradientTop;
     Color bottom = defaultGradientBottom;
     float lineBottom = 0.0f;
@@ -495,8 +493,7 @@ Color Renderer::drawBackground(const Material* material) {
     glBindVertexArray(unitQuadVao_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats_.drawCalls;
-    // The horizon sits about the middle of the screen.
-    return glm::mix(bottom, top, 0.5f);
+    return {top, bottom, lineBottom, lineTop};
 }
 
 void Renderer::drawMesh(const DrawItem& item) {

@@ -113,7 +113,11 @@ class Renderer {
     void makeEdges(const std::string& name);
     unsigned int texture(const std::string& name);
     // Returns the colour that far objects fade to.
-    Color drawBackground(const Material* material);
+    struct Sky {
+        Color top, bottom;
+        float lineBottom, lineTop;  // fractions of the viewport height
+    };
+    Sky drawBackground(const Material* material);
     void drawMesh(const DrawItem& item);
     void drawParticles(const Mat4& view, const Mat4& viewProjection);
     void drawUi(Scene& scene);
@@ -153,8 +157,8 @@ class Renderer {
     std::uint64_t atlasVersion_ = 0;
     struct MeshUniforms {
         int model, viewProjection, normalMatrix, mapSpace, kind, color, color2, params,
-            cameraPosition, lightDirection, texture, hasTexture, fog, fogRange, shadowColor,
-            lighting;
+            cameraPosition, lightDirection, texture, hasTexture, skyTop, skyBottom, skyLines,
+            skyFrame, fogRange, shadowColor, lighting;
     } mu_{};
     struct BackgroundUniforms {
         int top, bottom, lines;

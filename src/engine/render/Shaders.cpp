@@ -67,7 +67,10 @@ uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;  // towards the light
 uniform sampler2D uTexture;
 uniform bool uHasTexture;
-uniform vec4 uFog;        // colour of the far distance
+uniform vec4 uSkyTop;     // the sky gradient behind the scene, as the background draws it
+uniform vec4 uSkyBottom;
+uniform vec2 uSkyLines;   // bottom, top as fractions of the viewport height
+uniform vec2 uSkyFrame;   // viewport bottom and height in window pixels
 uniform vec2 uFogRange;   // start, end in metres from the camera
 uniform vec4 uShadowColor;  // tints the side turned from the light; white: no tint
 uniform vec2 uLighting;     // ambient (lightmap) opacity, shadow falloff (0 hard .. 1 soft)
@@ -82,6 +85,16 @@ vec3 lit(vec3 base, vec3 n, vec3 v) {
     float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.2;
     vec3 tint = mix(uShadowColor.rgb, vec3(1.0), diffuse);
     return base * tint * (hemi * 0.62 + 0.4 * diffuse) + spec;
+}
+
+// Far things dissolve into the very sky behind them, so distance never shows as a band
+// of one flat colour across the gradient.
+vec3 fogged(vec3 rgb) {
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
+    float y = (gl_FragCoord.y - uSkyFrame.x) / max(uSkyFrame.y, 1.0);
+    float t = clamp((y - uSkyLines.x) / max(uSkyLines.y - uSkyLines.x, 0.0001), 0.0, 1.0);
+    t = t * t * (3.0 - 2.0 * t);
+    return mix(rgb, mix(uSkyBottom.rgb, uSkyTop.rgb, t), fog);
 }
 
 // Distance in pixels to the nearest edge of the uv square, for crisp outlines of parts.
@@ -125,8 +138,7 @@ void main() {
         body = mix(body, body * 1.18 + 0.05, vUv.y);
         vec3 rgb = body + uColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
         float alpha = clamp(uParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
-        float fogGlass = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
-        fragColor = vec4(mix(min(rgb, vec3(1.0)), uFog.rgb, fogGlass), alpha);
+        fragColor = vec4(fogged(min(rgb, vec3(1.0))), alpha);
         return;
     }
     if (uKind == 2) {
@@ -145,8 +157,7 @@ void main() {
     if (uKind == 5 || uKind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
     else rgb += vec3(0.1) * fresnel;
     // Far stages fade into the sky, which keeps the one in play clear.
-    float fog = smoothstep(uFogRange.x, uFogRange.y, length(uCameraPosition - vWorld));
-    fragColor = vec4(mix(rgb, uFog.rgb, fog), base.a);
+    fragColor = vec4(fogged(rgb), base.a);
 }
 )";
 
