@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "core/GameManager.h"
 #include "engine/Animator.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiLayout.h"
 #include "player/PerfectManager.h"
+#include "rings/BlockController.h"
 #include "scene/UiBuilder.h"
 #include "ui/BonusParticleAnimator.h"
 #include "ui/CoinCollectAnimationController.h"
@@ -22,6 +24,50 @@ constexpr int kCoinPoolSize = 10;
 constexpr int kParticlePictures = 6;
 constexpr eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr eng::Color kIce{0.55f, 0.85f, 1.0f, 1.0f};
+constexpr eng::Color kFrost{0.82f, 0.95f, 1.0f, 1.0f};
+// Just inside the ring frame, over the obstacles.
+constexpr float kFrostRadius = 1.3f;
+
+// Keeps frost sparkling round the stopped obstacle ring from the moment the freeze lands there
+// until the mode ends, thaw included; the last sparkles fade out after it.
+class FreezeFrost : public eng::Component {
+  public:
+    eng::ParticleSystem* frost = nullptr;
+
+  protected:
+    void update() override {
+        if (!frost)
+            return;
+        PerfectManager* perfect = PerfectManager::instance;
+        eng::ParticleSystem* flight = perfect ? perfect->frozenParticleSystem : nullptr;
+        if (!flight || !perfect->isInPerfecMode || perfect->perfectType != PerfectType::FREEZE) {
+            inFlight_ = false;
+            if (frost->isPlaying())
+                frost->stop();
+            return;
+        }
+        // The flight's effect is switched off when it reaches the stage.
+        if (flight->gameObject()->activeSelf()) {
+            inFlight_ = true;
+            return;
+        }
+        if (!inFlight_ && !frost->isPlaying())
+            return;  // a freeze that never flew (no stage) leaves nothing to frost over
+        inFlight_ = false;
+        BlockController* stage =
+            GameManager::instance ? GameManager::instance->getCurrentBlockController() : nullptr;
+        if (!stage || !stage->halka) {
+            frost->stop();
+            return;
+        }
+        frost->gameObject()->setPosition(stage->halka->position());
+        if (!frost->isPlaying())
+            frost->play();
+    }
+
+  private:
+    bool inFlight_ = false;
+};
 
 // UI points are flown to by their world position: give them their rectangle's centre in
 // reference pixels.
@@ -63,13 +109,43 @@ PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
     perfect->powerCircle = circle;
     perfect->powerBtnAnim = button->gameObject()->addComponent<eng::Animator>();
 
+    // An icy puff at the character and a sparkling trail behind it on its way to the stage.
     eng::GameObject* frozen = scene.createObject("FrozenParticleSystem");
     auto* ps = frozen->addComponent<eng::ParticleSystem>();
     ps->effect = "freeze";
     ps->color = kIce;
-    ps->duration = 0.4f;
+    ps->loop = true;
+    ps->burstCount = 30;
+    ps->emissionRate = 220.0f;
+    ps->startSpeed = 0.2f;
+    ps->speedSpread = 0.8f;
+    ps->lifetime = 0.45f;
+    ps->lifetimeSpread = 0.45f;
+    ps->size = 0.06f;
+    ps->sizeSpread = 0.1f;
+    ps->gravity = 0.0f;
+    ps->twinkle = 6.0f;
     frozen->setActive(false);
     perfect->frozenParticleSystem = ps;
+
+    // Frost on the obstacle ring while it stands frozen.
+    eng::GameObject* frostObject = scene.createObject("FreezeFrost");
+    auto* frost = frostObject->addComponent<eng::ParticleSystem>();
+    frost->effect = "frost";
+    frost->color = kFrost;
+    frost->loop = true;
+    frost->burstCount = 70;
+    frost->emissionRate = 90.0f;
+    frost->shapeRadius = kFrostRadius;
+    frost->startSpeed = 0.05f;
+    frost->speedSpread = 0.35f;
+    frost->lifetime = 0.6f;
+    frost->lifetimeSpread = 0.7f;
+    frost->size = 0.05f;
+    frost->sizeSpread = 0.1f;
+    frost->gravity = -0.4f;
+    frost->twinkle = 5.0f;
+    frostObject->addComponent<FreezeFrost>()->frost = frost;
     return perfect;
 }
 
