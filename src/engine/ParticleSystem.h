@@ -14,6 +14,8 @@ class ParticleSystem : public Component {
   public:
     std::string effect;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    // With an alpha above 0, each particle takes a random mix of `color` and this one.
+    Color color2{0.0f, 0.0f, 0.0f, 0.0f};
     float duration = 1.0f;  // seconds of one play; a looping system plays until stop()
     bool loop = false;
 

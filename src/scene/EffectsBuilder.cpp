@@ -24,7 +24,8 @@ constexpr int kCoinPoolSize = 10;
 constexpr int kParticlePictures = 6;
 constexpr eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr eng::Color kIce{0.55f, 0.85f, 1.0f, 1.0f};
-constexpr eng::Color kFrost{0.82f, 0.95f, 1.0f, 1.0f};
+constexpr eng::Color kDeepIce{0.25f, 0.62f, 1.0f, 1.0f};
+constexpr eng::Color kFrost{0.92f, 0.98f, 1.0f, 1.0f};
 // Just inside the ring frame, over the obstacles.
 constexpr float kFrostRadius = 1.3f;
 
@@ -51,18 +52,18 @@ class FreezeFrost : public eng::Component {
             inFlight_ = true;
             return;
         }
-        if (!inFlight_ && !frost->isPlaying())
-            return;  // a freeze that never flew (no stage) leaves nothing to frost over
+        if (!inFlight_)
+            return;  // frosting already, or a freeze that never flew (no stage)
         inFlight_ = false;
+        flight->stop();
+        // The frost stays on the ring the freeze landed on, also when that stage is cleared
+        // before the thaw.
         BlockController* stage =
             GameManager::instance ? GameManager::instance->getCurrentBlockController() : nullptr;
-        if (!stage || !stage->halka) {
-            frost->stop();
+        if (!stage || !stage->halka)
             return;
-        }
         frost->gameObject()->setPosition(stage->halka->position());
-        if (!frost->isPlaying())
-            frost->play();
+        frost->play();
     }
 
   private:
@@ -113,16 +114,17 @@ PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
     eng::GameObject* frozen = scene.createObject("FrozenParticleSystem");
     auto* ps = frozen->addComponent<eng::ParticleSystem>();
     ps->effect = "freeze";
-    ps->color = kIce;
+    ps->color = kDeepIce;
+    ps->color2 = kFrost;
     ps->loop = true;
-    ps->burstCount = 30;
-    ps->emissionRate = 220.0f;
+    ps->burstCount = 40;
+    ps->emissionRate = 260.0f;
     ps->startSpeed = 0.2f;
     ps->speedSpread = 0.8f;
-    ps->lifetime = 0.45f;
-    ps->lifetimeSpread = 0.45f;
-    ps->size = 0.06f;
-    ps->sizeSpread = 0.1f;
+    ps->lifetime = 0.3f;
+    ps->lifetimeSpread = 0.35f;
+    ps->size = 0.08f;
+    ps->sizeSpread = 0.14f;
     ps->gravity = 0.0f;
     ps->twinkle = 6.0f;
     frozen->setActive(false);
@@ -132,17 +134,18 @@ PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
     eng::GameObject* frostObject = scene.createObject("FreezeFrost");
     auto* frost = frostObject->addComponent<eng::ParticleSystem>();
     frost->effect = "frost";
-    frost->color = kFrost;
+    frost->color = kDeepIce;
+    frost->color2 = kFrost;
     frost->loop = true;
-    frost->burstCount = 70;
-    frost->emissionRate = 90.0f;
+    frost->burstCount = 120;
+    frost->emissionRate = 150.0f;
     frost->shapeRadius = kFrostRadius;
     frost->startSpeed = 0.05f;
-    frost->speedSpread = 0.35f;
+    frost->speedSpread = 0.5f;
     frost->lifetime = 0.6f;
     frost->lifetimeSpread = 0.7f;
-    frost->size = 0.05f;
-    frost->sizeSpread = 0.1f;
+    frost->size = 0.12f;
+    frost->sizeSpread = 0.2f;
     frost->gravity = -0.4f;
     frost->twinkle = 5.0f;
     frostObject->addComponent<FreezeFrost>()->frost = frost;

@@ -89,6 +89,19 @@ TEST_F(FreezeFrost, SparklesOnTheRingFromTheLandingUntilTheModeEnds) {
     EXPECT_EQ(frost->playCount(), 2);
 }
 
+TEST_F(FreezeFrost, StaysOnTheRingItLandedOnWhenThePlayerMovesOn) {
+    const double start = startFreeze();
+    runUntil(start + 0.25 + 3 * dt);
+    ASSERT_TRUE(frost->isPlaying());
+    const eng::Vec3 landed = frost->gameObject()->position();
+    gm->currentStage += 1;  // the frozen stage is cleared before the thaw
+    step(10);
+    EXPECT_TRUE(frost->isPlaying());
+    EXPECT_EQ(frost->gameObject()->position(), landed);
+    EXPECT_EQ(frost->playCount(), 1);
+    perfect->reset();
+}
+
 TEST_F(FreezeFrost, AResetDuringTheFreezeClearsTheFrost) {
     for (double into : {0.1, 0.6}) {  // during the flight, then on the frozen ring
         SCOPED_TRACE(into);

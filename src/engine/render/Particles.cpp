@@ -61,8 +61,10 @@ void ParticleSimulator::burst(const ParticleSystem& system, Emitter& e, int coun
                                Vec3(0.0f, 0.3f, 0.0f));
             p.velocity = dir * (system.startSpeed + system.speedSpread * up);
             const float tint = 0.85f + 0.15f * random01();
-            p.color = {system.color.r * tint, system.color.g * tint, system.color.b * tint,
-                       system.color.a};
+            const Color base = system.color2.a > 0.0f
+                                   ? glm::mix(system.color, system.color2, random01())
+                                   : system.color;
+            p.color = {base.r * tint, base.g * tint, base.b * tint, base.a};
             p.size = system.size + system.sizeSpread * random01();
             p.life = std::max(0.05f, system.lifetime + system.lifetimeSpread * random01());
         }
