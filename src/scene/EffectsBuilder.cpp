@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "core/GameManager.h"
 #include "engine/Animator.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiLayout.h"
 #include "player/PerfectManager.h"
+#include "rings/BlockController.h"
 #include "scene/UiBuilder.h"
 #include "ui/BonusParticleAnimator.h"
 #include "ui/CoinCollectAnimationController.h"
@@ -22,6 +24,51 @@ constexpr int kCoinPoolSize = 10;
 constexpr int kParticlePictures = 6;
 constexpr eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr eng::Color kIce{0.55f, 0.85f, 1.0f, 1.0f};
+constexpr eng::Color kDeepIce{0.25f, 0.62f, 1.0f, 1.0f};
+constexpr eng::Color kFrost{0.92f, 0.98f, 1.0f, 1.0f};
+// Just inside the ring frame, over the obstacles.
+constexpr float kFrostRadius = 1.3f;
+
+// Keeps frost sparkling round the stopped obstacle ring from the moment the freeze lands there
+// until the mode ends, thaw included; the last sparkles fade out after it.
+class FreezeFrost : public eng::Component {
+  public:
+    eng::ParticleSystem* frost = nullptr;
+
+  protected:
+    void update() override {
+        if (!frost)
+            return;
+        PerfectManager* perfect = PerfectManager::instance;
+        eng::ParticleSystem* flight = perfect ? perfect->frozenParticleSystem : nullptr;
+        if (!flight || !perfect->isInPerfecMode || perfect->perfectType != PerfectType::FREEZE) {
+            inFlight_ = false;
+            if (frost->isPlaying())
+                frost->stop();
+            return;
+        }
+        // The flight's effect is switched off when it reaches the stage.
+        if (flight->gameObject()->activeSelf()) {
+            inFlight_ = true;
+            return;
+        }
+        if (!inFlight_)
+            return;  // frosting already, or a freeze that never flew (no stage)
+        inFlight_ = false;
+        flight->stop();
+        // The frost stays on the ring the freeze landed on, also when that stage is cleared
+        // before the thaw.
+        BlockController* stage =
+            GameManager::instance ? GameManager::instance->getCurrentBlockController() : nullptr;
+        if (!stage || !stage->halka)
+            return;
+        frost->gameObject()->setPosition(stage->halka->position());
+        frost->play();
+    }
+
+  private:
+    bool inFlight_ = false;
+};
 
 // UI points are flown to by their world position: give them their rectangle's centre in
 // reference pixels.
@@ -63,13 +110,45 @@ PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
     perfect->powerCircle = circle;
     perfect->powerBtnAnim = button->gameObject()->addComponent<eng::Animator>();
 
+    // An icy puff at the character and a sparkling trail behind it on its way to the stage.
     eng::GameObject* frozen = scene.createObject("FrozenParticleSystem");
     auto* ps = frozen->addComponent<eng::ParticleSystem>();
     ps->effect = "freeze";
-    ps->color = kIce;
-    ps->duration = 0.4f;
+    ps->color = kDeepIce;
+    ps->color2 = kFrost;
+    ps->loop = true;
+    ps->burstCount = 40;
+    ps->emissionRate = 260.0f;
+    ps->startSpeed = 0.2f;
+    ps->speedSpread = 0.8f;
+    ps->lifetime = 0.3f;
+    ps->lifetimeSpread = 0.35f;
+    ps->size = 0.08f;
+    ps->sizeSpread = 0.14f;
+    ps->gravity = 0.0f;
+    ps->twinkle = 6.0f;
     frozen->setActive(false);
     perfect->frozenParticleSystem = ps;
+
+    // Frost on the obstacle ring while it stands frozen.
+    eng::GameObject* frostObject = scene.createObject("FreezeFrost");
+    auto* frost = frostObject->addComponent<eng::ParticleSystem>();
+    frost->effect = "frost";
+    frost->color = kDeepIce;
+    frost->color2 = kFrost;
+    frost->loop = true;
+    frost->burstCount = 120;
+    frost->emissionRate = 150.0f;
+    frost->shapeRadius = kFrostRadius;
+    frost->startSpeed = 0.05f;
+    frost->speedSpread = 0.5f;
+    frost->lifetime = 0.6f;
+    frost->lifetimeSpread = 0.7f;
+    frost->size = 0.12f;
+    frost->sizeSpread = 0.2f;
+    frost->gravity = -0.4f;
+    frost->twinkle = 5.0f;
+    frostObject->addComponent<FreezeFrost>()->frost = frost;
     return perfect;
 }
 

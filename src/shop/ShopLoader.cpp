@@ -9,6 +9,7 @@ using namespace eng::content_fields;
 
 namespace {
 
+constexpr const char* kRimColor = "_RimColor";
 constexpr std::array<const char*, kCharFireTypeCount> kFireTypeNames = {
     "BALL", "EGG", "SHRUKEN", "ARROW", "STING", "MINE", "ROCKET"};
 
@@ -57,8 +58,16 @@ bool readItem(const json& j, const std::string& path, MarketItemType kind, Ctx& 
         !readStringMember(j, "image", path, false, ctx, out.image)) {
         return false;
     }
-    return character ? readFireType(j, path, ctx, out.charFireTypeEnum)
-                     : readMaterialMember(j, "roadMaterial", path, ctx, out.roadMaterial);
+    if (character)
+        return readFireType(j, path, ctx, out.charFireTypeEnum);
+    if (!readMaterialMember(j, "roadMaterial", path, ctx, out.roadMaterial))
+        return false;
+    // Without a rim colour the road draws as a bare slab with no kerbs along its edges.
+    if (!out.roadMaterial->colors.contains(kRimColor)) {
+        return ctx.fail(field(field(field(path, "roadMaterial"), "colors"), kRimColor),
+                        "missing; it colours the road's kerbs");
+    }
+    return true;
 }
 
 bool readItems(const json& root, std::string_view key, MarketItemType kind, Ctx& ctx,

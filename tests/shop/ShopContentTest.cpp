@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "shop/ShopLoader.h"
 
@@ -55,6 +57,27 @@ TEST(ShopContent, ShippedShopHoldsAFullGameOfItems) {
     EXPECT_LE(cheapest, 10 + 10 * 5);
 }
 
+// Every road draws kerbs in its own rim colour, set off from the road's surface and from the
+// kerbs of the other roads, so no two roads look alike in play.
+TEST(ShopContent, EveryRoadHasItsOwnKerbColour) {
+    ShopLoader::Result r = ShopLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const auto distance = [](const eng::Color& a, const eng::Color& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    std::vector<eng::Color> kerbs;
+    for (const ShopItemRecord& road : r.content->roads) {
+        const eng::Material& m = *road.roadMaterial;
+        ASSERT_TRUE(m.colors.contains("_RimColor")) << road.name;
+        const eng::Color kerb = m.colors.at("_RimColor");
+        EXPECT_FLOAT_EQ(kerb.a, 1.0f) << road.name;
+        EXPECT_GT(distance(kerb, m.color), 0.6f) << road.name << ": kerbs fade into the road";
+        for (const eng::Color& other : kerbs)
+            EXPECT_GT(distance(kerb, other), 0.3f) << road.name << ": kerbs like another road's";
+        kerbs.push_back(kerb);
+    }
+}
+
 struct Broken {
     const char* label;
     std::function<void(json&)> breakIt;
@@ -99,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                    j["roads"][0]["roadMaterial"]["color"] = json::array({1, 2, 0});
                },
                "roads[0].roadMaterial.color[1]: 2 is outside"},
+        Broken{"BadKerbColour",
+               [](json& j) { j["roads"][2]["roadMaterial"]["colors"]["_RimColor"] = "orange"; },
+               "roads[2].roadMaterial.colors._RimColor: \"orange\" is not a colour"},
+        Broken{"RoadWithoutKerbColour",
+               [](json& j) { j["roads"][1]["roadMaterial"]["colors"].erase("_RimColor"); },
+               "roads[1].roadMaterial.colors._RimColor: missing; it colours the road's kerbs"},
         Broken{"RoadWithoutMaterial", [](json& j) { j["roads"][3].erase("roadMaterial"); },
                "roads[3].roadMaterial: missing"},
         Broken{"NoRoads", [](json& j) { j["roads"] = json::array(); }, "roads: is empty"},

@@ -32,14 +32,15 @@ int ParticleSimulator::particleCount() const {
     return n;
 }
 
-void ParticleSimulator::burst(const ParticleSystem& system, Emitter& e, const Vec3& origin,
-                              int count) {
+// A stream spreads its particles along the way the system moved since the last step, so a
+// fast one leaves an unbroken trail.
+void ParticleSimulator::burst(const ParticleSystem& system, Emitter& e, int count, bool stream) {
     const bool confetti = system.effect == "confetti";
-    e.round = !confetti;
-    e.gravity = confetti ? -3.5f : (system.effect == "freeze" ? 0.0f : -6.0f);
+    const Mat4 world = system.gameObject()->worldMatrix();
+    const Vec3 origin(world[3]);
     for (int i = 0; i < count && e.particles.size() < kMaxPerSystem; ++i) {
         Particle p;
-        p.position = origin;
+        p.position = stream ? glm::mix(e.lastOrigin, origin, random01()) : origin;
         const float a = random01() * 6.2831853f;
         const float up = random01();
         if (confetti) {
@@ -50,16 +51,25 @@ void ParticleSimulator::burst(const ParticleSystem& system, Emitter& e, const Ve
             p.life = 1.6f + random01();
             p.spin = (random01() - 0.5f) * 14.0f;
         } else {
+            if (system.shapeRadius > 0.0f) {
+                const Vec3 local{std::cos(a) * system.shapeRadius, std::sin(a) * system.shapeRadius,
+                                 0.0f};
+                p.position += Vec3(world * Vec4(local, 0.0f));
+            }
             const Vec3 dir =
                 glm::normalize(Vec3{std::cos(a), std::sin(a), (random01() - 0.5f) * 0.6f} +
                                Vec3(0.0f, 0.3f, 0.0f));
-            p.velocity = dir * (1.5f + 3.0f * up);
+            p.velocity = dir * (system.startSpeed + system.speedSpread * up);
             const float tint = 0.85f + 0.15f * random01();
-            p.color = {system.color.r * tint, system.color.g * tint, system.color.b * tint,
-                       system.color.a};
-            p.size = 0.07f + 0.08f * random01();
-            p.life = 0.5f + 0.6f * random01();
+            const Color base = system.color2.a > 0.0f
+                                   ? glm::mix(system.color, system.color2, random01())
+                                   : system.color;
+            p.color = {base.r * tint, base.g * tint, base.b * tint, base.a};
+            p.size = system.size + system.sizeSpread * random01();
+            p.life = std::max(0.05f, system.lifetime + system.lifetimeSpread * random01());
         }
+        p.baseSize = p.size;
+        p.phase = random01() * 6.2831853f;
         e.particles.push_back(p);
     }
 }
@@ -70,26 +80,34 @@ void ParticleSimulator::step(Scene& scene, float dt) {
     for (auto& [system, e] : emitters_)
         e.alive = false;
     for (ParticleSystem* system : systems_) {
-        Emitter& e = emitters_[system];
+        auto [it, added] = emitters_.try_emplace(system);
+        Emitter& e = it->second;
+        // Room for the most particles a system holds, so steady play does not allocate.
+        if (added)
+            e.particles.reserve(kMaxPerSystem);
         e.alive = true;
-        const Vec3 origin = system->gameObject()->position();
+        const bool confetti = system->effect == "confetti";
+        e.round = !confetti;
+        e.gravity = confetti ? -3.5f : system->gravity;
+        e.twinkle = confetti ? 0.0f : system->twinkle;
         const bool active = system->isActiveAndEnabled();
         if (active && system->playCount() != e.seenPlays) {
             e.seenPlays = system->playCount();
-            burst(*system, e, origin, system->effect == "confetti" ? 140 : 40);
+            e.lastOrigin = system->gameObject()->position();  // a new play starts afresh
+            burst(*system, e, confetti ? 140 : system->burstCount, false);
         }
-        if (active && system->isPlaying() && system->loop) {
-            e.streamDebt += dt * 30.0f;
-            const int n = static_cast<int>(e.streamDebt);
-            e.streamDebt -= static_cast<float>(n);
-            burst(*system, e, origin, n);
-        }
+        if (active && system->isPlaying() && system->loop)
+            burst(*system, e, system->streamedThisFrame(), true);
+        e.lastOrigin = system->gameObject()->position();
         for (Particle& p : e.particles) {
             p.age += dt;
             p.velocity.y += e.gravity * dt;
             p.velocity *= std::max(0.0f, 1.0f - 1.2f * dt);
             p.position += p.velocity * dt;
             p.angle += p.spin * dt;
+            if (e.twinkle > 0.0f)
+                p.size =
+                    p.baseSize * (0.6f + 0.4f * std::sin(p.phase + p.age * e.twinkle * 6.2831853f));
         }
         std::erase_if(e.particles, [](const Particle& p) { return p.age >= p.life; });
     }

@@ -11,9 +11,10 @@ namespace eng {
 class ParticleSystem;
 class Scene;
 
-// The CPU side of the scene's particle systems: emits when a system starts playing (a burst
-// shaped by its effect name, or a steady stream for looping systems), moves the particles
-// and hands them to the renderer as camera-facing quads.
+// The CPU side of the scene's particle systems: emits a burst when a system starts playing
+// and the stream a looping system counts each frame, shaped by the system's emission values
+// (confetti has paper squares and motion of its own), moves the particles and hands them to
+// the renderer as camera-facing quads.
 class ParticleSimulator {
   public:
     struct Particle {
@@ -25,13 +26,16 @@ class ParticleSimulator {
         float life = 1.0f;
         float spin = 0.0f;
         float angle = 0.0f;
+        float baseSize = 0.1f;
+        float phase = 0.0f;  // of the size pulse
     };
     struct Emitter {
         std::vector<Particle> particles;
         int seenPlays = 0;
-        float streamDebt = 0.0f;
         float gravity = -9.81f;
-        bool round = true;  // round dots, else paper squares (confetti)
+        float twinkle = 0.0f;
+        Vec3 lastOrigin{0.0f};  // where the system stood at the last step
+        bool round = true;      // round dots, else paper squares (confetti)
         bool alive = false;
     };
 
@@ -40,7 +44,7 @@ class ParticleSimulator {
     int particleCount() const;
 
   private:
-    void burst(const ParticleSystem& system, Emitter& e, const Vec3& origin, int count);
+    void burst(const ParticleSystem& system, Emitter& e, int count, bool stream);
 
     std::unordered_map<const ParticleSystem*, Emitter> emitters_;
     std::vector<ParticleSystem*> systems_;
