@@ -9,6 +9,7 @@
 #include "engine/ui/PointerDownArea.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 #include "scene/UiBuilder.h"
 #include "ui/DragToStart.h"
 #include "ui/RateUsManager.h"
@@ -47,8 +48,11 @@ constexpr float kLevelCaptionY = -150.0f;
 constexpr float kStageBarY = -260.0f;
 constexpr float kScoreY = -390.0f;
 
-// Where the shop body waits below the screen.
-constexpr float kMarketHiddenY = -1640.0f;
+// The shop body stands above a strip at the foot of the screen where the character stays
+// in view as the preview of the chosen one; it waits below the screen while closed.
+constexpr float kMarketPreviewStrip = 420.0f;
+constexpr float kMarketHeight = 1220.0f;
+constexpr float kMarketHiddenY = -kMarketPreviewStrip - kMarketHeight - 60.0f;
 
 // A picture that only decorates: it lets the pointer through to what lies below.
 eng::Image* decor(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
@@ -333,12 +337,15 @@ void buildBonusLevelPanel(eng::Scene& scene, eng::GameObject* root, UiManager* u
 
 void buildMarket(eng::Scene& scene, eng::GameObject* root, Hud& hud, UiManager* ui) {
     // The dim backdrop goes at once on close while the body slides away below the screen.
+    // Light enough that the character shows through as the preview.
     ui->marketPanelBg =
-        ui_builder::image(scene, "MarketPanelBg", root, fill(), {0.0f, 0.0f, 0.0f, 0.6f})
+        ui_builder::image(scene, "MarketPanelBg", root, fill(), {0.0f, 0.0f, 0.0f, 0.4f})
             ->gameObject();
-    eng::Image* body = ui_builder::image(
-        scene, "MarketPanelInner", root,
-        {{0.0f, 0.0f}, {1.0f, 0.0f}, {0, kMarketHiddenY}, {0, 1560}}, {0.16f, 0.18f, 0.28f, 0.98f});
+    const float strip = kMarketPreviewStrip / eng::UiLayout::kReferenceHeight;
+    eng::Image* body =
+        ui_builder::image(scene, "MarketPanelInner", root,
+                          {{0.0f, strip}, {1.0f, strip}, {0, kMarketHiddenY}, {-40, kMarketHeight}},
+                          {0.16f, 0.18f, 0.28f, 0.98f});
     body->cornerRadius = 56.0f;
     body->gameObject()->getComponent<eng::RectTransform>()->pivot = {0.5f, 0.0f};
     eng::GameObject* inner = body->gameObject();
@@ -363,7 +370,8 @@ void buildMarket(eng::Scene& scene, eng::GameObject* root, Hud& hud, UiManager* 
             ->getComponent<eng::Text>()
             ->color = {0.1f, 0.11f, 0.18f, 1.0f};
     }
-    const ui_builder::Placement grid{{0.0f, 0.0f}, {1.0f, 1.0f}, {0, -80}, {-80, -420}};
+    // Below the tabs, above the unlock progress.
+    const ui_builder::Placement grid{{0.0f, 0.0f}, {1.0f, 1.0f}, {0, -50}, {-40, -540}};
     ui->charGridPanel = ui_builder::element(scene, "CharGridPanel", inner, grid);
     ui->roadGridPanel = ui_builder::element(scene, "RoadGridPanel", inner, grid);
     ui->roadGridPanel->setActive(false);

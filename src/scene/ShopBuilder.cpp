@@ -20,20 +20,19 @@ using ui_builder::at;
 using ui_builder::fill;
 
 constexpr eng::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr eng::Color kPanel{0.13f, 0.15f, 0.25f, 0.97f};
 constexpr eng::Color kCard{0.22f, 0.25f, 0.38f, 1.0f};
-constexpr eng::Color kAccent{1.0f, 0.62f, 0.2f, 1.0f};
 constexpr eng::Color kGreen{0.3f, 0.78f, 0.45f, 1.0f};
 // Drawn under the picture, so the chosen item glows.
 constexpr eng::Color kSelectedGlow{0.3f, 0.78f, 0.45f, 0.45f};
 constexpr eng::Color kMarker{0.95f, 0.25f, 0.3f, 1.0f};
 
-constexpr const char* kTabActive = "tab_active";
-constexpr const char* kTabInactive = "tab_inactive";
-
-constexpr int kColumns = 3;
-constexpr float kCellWidth = 310.0f;
-constexpr float kCellHeight = 360.0f;
+// Two rows of four fit above the preview strip.
+constexpr int kColumns = 4;
+constexpr float kCellWidth = 235.0f;
+constexpr float kCellHeight = 330.0f;
+constexpr float kCellGap = 20.0f;
+// Dark under the price, so both price colours read on it.
+constexpr eng::Color kPriceButton{0.1f, 0.11f, 0.18f, 0.92f};
 
 eng::GameObject* button(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
                         const ui_builder::Placement& p, eng::Color color,
@@ -63,8 +62,10 @@ MarketItem* buildItem(eng::Scene& scene, eng::GameObject* grid, int slot,
         std::string(character ? "CharItem" : "RoadItem") + std::to_string(record.id);
     const int row = slot / kColumns;
     const int column = slot % kColumns;
-    const eng::Vec2 position{(static_cast<float>(column) - 1.0f) * (kCellWidth + 30.0f),
-                             -kCellHeight * 0.5f - static_cast<float>(row) * (kCellHeight + 30.0f)};
+    const float middle = (static_cast<float>(kColumns) - 1.0f) * 0.5f;
+    const eng::Vec2 position{
+        (static_cast<float>(column) - middle) * (kCellWidth + kCellGap),
+        -kCellHeight * 0.5f - static_cast<float>(row) * (kCellHeight + kCellGap)};
 
     eng::Image* bg = ui_builder::image(
         scene, name, grid, at({0.5f, 1.0f}, position, {kCellWidth, kCellHeight}), kCard, "item_bg");
@@ -88,18 +89,18 @@ MarketItem* buildItem(eng::Scene& scene, eng::GameObject* grid, int slot,
     item->selectedImage = selected->gameObject();
 
     item->characterImage = ui_builder::image(
-        scene, name + "Image", cell, at({0.5f, 1.0f}, {0, -130}, {200, 200}), kWhite, record.image);
-    item->buyLayerBtn = button(scene, name + "BuyBtn", cell, at({0.5f, 0.0f}, {0, 60}, {250, 80}),
-                               kAccent, "", 0.0f);
+        scene, name + "Image", cell, at({0.5f, 1.0f}, {0, -115}, {180, 180}), kWhite, record.image);
+    item->buyLayerBtn = button(scene, name + "BuyBtn", cell, at({0.5f, 0.0f}, {0, 55}, {200, 72}),
+                               kPriceButton, "", 0.0f);
     ui_builder::image(scene, name + "CoinIcon", item->buyLayerBtn,
-                      at({0.0f, 0.5f}, {45, 0}, {50, 50}), kWhite, "coin");
+                      at({0.0f, 0.5f}, {38, 0}, {44, 44}), kWhite, "coin");
     item->costTxt =
         ui_builder::text(scene, name + "CostText", item->buyLayerBtn,
-                         at({0.5f, 0.5f}, {25, 0}, {170, 70}), std::to_string(record.cost), 44.0f);
+                         at({0.5f, 0.5f}, {20, 0}, {140, 64}), std::to_string(record.cost), 42.0f);
     item->buyLayerBtn->getComponent<eng::Button>()->addListener([item] { item->BuyWithCoin(); });
 
     item->selectLayerBtn = button(scene, name + "SelectBtn", cell,
-                                  at({0.5f, 0.0f}, {0, 60}, {250, 80}), kGreen, "选择", 44.0f);
+                                  at({0.5f, 0.0f}, {0, 55}, {200, 72}), kGreen, "选择", 42.0f);
     item->selectLayerBtn->getComponent<eng::Button>()->addListener([item, character] {
         if (character)
             item->SelectCharacter();
@@ -120,16 +121,6 @@ void fillGrid(eng::Scene& scene, eng::GameObject* grid, const std::vector<ShopIt
         items.push_back(
             buildItem(scene, grid, static_cast<int>(i), records[i], kind, *shop, player));
     }
-}
-
-eng::GameObject* buildGrid(eng::Scene& scene, eng::GameObject* inner, const std::string& name,
-                           const std::vector<ShopItemRecord>& records, MarketItemType kind,
-                           const ShopContent* shop, Player* player,
-                           std::vector<MarketItem*>& items) {
-    eng::GameObject* grid =
-        ui_builder::element(scene, name, inner, {{0.0f, 0.0f}, {1.0f, 1.0f}, {0, -190}, {0, -420}});
-    fillGrid(scene, grid, records, kind, shop, player, items);
-    return grid;
 }
 
 // The shop button's "something can be bought" dot; pressing the button clears it.
@@ -157,15 +148,6 @@ void addProgress(eng::Scene& scene, eng::GameObject* inner, MarketManager* manag
     manager->progressBar->cornerRadius = 18.0f;
 }
 
-void tab(eng::Scene& scene, eng::GameObject* inner, const std::string& name, float x,
-         const std::string& caption, const std::string& sprite, eng::Button*& out) {
-    eng::Image* img = ui_builder::image(scene, name, inner, at({0.5f, 1.0f}, {x, -250}, {420, 110}),
-                                        kWhite, sprite);
-    img->cornerRadius = 55.0f;
-    ui_builder::text(scene, name + "Text", img->gameObject(), fill(), caption, 52.0f);
-    out = img->gameObject()->addComponent<eng::Button>();
-}
-
 }  // namespace
 
 Shop build(eng::Scene& scene, eng::GameObject* canvas, eng::GameObject* managers, Player* player,
@@ -188,86 +170,21 @@ Shop build(eng::Scene& scene, eng::GameObject* canvas, eng::GameObject* managers
     const std::vector<ShopItemRecord> noRecords;
     const std::vector<ShopItemRecord>& characters = shop ? shop->characters : noRecords;
     const std::vector<ShopItemRecord>& roads = shop ? shop->roads : noRecords;
-    if (ui != nullptr && ui->marketPanelInner != nullptr && ui->marketBtnGO != nullptr) {
-        // The panels own the shop panel, its tabs and the shop button; the shop fills the
-        // grids, adds its marker and its progress bar.
-        out.marketButton = ui->marketBtnGO;
-        out.marketPanelBg = ui->marketPanelBg;
-        out.marketPanelInner = ui->marketPanelInner;
-        out.charGridPanel = ui->charGridPanel;
-        out.roadGridPanel = ui->roadGridPanel;
-        addMarker(scene, out.marketButton, manager);
-        fillGrid(scene, out.charGridPanel, characters, MarketItemType::character, shop, player,
-                 manager->marketItemsCharacters);
-        fillGrid(scene, out.roadGridPanel, roads, MarketItemType::road, shop, player,
-                 manager->marketItemsRoads);
-        addProgress(scene, out.marketPanelInner, manager);
+    // The panels own the shop panel, its tabs and the shop button; the shop fills the
+    // grids, adds its marker and its progress bar.
+    if (ui == nullptr || ui->marketPanelInner == nullptr || ui->marketBtnGO == nullptr)
         return out;
-    }
-
-    out.marketButton = button(scene, "MarketButton", canvas,
-                              at({0.0f, 0.0f}, {170, 300}, {200, 200}), kAccent, "", 0.0f);
-    ui_builder::image(scene, "MarketButtonIcon", out.marketButton, fill(), kWhite, "icon_shop");
+    out.marketButton = ui->marketBtnGO;
+    out.marketPanelBg = ui->marketPanelBg;
+    out.marketPanelInner = ui->marketPanelInner;
+    out.charGridPanel = ui->charGridPanel;
+    out.roadGridPanel = ui->roadGridPanel;
     addMarker(scene, out.marketButton, manager);
-    out.marketButton->getComponent<eng::Button>()->addListener([] {
-        if (UiManager::instance != nullptr)
-            UiManager::instance->showMarketPanel();
-    });
-
-    out.marketPanelBg =
-        ui_builder::image(scene, "MarketPanelBg", canvas, fill(), {0.0f, 0.0f, 0.0f, 0.6f})
-            ->gameObject();
-    // The body slides up from below the screen; this is its hidden place.
-    eng::Image* body =
-        ui_builder::image(scene, "MarketPanelInner", canvas,
-                          {{0.0f, 0.0f}, {1.0f, 0.0f}, {0, -1920}, {0, 1560}}, kPanel);
-    body->cornerRadius = 60.0f;
-    out.marketPanelInner = body->gameObject();
-    ui_builder::text(scene, "MarketTitle", out.marketPanelInner,
-                     at({0.5f, 1.0f}, {0, -90}, {600, 110}), "商店", 80.0f);
-    eng::GameObject* close = button(scene, "MarketCloseButton", out.marketPanelInner,
-                                    at({1.0f, 1.0f}, {-100, -90}, {110, 110}), kCard, "×", 60.0f);
-    close->getComponent<eng::Button>()->addListener([] {
-        if (UiManager::instance != nullptr)
-            UiManager::instance->hideMarketPanel();
-    });
-
-    eng::Button* charTab = nullptr;
-    eng::Button* roadsTab = nullptr;
-    tab(scene, out.marketPanelInner, "CharTabButton", -230.0f, "角色", kTabActive, charTab);
-    tab(scene, out.marketPanelInner, "RoadsTabButton", 230.0f, "道路", kTabInactive, roadsTab);
-    charTab->addListener([] {
-        if (UiManager::instance != nullptr)
-            UiManager::instance->charButtonClicked();
-    });
-    roadsTab->addListener([] {
-        if (UiManager::instance != nullptr)
-            UiManager::instance->roadsButtonClicked();
-    });
-
-    out.charGridPanel =
-        buildGrid(scene, out.marketPanelInner, "CharGridPanel", characters,
-                  MarketItemType::character, shop, player, manager->marketItemsCharacters);
-    out.roadGridPanel = buildGrid(scene, out.marketPanelInner, "RoadGridPanel", roads,
-                                  MarketItemType::road, shop, player, manager->marketItemsRoads);
-    out.roadGridPanel->setActive(false);
-
+    fillGrid(scene, out.charGridPanel, characters, MarketItemType::character, shop, player,
+             manager->marketItemsCharacters);
+    fillGrid(scene, out.roadGridPanel, roads, MarketItemType::road, shop, player,
+             manager->marketItemsRoads);
     addProgress(scene, out.marketPanelInner, manager);
-
-    out.marketPanelBg->setActive(false);
-    out.marketPanelInner->setActive(false);
-
-    if (ui != nullptr) {
-        ui->marketPanelBg = out.marketPanelBg;
-        ui->marketPanelInner = out.marketPanelInner;
-        ui->marketBtnGO = out.marketButton;
-        ui->charButton = charTab;
-        ui->roadsButton = roadsTab;
-        ui->buttonActiveSprite = kTabActive;
-        ui->buttonInactiveSprite = kTabInactive;
-        ui->charGridPanel = out.charGridPanel;
-        ui->roadGridPanel = out.roadGridPanel;
-    }
     return out;
 }
 
