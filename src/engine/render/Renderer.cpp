@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -73,9 +74,29 @@ unsigned int link(const char* vertex, const char* fragment, std::string& error) 
     return program;
 }
 
-Color colorOr(const Material& m, const char* name, const Color& fallback) {
-    const auto it = m.colors.find(name);
-    return it == m.colors.end() ? fallback : it->second;
+// A material holds a handful of colours: a scan compares the names in place, where the map's
+// find would first copy a long name such as "_GradientBottomColor" to the heap, every frame.
+Color colorOr(const Material& m, std::string_view name, const Color& fallback) {
+    for (const auto& [key, value] : m.colors) {
+        if (key == name)
+            return value;
+    }
+    return fallback;
+}
+
+// The lighting globals' names, made once: their lookups take a std::string, and names this
+// long would otherwise be built on the heap every frame.
+const std::string& shadowColorName() {
+    static const std::string name = Renderer::kShadowColorGlobal;
+    return name;
+}
+const std::string& lightmapOpacityName() {
+    static const std::string name = Renderer::kLightmapOpacityGlobal;
+    return name;
+}
+const std::string& shadowFalloffName() {
+    static const std::string name = Renderer::kShadowFalloffGlobal;
+    return name;
 }
 
 void setColor(int location, const Color& c) {
@@ -419,11 +440,10 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
     glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
     // Without the scene's values the light is as it always was: no tint, full ambient, hard.
-    setColor(mu_.shadowColor,
-             ShaderGlobals::getColor(kShadowColorGlobal, {1.0f, 1.0f, 1.0f, 1.0f}));
+    setColor(mu_.shadowColor, ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
     glUniform2f(mu_.lighting,
-                std::clamp(ShaderGlobals::getFloat(kLightmapOpacityGlobal, 1.0f), 0.0f, 1.0f),
-                std::clamp(ShaderGlobals::getFloat(kShadowFalloffGlobal, 0.0f), 0.0f, 1.0f));
+                std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
+                std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
     glUniform1i(mu_.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
