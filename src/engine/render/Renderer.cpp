@@ -345,8 +345,36 @@ Mat4 Renderer::viewMatrix(const GameObject* camera) {
     return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
+const GameObject* Renderer::camera(const Scene& scene) const {
+    const GameObject* camera = scene.find(cameraName);
+    return camera && camera->activeInHierarchy() ? camera : nullptr;
+}
+
+Mat4 Renderer::viewProjection(const Scene& scene) const {
+    const float aspect = viewport_.height > 0 ? static_cast<float>(viewport_.width) /
+                                                    static_cast<float>(viewport_.height)
+                                              : 1.0f;
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane) *
+           viewMatrix(camera(scene));
+}
+
+std::optional<Vec2> Renderer::screenPoint(const Scene& scene, const Vec3& world) const {
+    const Vec4 clip = viewProjection(scene) * Vec4(world, 1.0f);
+    if (clip.w <= 1e-6f)
+        return std::nullopt;
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    if (std::abs(ndc.x) > 1.0f || std::abs(ndc.y) > 1.0f)
+        return std::nullopt;
+    const float x = static_cast<float>(viewport_.x) +
+                    (ndc.x * 0.5f + 0.5f) * static_cast<float>(viewport_.width);
+    const float yUp = static_cast<float>(viewport_.y) +
+                      (ndc.y * 0.5f + 0.5f) * static_cast<float>(viewport_.height);
+    return Vec2(x, static_cast<float>(drawableHeight_) - yUp);
+}
+
 void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     stats_ = Stats{};
+    drawableHeight_ = drawableHeight;
     viewport_ = Letterbox::fit(drawableWidth, drawableHeight);
     if (viewport_.width <= 0 || viewport_.height <= 0)
         return;
@@ -364,15 +392,10 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Camera
-    const GameObject* camera = scene.find(cameraName);
-    if (camera && !camera->activeInHierarchy())
-        camera = nullptr;
+    const GameObject* camera = this->camera(scene);
     const Mat4 view = viewMatrix(camera);
     const Vec3 cameraPosition = camera ? camera->position() : Vec3(0.0f, 3.0f, -6.0f);
-    const float aspect = static_cast<float>(viewport_.width) / static_cast<float>(viewport_.height);
-    const Mat4 projection =
-        glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
-    const Mat4 viewProjection = projection * view;
+    const Mat4 viewProjection = this->viewProjection(scene);
 
     // The camera's own components may change how its view is drawn.
     hooks_.clear();
@@ -469,7 +492,11 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
     stats_.translucent = static_cast<int>(translucent_.size());
 
-    particles_.step(scene, scene.clock().deltaTime());
+    if (&scene != particleScene_ || scene.clock().frameCount() != particleFrame_) {
+        particleScene_ = &scene;
+        particleFrame_ = scene.clock().frameCount();
+        particles_.step(scene, scene.clock().deltaTime());
+    }
     drawParticles(view, viewProjection);
     for (CameraDrawHook* hook : hooks_)
         hook->onPostRender(drawState);
