@@ -429,6 +429,10 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     scene.findComponents<MeshRenderer>(renderers_);
     opaque_.clear();
     translucent_.clear();
+    // Room for every renderer, shown or not (pooled objects wait hidden): the lists do not
+    // grow while more of them come into play.
+    opaque_.reserve(renderers_.size());
+    translucent_.reserve(renderers_.size());
     const Material* background = nullptr;
     for (const MeshRenderer* r : renderers_) {
         if (!r->visible() || !r->material)
