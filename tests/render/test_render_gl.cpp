@@ -151,6 +151,7 @@ TEST(RenderGl, AWorldPointShowsWhereItsObjectIsDrawn) {
     expectColor(p, static_cast<int>(at->x), static_cast<int>(at->y), {1.0f, 0.0f, 0.0f, 1.0f}, 3);
     EXPECT_FALSE(renderer.screenPoint(scene, {0.0f, 0.0f, -5.0f}).has_value()) << "behind";
     EXPECT_FALSE(renderer.screenPoint(scene, {30.0f, 0.0f, 8.0f}).has_value()) << "aside";
+    EXPECT_FALSE(renderer.screenPoint(scene, {0.0f, 0.0f, 900.0f}).has_value()) << "too far";
 }
 
 // Drawing a frame again shows it again: particles move with the scene's frames, not the draws.

@@ -363,7 +363,7 @@ std::optional<Vec2> Renderer::screenPoint(const Scene& scene, const Vec3& world)
     if (clip.w <= 1e-6f)
         return std::nullopt;
     const Vec3 ndc = Vec3(clip) / clip.w;
-    if (std::abs(ndc.x) > 1.0f || std::abs(ndc.y) > 1.0f)
+    if (std::abs(ndc.x) > 1.0f || std::abs(ndc.y) > 1.0f || std::abs(ndc.z) > 1.0f)
         return std::nullopt;
     const float x = static_cast<float>(viewport_.x) +
                     (ndc.x * 0.5f + 0.5f) * static_cast<float>(viewport_.width);

@@ -89,7 +89,8 @@ class Renderer {
     const GameObject* camera(const Scene& scene) const;
     Mat4 viewProjection(const Scene& scene) const;
     // Where a world point shows in the last frame's drawable, in pixels with rows top first
-    // (as readPixels has them); nothing when it is behind the camera or outside the game area.
+    // (as readPixels has them); nothing when it is outside the view (behind the camera, past
+    // the far plane or beside the game area).
     std::optional<Vec2> screenPoint(const Scene& scene, const Vec3& world) const;
 
   private:
