@@ -6,6 +6,10 @@
 
 #include "DriverAllocations.h"
 #include "SampleScene.h"
+#include "engine/GameObject.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Scene.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
@@ -113,6 +117,71 @@ TEST(RenderGl, AWiderSurfaceGetsBarsBesideTheGame) {
     expectColor(p, v.x / 2, 5, {0.0f, 0.0f, 0.0f, 1.0f}, 0);
     expectColor(p, v.x + v.width + 3, p.height - 5, {0.0f, 0.0f, 0.0f, 1.0f}, 0);
     expectColor(p, v.x + 3, 3, {0.36f, 0.55f, 0.98f, 1.0f});  // the sky, just inside the area
+}
+
+// On a surface with bars, a world point's screen pixel is where the object there is drawn.
+TEST(RenderGl, AWorldPointShowsWhereItsObjectIsDrawn) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
+    eng::Window window;
+    std::string error;
+    if (!window.open("test", 800, 600, error))
+        GTEST_SKIP() << "no GL context here: " << error;
+    eng::Renderer renderer;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    eng::Scene scene;
+    scene.createObject("Main Camera");
+    eng::GameObject* box = scene.createObject("box");
+    box->setPosition({1.2f, 1.6f, 8.0f});
+    box->setLocalScale(eng::Vec3(0.3f));
+    auto* r = box->addComponent<eng::MeshRenderer>();
+    r->mesh = "cube";
+    r->material = eng::makeMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f}, "unlit");
+    scene.step(1.0f / 60.0f);
+    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    const eng::png::Picture p =
+        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+
+    const auto at = renderer.screenPoint(scene, box->position());
+    ASSERT_TRUE(at.has_value());
+    // Up and to the right of the middle of the game area.
+    const eng::Viewport v = renderer.viewport();
+    EXPECT_GT(at->x, static_cast<float>(v.x + v.width / 2));
+    EXPECT_LT(at->y, static_cast<float>(p.height / 2));
+    expectColor(p, static_cast<int>(at->x), static_cast<int>(at->y), {1.0f, 0.0f, 0.0f, 1.0f}, 3);
+    EXPECT_FALSE(renderer.screenPoint(scene, {0.0f, 0.0f, -5.0f}).has_value()) << "behind";
+    EXPECT_FALSE(renderer.screenPoint(scene, {30.0f, 0.0f, 8.0f}).has_value()) << "aside";
+    EXPECT_FALSE(renderer.screenPoint(scene, {0.0f, 0.0f, 900.0f}).has_value()) << "too far";
+}
+
+// Drawing a frame again shows it again: particles move with the scene's frames, not the draws.
+TEST(RenderGl, DrawingTheSameFrameTwiceGivesTheSamePicture) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
+    eng::Window window;
+    std::string error;
+    if (!window.open("test", 270, 480, error))
+        GTEST_SKIP() << "no GL context here: " << error;
+    eng::Renderer renderer;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    eng::Scene scene;
+    render_sample::build(scene);
+    for (int i = 0; i < 10; ++i) {
+        scene.step(1.0f / 60.0f);
+        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    }
+    ASSERT_GT(renderer.stats().particles, 0);
+    const eng::png::Picture first =
+        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    const eng::png::Picture again =
+        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    EXPECT_TRUE(first.rgba == again.rgba);
+    scene.step(1.0f / 60.0f);
+    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    EXPECT_FALSE(renderer.readPixels(window.drawableWidth(), window.drawableHeight()).rgba ==
+                 first.rgba)
+        << "the next frame moves on";
 }
 
 }  // namespace

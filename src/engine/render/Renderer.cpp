@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
@@ -73,9 +74,29 @@ unsigned int link(const char* vertex, const char* fragment, std::string& error) 
     return program;
 }
 
-Color colorOr(const Material& m, const char* name, const Color& fallback) {
-    const auto it = m.colors.find(name);
-    return it == m.colors.end() ? fallback : it->second;
+// A material holds a handful of colours: a scan compares the names in place, where the map's
+// find would first copy a long name such as "_GradientBottomColor" to the heap, every frame.
+Color colorOr(const Material& m, std::string_view name, const Color& fallback) {
+    for (const auto& [key, value] : m.colors) {
+        if (key == name)
+            return value;
+    }
+    return fallback;
+}
+
+// The lighting globals' names, made once: their lookups take a std::string, and names this
+// long would otherwise be built on the heap every frame.
+const std::string& shadowColorName() {
+    static const std::string name = Renderer::kShadowColorGlobal;
+    return name;
+}
+const std::string& lightmapOpacityName() {
+    static const std::string name = Renderer::kLightmapOpacityGlobal;
+    return name;
+}
+const std::string& shadowFalloffName() {
+    static const std::string name = Renderer::kShadowFalloffGlobal;
+    return name;
 }
 
 void setColor(int location, const Color& c) {
@@ -318,8 +339,36 @@ Mat4 Renderer::viewMatrix(const GameObject* camera) {
     return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
 }
 
+const GameObject* Renderer::camera(const Scene& scene) const {
+    const GameObject* camera = scene.find(cameraName);
+    return camera && camera->activeInHierarchy() ? camera : nullptr;
+}
+
+Mat4 Renderer::viewProjection(const Scene& scene) const {
+    const float aspect = viewport_.height > 0 ? static_cast<float>(viewport_.width) /
+                                                    static_cast<float>(viewport_.height)
+                                              : 1.0f;
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane) *
+           viewMatrix(camera(scene));
+}
+
+std::optional<Vec2> Renderer::screenPoint(const Scene& scene, const Vec3& world) const {
+    const Vec4 clip = viewProjection(scene) * Vec4(world, 1.0f);
+    if (clip.w <= 1e-6f)
+        return std::nullopt;
+    const Vec3 ndc = Vec3(clip) / clip.w;
+    if (std::abs(ndc.x) > 1.0f || std::abs(ndc.y) > 1.0f || std::abs(ndc.z) > 1.0f)
+        return std::nullopt;
+    const float x = static_cast<float>(viewport_.x) +
+                    (ndc.x * 0.5f + 0.5f) * static_cast<float>(viewport_.width);
+    const float yUp = static_cast<float>(viewport_.y) +
+                      (ndc.y * 0.5f + 0.5f) * static_cast<float>(viewport_.height);
+    return Vec2(x, static_cast<float>(drawableHeight_) - yUp);
+}
+
 void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     stats_ = Stats{};
+    drawableHeight_ = drawableHeight;
     viewport_ = Letterbox::fit(drawableWidth, drawableHeight);
     if (viewport_.width <= 0 || viewport_.height <= 0)
         return;
@@ -337,15 +386,10 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Camera
-    const GameObject* camera = scene.find(cameraName);
-    if (camera && !camera->activeInHierarchy())
-        camera = nullptr;
+    const GameObject* camera = this->camera(scene);
     const Mat4 view = viewMatrix(camera);
     const Vec3 cameraPosition = camera ? camera->position() : Vec3(0.0f, 3.0f, -6.0f);
-    const float aspect = static_cast<float>(viewport_.width) / static_cast<float>(viewport_.height);
-    const Mat4 projection =
-        glm::perspective(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
-    const Mat4 viewProjection = projection * view;
+    const Mat4 viewProjection = this->viewProjection(scene);
 
     // The camera's own components may change how its view is drawn.
     hooks_.clear();
@@ -379,6 +423,10 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     scene.findComponents<MeshRenderer>(renderers_);
     opaque_.clear();
     translucent_.clear();
+    // Room for every renderer, shown or not (pooled objects wait hidden): the lists do not
+    // grow while more of them come into play.
+    opaque_.reserve(renderers_.size());
+    translucent_.reserve(renderers_.size());
     const Material* background = nullptr;
     for (const MeshRenderer* r : renderers_) {
         if (!r->visible() || !r->material)
@@ -417,11 +465,10 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
     glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
     // Without the scene's values the light is as it always was: no tint, full ambient, hard.
-    setColor(mu_.shadowColor,
-             ShaderGlobals::getColor(kShadowColorGlobal, {1.0f, 1.0f, 1.0f, 1.0f}));
+    setColor(mu_.shadowColor, ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
     glUniform2f(mu_.lighting,
-                std::clamp(ShaderGlobals::getFloat(kLightmapOpacityGlobal, 1.0f), 0.0f, 1.0f),
-                std::clamp(ShaderGlobals::getFloat(kShadowFalloffGlobal, 0.0f), 0.0f, 1.0f));
+                std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
+                std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
     glUniform1i(mu_.texture, 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -447,7 +494,11 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
     stats_.translucent = static_cast<int>(translucent_.size());
 
-    particles_.step(scene, scene.clock().deltaTime());
+    if (&scene != particleScene_ || scene.clock().frameCount() != particleFrame_) {
+        particleScene_ = &scene;
+        particleFrame_ = scene.clock().frameCount();
+        particles_.step(scene, scene.clock().deltaTime());
+    }
     drawParticles(view, viewProjection);
     for (CameraDrawHook* hook : hooks_)
         hook->onPostRender(drawState);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +84,14 @@ class Renderer {
 
     // Camera matrices of a camera object (Unity's convention: it looks along its local +z).
     static Mat4 viewMatrix(const GameObject* camera);
+    // The scene's camera as the last frame drew it: its object (null: the default view),
+    // and projection times view for the viewport of that frame.
+    const GameObject* camera(const Scene& scene) const;
+    Mat4 viewProjection(const Scene& scene) const;
+    // Where a world point shows in the last frame's drawable, in pixels with rows top first
+    // (as readPixels has them); nothing when it is outside the view (behind the camera, past
+    // the far plane or beside the game area).
+    std::optional<Vec2> screenPoint(const Scene& scene, const Vec3& world) const;
 
   private:
     struct GpuMesh {
@@ -139,6 +148,10 @@ class Renderer {
     std::vector<CameraDrawHook*> hooks_;
     bool drawingWireframe_ = false;
     ParticleSimulator particles_;
+    // Particles move once per scene frame, however often that frame is drawn.
+    const Scene* particleScene_ = nullptr;
+    int particleFrame_ = -1;
+    int drawableHeight_ = 0;
     std::vector<float> scratch_;
     Font::Layout layout_;
     Stats stats_;

@@ -19,17 +19,23 @@
 #include <vector>
 
 #include "DriverAllocations.h"
+#include "app/GameApp.h"
+#include "engine/CommandLine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/window/Window.h"
 #include "levels/ContentLoader.h"
 #include "looks/ThemeLoader.h"
+#include "rings/FragmentPool.h"
 #include "scene/GameScene.h"
 #include "shop/ShopLoader.h"
 
@@ -266,18 +272,143 @@ class GameScreenshot : public ::testing::Test {
     }
 };
 
+// The game run in this process as the binary runs it in a window, at a fixed frame step, so
+// that the scene can be read at the very frame the screenshot shows.
+struct InProcessRun {
+    eng::Window window;
+    eng::Renderer renderer;
+    GameApp app;
+
+    bool run(const std::vector<std::string>& args, const std::string& storeDir) {
+        std::string error;
+        {
+            DriverAllocations driver;
+            if (!window.open("in process", kWidth, kHeight, error) || !renderer.init(error)) {
+                ADD_FAILURE() << error;
+                return false;
+            }
+        }
+        renderer.setTextureDirectory(std::string(RINGSHOT_SOURCE_CONTENT_DIR) + "/textures");
+        const eng::CommandLine::Result parsed = eng::CommandLine::parse(args);
+        if (!parsed.ok() || app.setup(parsed.options, {storeDir, RINGSHOT_SOURCE_CONTENT_DIR}) !=
+                                GameApp::kExitOk) {
+            ADD_FAILURE() << "the game does not start: " << parsed.error;
+            return false;
+        }
+        eng::Scene& scene = app.scene();
+        scene.draw = [&] { draw(); };
+        while (!app.finished())
+            app.frame(1.0f / 60.0f);
+        scene.draw = nullptr;
+        return true;
+    }
+    eng::png::Picture draw() {
+        renderer.render(app.scene(), window.drawableWidth(), window.drawableHeight());
+        return renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    }
+};
+
+float colourDistance(const Rgb& a, const Rgb& b) {
+    float d = 0.0f;
+    for (std::size_t k = 0; k < 3; ++k)
+        d = std::max(d, std::fabs(a[k] - b[k]));
+    return d;
+}
+
 TEST_F(GameScreenshot, InPlayWithShardsInTheAir) {
-    Shot shot;
-    ASSERT_TRUE(takeShot("in_play", "--bot --seconds 6.5", 0, shot));
-    EXPECT_EQ(shot.report["gameState"], "INGAME");
-    EXPECT_GT(shot.report["score"].get<int>(), 0) << "no part broken yet";
-    EXPECT_GT(distinctColours(shot.picture), 60);
-    expectCaption(shot.picture, "ScoreText");
-    expectCaption(shot.picture, "LevelText");
+    const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/in_play";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(RINGSHOT_SCREENSHOT_DIR);
+    InProcessRun game;
+    ASSERT_TRUE(game.run({"--bot", "--seconds", "6.5", "--seed", "1", "--store", dir}, dir));
+    const eng::png::Picture shot =
+        game.renderer.readPixels(game.window.drawableWidth(), game.window.drawableHeight());
+    std::string error;
+    ASSERT_TRUE(
+        eng::png::writeFile(std::string(RINGSHOT_SCREENSHOT_DIR) + "/in_play.png", shot, error))
+        << error;
+    ASSERT_EQ(shot.width, kWidth);
+    ASSERT_EQ(shot.height, kHeight);
+
+    const nlohmann::json report = game.app.report();
+    EXPECT_EQ(report["gameState"], "INGAME");
+    EXPECT_GT(report["score"].get<int>(), 0) << "no part broken yet";
+    EXPECT_GT(distinctColours(shot), 60);
+    expectCaption(shot, "ScoreText");
+    expectCaption(shot, "LevelText");
     // The play panel is not dimmed by a modal panel: its middle is not the game-over card.
-    EXPECT_LT(panelShare(shot.picture, Layout::shared().rect("GameOverCard", 60.0f),
+    EXPECT_LT(panelShare(shot, Layout::shared().rect("GameOverCard", 60.0f),
                          Layout::shared().imageLayers("GameOverCard")),
               0.6f);
+
+    // Shards in the air at this very frame: the fragment pool has live ones...
+    eng::Scene& scene = game.app.scene();
+    eng::GameObject* poolObject = scene.find("fractureFragments");
+    ASSERT_NE(poolObject, nullptr);
+    const FragmentPool* pool = poolObject->getComponent<FragmentPool>();
+    ASSERT_NE(pool, nullptr);
+    ASSERT_GE(pool->liveCount(), 3) << "no shards in the air";
+    std::vector<eng::GameObject*> live;
+    for (eng::GameObject* f : poolObject->children()) {
+        if (f->activeSelf())
+            live.push_back(f);
+    }
+    EXPECT_EQ(static_cast<int>(live.size()), pool->liveCount());
+
+    // ...and where they project, the frame shows their glass: the same frame drawn without them
+    // has other colours there (the sky, the road or the ring behind), and the shards' pixels
+    // lie nearer the glass's fill or rim colour than those do.
+    struct InView {
+        eng::Vec2 at;
+        Rgb fill;
+        Rgb rim;
+    };
+    // The glass colours as the drawing layer picks them from a material.
+    auto colour = [](const eng::Material& m, const char* name, const eng::Color& fallback) {
+        const auto it = m.colors.find(name);
+        return it == m.colors.end() ? fallback : it->second;
+    };
+    auto rgb = [](const eng::Color& c) { return Rgb{c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}; };
+    std::vector<InView> inView;
+    for (const eng::GameObject* f : live) {
+        const auto* r = f->getComponent<eng::MeshRenderer>();
+        const auto at = game.renderer.screenPoint(scene, f->position());
+        if (!at || !r || !r->material)
+            continue;
+        const eng::Material& m = *r->material;
+        const eng::Color rim =
+            colour(m, "_RimColor", colour(m, "_FillRimColor", {0.9f, 0.95f, 1.0f, 1.0f}));
+        inView.push_back({*at, rgb(colour(m, "_FillColor", m.color)), rgb(rim)});
+    }
+    for (eng::GameObject* f : live)
+        f->setActive(false);
+    const eng::png::Picture without = game.draw();
+    int shown = 0;
+    for (const InView& v : inView) {
+        // A piece's origin need not lie on its surface: the most changed pixel a little round it.
+        float change = 0.0f;
+        bool glassy = false;
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const int x = static_cast<int>(v.at.x) + dx;
+                const int y = static_cast<int>(v.at.y) + dy;
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                const Rgb with = pixel(shot, x, y);
+                const Rgb behind = pixel(without, x, y);
+                if (colourDistance(with, behind) > change) {
+                    change = colourDistance(with, behind);
+                    glassy = colourDistance(with, v.fill) < colourDistance(behind, v.fill) ||
+                             colourDistance(with, v.rim) < colourDistance(behind, v.rim);
+                }
+            }
+        }
+        shown += change > 24.0f && glassy;
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_GE(shown * 2, static_cast<int>(inView.size()))
+        << "of " << inView.size() << " shards in view, " << shown << " show";
 }
 
 TEST_F(GameScreenshot, GameOverPanel) {
