@@ -184,4 +184,47 @@ TEST(RenderGl, DrawingTheSameFrameTwiceGivesTheSamePicture) {
         << "the next frame moves on";
 }
 
+// Parts that share mesh and material, drawn as instanced runs, take fewer calls and give
+// the picture that one call per part gives: the glass parts in depth order, the obstacles.
+TEST(RenderGl, InstancedRunsDrawWhatOneCallPerPartDraws) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    DriverAllocations driver;
+    eng::Window window;
+    std::string error;
+    if (!window.open("test", 270, 480, error))
+        GTEST_SKIP() << "no GL context here: " << error;
+    eng::Renderer renderer;
+    ASSERT_TRUE(renderer.init(error)) << error;
+    eng::Scene scene;
+    const render_sample::Sample sample = render_sample::build(scene);
+    const eng::MaterialPtr glass =
+        sample.innerRing->child(0)->getComponent<eng::MeshRenderer>()->material;
+    for (int i = 0; i < sample.innerRing->childCount(); ++i)
+        sample.innerRing->child(i)->getComponent<eng::MeshRenderer>()->material = glass;
+    for (int i = 0; i < 10; ++i) {
+        scene.step(1.0f / 60.0f);
+        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    }
+    const int w = window.drawableWidth();
+    const int h = window.drawableHeight();
+    renderer.instancing = false;
+    renderer.render(scene, w, h);
+    const eng::Renderer::Stats single = renderer.stats();
+    const eng::png::Picture one = renderer.readPixels(w, h);
+    renderer.instancing = true;
+    renderer.render(scene, w, h);
+    const eng::Renderer::Stats batched = renderer.stats();
+    const eng::png::Picture runs = renderer.readPixels(w, h);
+
+    EXPECT_EQ(single.instancedMeshes, 0);
+    EXPECT_GE(batched.instancedMeshes, 12 + 5);
+    EXPECT_EQ(batched.meshes, single.meshes);
+    EXPECT_LT(batched.drawCalls, single.drawCalls - 10);
+    ASSERT_EQ(one.rgba.size(), runs.rgba.size());
+    int differing = 0;
+    for (std::size_t k = 0; k < one.rgba.size(); ++k)
+        differing += std::abs(int(one.rgba[k]) - int(runs.rgba[k])) > 2 ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace

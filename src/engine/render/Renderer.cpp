@@ -173,6 +173,7 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &unitQuadVbo_);
         glDeleteVertexArrays(1, &dynamicVao_);
         glDeleteBuffers(1, &dynamicVbo_);
+        glDeleteBuffers(1, &instanceVbo_);
     }
     for (unsigned int p : {meshProgram_, backgroundProgram_, particleProgram_, uiProgram_}) {
         if (p)
@@ -199,7 +200,7 @@ bool Renderer::init(std::string& error) {
            u(meshProgram_, "uSkyTop"),         u(meshProgram_, "uSkyBottom"),
            u(meshProgram_, "uSkyLines"),       u(meshProgram_, "uSkyFrame"),
            u(meshProgram_, "uFogRange"),       u(meshProgram_, "uShadowColor"),
-           u(meshProgram_, "uLighting")};
+           u(meshProgram_, "uLighting"),       u(meshProgram_, "uInstanced")};
     bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
            u(backgroundProgram_, "uLines")};
     pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
@@ -221,6 +222,13 @@ bool Renderer::init(std::string& error) {
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     glBindVertexArray(0);
+    // Room for a ring's parts at once; it grows when a longer run comes.
+    glGenBuffers(1, &instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    instanceCapacity_ = 64;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Mat4)),
+                 nullptr, GL_DYNAMIC_DRAW);
+    instanceModels_.reserve(instanceCapacity_);
 
     glGenTextures(1, &atlasTexture_);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
@@ -266,6 +274,14 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    // The per-instance model, one column per location.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (unsigned int column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(3 + column);
+        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<void*>(column * sizeof(Vec4)));
+        glVertexAttribDivisor(3 + column, 1);
+    }
     glBindVertexArray(0);
     g.indexCount = static_cast<int>(data->indices.size());
     float r = 0.0f;
@@ -477,19 +493,31 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const DrawItem& item : opaque_)
-        drawMesh(item);
+    // Scene order: the parts of a ring stand side by side in it, and the order stays the
+    // same from run to run, so coplanar faces always resolve alike.
+    for (std::size_t i = 0; i < opaque_.size();) {
+        std::size_t end = i + 1;
+        while (end < opaque_.size() && sameRun(opaque_[i], opaque_[end]))
+            ++end;
+        drawRun(&opaque_[i], &opaque_[end]);
+        i = end;
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const DrawItem& item : translucent_) {
-        if (item.kind == ShaderKind::Glass) {
-            // The far side of a glass piece first, so its inner walls show through.
+    // Back to front: only neighbours in that order are drawn together.
+    for (std::size_t i = 0; i < translucent_.size();) {
+        std::size_t end = i + 1;
+        while (end < translucent_.size() && sameRun(translucent_[i], translucent_[end]))
+            ++end;
+        if (translucent_[i].kind == ShaderKind::Glass) {
+            // The far side of glass first, so its inner walls show through.
             glCullFace(GL_FRONT);
-            drawMesh(item);
+            drawRun(&translucent_[i], &translucent_[end]);
             glCullFace(GL_BACK);
         }
-        drawMesh(item);
+        drawRun(&translucent_[i], &translucent_[end]);
+        i = end;
     }
     stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
     stats_.translucent = static_cast<int>(translucent_.size());
@@ -547,7 +575,7 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
     return {top, bottom, lineBottom, lineTop};
 }
 
-void Renderer::drawMesh(const DrawItem& item) {
+void Renderer::setMaterialUniforms(const DrawItem& item) {
     const Material& m = *item.renderer->material;
     const ShaderKind kind = item.kind;
     int kindId = 0;
@@ -597,9 +625,6 @@ void Renderer::drawMesh(const DrawItem& item) {
             break;
     }
     const unsigned int tex = texture(m.texture);
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.model)));
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     glUniformMatrix4fv(mu_.mapSpace, 1, GL_FALSE, glm::value_ptr(mapSpace));
     glUniform1i(mu_.kind, kindId);
     setColor(mu_.color, color);
@@ -610,6 +635,50 @@ void Renderer::drawMesh(const DrawItem& item) {
     // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
     // a mirrored model flips that once more.
     glFrontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
+}
+
+void Renderer::drawMesh(const DrawItem& item) {
+    setMaterialUniforms(item);
+    glUniform1i(mu_.instanced, 0);
+    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.model)));
+    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    issueDraw(item, 1);
+}
+
+bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
+    // A map part reads its parent's space, and edges have their own buffer: one at a time.
+    return instancing && !drawingWireframe_ && a.kind != ShaderKind::Map && a.mesh == b.mesh &&
+           a.renderer->material == b.renderer->material && a.kind == b.kind &&
+           (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
+}
+
+void Renderer::drawRun(const DrawItem* first, const DrawItem* last) {
+    const std::size_t count = static_cast<std::size_t>(last - first);
+    if (count == 1) {
+        drawMesh(*first);
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (count > instanceCapacity_) {
+        // The same buffer, larger: the mesh arrays that point at it keep pointing at it.
+        instanceCapacity_ = std::max(count, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Mat4)),
+                     nullptr, GL_DYNAMIC_DRAW);
+        instanceModels_.reserve(instanceCapacity_);
+    }
+    instanceModels_.clear();
+    for (const DrawItem* item = first; item != last; ++item)
+        instanceModels_.push_back(item->model);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Mat4)),
+                    instanceModels_.data());
+    setMaterialUniforms(*first);
+    glUniform1i(mu_.instanced, 1);
+    issueDraw(*first, static_cast<int>(count));
+    stats_.instancedMeshes += static_cast<int>(count);
+}
+
+void Renderer::issueDraw(const DrawItem& item, int instances) {
     glBindVertexArray(item.mesh->vao);
     if (drawingWireframe_ && item.mesh->edgeIbo) {
         // GLES has no polygon mode: the edges go through an index buffer of their own, and
@@ -618,6 +687,9 @@ void Renderer::drawMesh(const DrawItem& item) {
         glDrawElements(GL_LINES, item.mesh->edgeCount, GL_UNSIGNED_INT, nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item.mesh->ibo);
         ++stats_.wireframeMeshes;
+    } else if (instances > 1) {
+        glDrawElementsInstanced(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                instances);
     } else {
         glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }

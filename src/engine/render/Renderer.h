@@ -38,6 +38,7 @@ class Renderer {
         int texts = 0;
         int particles = 0;
         int wireframeMeshes = 0;  // meshes drawn as their edges
+        int instancedMeshes = 0;  // meshes drawn together with others of their mesh and material
     };
 
     // The global lighting values (ShaderGlobals) the lit shaders read: a colour that tints
@@ -61,6 +62,9 @@ class Renderer {
     // Draw meshes as their triangle edges. Components of the camera (CameraDrawHook) may
     // switch it for their camera's view alone.
     bool wireframe = false;
+    // Neighbours in drawing order that share a mesh and a material (the parts of a ring, the
+    // fragments of a burst) go to the GPU in one instanced call.
+    bool instancing = true;
 
     Renderer();
     ~Renderer();
@@ -121,13 +125,18 @@ class Renderer {
     const GpuMesh* mesh(const std::string& name);
     void makeEdges(const std::string& name);
     unsigned int texture(const std::string& name);
-    // Returns the colour that far objects fade to.
+    // The sky gradient the background drew; far objects fade into it.
     struct Sky {
         Color top, bottom;
         float lineBottom, lineTop;  // fractions of the viewport height
     };
     Sky drawBackground(const Material* material);
     void drawMesh(const DrawItem& item);
+    // Items [first, last) drawn as one: they share mesh, material and winding.
+    void drawRun(const DrawItem* first, const DrawItem* last);
+    bool sameRun(const DrawItem& a, const DrawItem& b) const;
+    void setMaterialUniforms(const DrawItem& item);
+    void issueDraw(const DrawItem& item, int instances);
     void drawParticles(const Mat4& view, const Mat4& viewProjection);
     void drawUi(Scene& scene);
     void drawUiNode(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
@@ -153,6 +162,8 @@ class Renderer {
     int particleFrame_ = -1;
     int drawableHeight_ = 0;
     std::vector<float> scratch_;
+    std::vector<Mat4> instanceModels_;
+    std::size_t instanceCapacity_ = 0;  // models the instance buffer holds
     Font::Layout layout_;
     Stats stats_;
     Viewport viewport_;
@@ -166,12 +177,13 @@ class Renderer {
     unsigned int unitQuadVbo_ = 0;
     unsigned int dynamicVao_ = 0;
     unsigned int dynamicVbo_ = 0;
+    unsigned int instanceVbo_ = 0;  // per-instance model matrices, bound in every mesh's array
     unsigned int atlasTexture_ = 0;
     std::uint64_t atlasVersion_ = 0;
     struct MeshUniforms {
         int model, viewProjection, normalMatrix, mapSpace, kind, color, color2, params,
             cameraPosition, lightDirection, texture, hasTexture, skyTop, skyBottom, skyLines,
-            skyFrame, fogRange, shadowColor, lighting;
+            skyFrame, fogRange, shadowColor, lighting, instanced;
     } mu_{};
     struct BackgroundUniforms {
         int top, bottom, lines;

@@ -34,18 +34,22 @@ const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aInstanceModel;  // locations 3 to 6
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform bool uInstanced;  // the model comes per instance
 uniform mat4 uMapSpace;  // world to the parent's space, for pictures across a ring
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vMap;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = uInstanced ? aInstanceModel : uModel;
+    mat3 normalMatrix = uInstanced ? transpose(inverse(mat3(model))) : uNormalMatrix;
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
+    vNormal = normalize(normalMatrix * aNormal);
     vUv = aUv;
     vMap = (uMapSpace * world).xyz;
     gl_Position = uViewProjection * world;
