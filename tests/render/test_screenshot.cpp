@@ -73,6 +73,10 @@ TEST(Screenshot, LoadingScreenShowsItsPanelTitleAndCaption) {
     EXPECT_GT(whiteIn(60, 300, 480, 400), 3000);
     EXPECT_GT(whiteIn(170, 720, 370, 790), 300);
     EXPECT_EQ(whiteIn(0, 420, 540, 700), 0);
+    // Kept beside the other situations' pictures.
+    std::filesystem::create_directories(RINGSHOT_SCREENSHOT_DIR);
+    std::filesystem::copy_file(shot, std::string(RINGSHOT_SCREENSHOT_DIR) + "/loading_screen.png",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 int runGame(const std::string& args, const std::string& dir) {
