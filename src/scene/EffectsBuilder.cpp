@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "core/GameManager.h"
 #include "engine/Animator.h"
 #include "engine/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiLayout.h"
+#include "player/FreezeFrost.h"
 #include "player/PerfectManager.h"
-#include "rings/BlockController.h"
 #include "scene/UiBuilder.h"
 #include "ui/BonusParticleAnimator.h"
 #include "ui/CoinCollectAnimationController.h"
@@ -28,47 +27,6 @@ constexpr eng::Color kDeepIce{0.25f, 0.62f, 1.0f, 1.0f};
 constexpr eng::Color kFrost{0.92f, 0.98f, 1.0f, 1.0f};
 // Just inside the ring frame, over the obstacles.
 constexpr float kFrostRadius = 1.3f;
-
-// Keeps frost sparkling round the stopped obstacle ring from the moment the freeze lands there
-// until the mode ends, thaw included; the last sparkles fade out after it.
-class FreezeFrost : public eng::Component {
-  public:
-    eng::ParticleSystem* frost = nullptr;
-
-  protected:
-    void update() override {
-        if (!frost)
-            return;
-        PerfectManager* perfect = PerfectManager::instance;
-        eng::ParticleSystem* flight = perfect ? perfect->frozenParticleSystem : nullptr;
-        if (!flight || !perfect->isInPerfecMode || perfect->perfectType != PerfectType::FREEZE) {
-            inFlight_ = false;
-            if (frost->isPlaying())
-                frost->stop();
-            return;
-        }
-        // The flight's effect is switched off when it reaches the stage.
-        if (flight->gameObject()->activeSelf()) {
-            inFlight_ = true;
-            return;
-        }
-        if (!inFlight_)
-            return;  // frosting already, or a freeze that never flew (no stage)
-        inFlight_ = false;
-        flight->stop();
-        // The frost stays on the ring the freeze landed on, also when that stage is cleared
-        // before the thaw.
-        BlockController* stage =
-            GameManager::instance ? GameManager::instance->getCurrentBlockController() : nullptr;
-        if (!stage || !stage->halka)
-            return;
-        frost->gameObject()->setPosition(stage->halka->position());
-        frost->play();
-    }
-
-  private:
-    bool inFlight_ = false;
-};
 
 // UI points are flown to by their world position: give them their rectangle's centre in
 // reference pixels.
