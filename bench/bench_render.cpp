@@ -6,24 +6,14 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include "AllocationCounter.h"
+#include "BenchGame.h"
 #include "SampleScene.h"
-#include "core/GameManager.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Store.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/PointerDownArea.h"
 #include "engine/window/Window.h"
-#include "levels/ContentLoader.h"
-#include "player/Ball.h"
-#include "player/BallPool.h"
-#include "player/Player.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -44,7 +34,7 @@ Gl& gl() {
     return instance;
 }
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDt = BenchGame::kDt;
 
 // `beforeStep` keeps a situation going from frame to frame (it is not timed).
 void renderFrames(benchmark::State& state, eng::Scene& scene,
@@ -85,86 +75,40 @@ void BM_RenderSampleStage(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSampleStage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The game's scene built headless on the shipped content.
-struct Game {
-    LevelContent content;
-    eng::Scene scene;
-
-    bool build() {
-        eng::Log::setEchoToStderr(false);
-        LoadResult loaded = ContentLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
-        if (!loaded.ok())
-            return false;
-        content = std::move(*loaded.content);
-        eng::Store::setShared(std::make_unique<eng::Store>());
-        eng::Random::seed(3);
-        SceneConfig config;
-        config.content = &content;
-        buildGameScene(scene, config);
-        return true;
-    }
-};
-
+// The game's scene past the loading screen: the first level is placed and the HUD shows.
 void BM_RenderGameScene(benchmark::State& state) {
     if (!gl().ok) {
         state.SkipWithError(("no GL context: " + gl().error).c_str());
         return;
     }
-    Game game;
+    BenchGame game;
     if (!game.build()) {
         state.SkipWithError("content does not load");
         return;
     }
-    // Past the loading screen: the first level is placed and the HUD shows.
     for (int i = 0; i < 300; ++i)
-        game.scene.step(kDt);
-    renderFrames(state, game.scene);
+        game.frame();
+    renderFrames(state, *game.scene);
 }
 BENCHMARK(BM_RenderGameScene)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Steady play as the headless frame benchmark has it: in play on a turning ring, twelve balls
-// in flight that go back down the road before they reach the stage.
+// Steady play as the headless frame benchmark has it (see SteadyPlay).
 void BM_RenderSteadyPlay(benchmark::State& state) {
     if (!gl().ok) {
         state.SkipWithError(("no GL context: " + gl().error).c_str());
         return;
     }
-    Game game;
+    BenchGame game;
     if (!game.build()) {
         state.SkipWithError("content does not load");
         return;
     }
-    eng::Scene& scene = game.scene;
-    while (GameManager::instance->gameState != GameState::READY_FOR_SHOOT &&
-           scene.clock().time() < 20.0)
-        scene.step(kDt);
-    if (auto* start = scene.find("DragToStart")) {
-        if (auto* area = start->getComponent<eng::PointerDownArea>())
-            area->pointerDown();
-    }
-    if (GameManager::instance->gameState != GameState::INGAME) {
-        state.SkipWithError("play did not start");
+    SteadyPlay play;
+    if (const std::string error = play.start(game); !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    const float playerZ = Player::instance->gameObject()->position().z;
-    std::vector<Ball*> balls;
-    for (int i = 0; i < 12; ++i) {
-        Ball* b = BallPool::instance->getABall();
-        b->gameObject()->setPosition({0.0f, 1.0f, playerZ - 10.0f - 5.0f * static_cast<float>(i)});
-        balls.push_back(b);
-    }
-    auto recycle = [&] {
-        for (Ball* b : balls) {
-            const eng::Vec3 p = b->gameObject()->position();
-            if (p.z > playerZ - 1.0f)
-                b->gameObject()->setPosition({p.x, p.y, p.z - 60.0f});
-        }
-    };
-    for (int i = 0; i < 60; ++i) {
-        recycle();
-        scene.step(kDt);
-    }
-    renderFrames(state, scene, recycle);
+    renderFrames(state, *game.scene, [&play] { play.recycle(); });
 }
 BENCHMARK(BM_RenderSteadyPlay)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

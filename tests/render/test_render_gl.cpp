@@ -30,18 +30,39 @@ void expectColor(const eng::png::Picture& p, int x, int y, eng::Color c, int tol
             << "channel " << k << " at " << x << "," << y;
 }
 
+// A window of the asked size with a renderer on it; the test is skipped where this machine
+// cannot make a GL context.
+class RenderGl : public ::testing::Test {
+  protected:
+    // Returns false with `error` set when there is no context here.
+    bool open(int width, int height) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!window.open("test", width, height, error))
+            return false;
+        initialised = renderer.init(error);
+        return true;
+    }
+    void draw(eng::Scene& scene) {
+        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    }
+    eng::png::Picture pixels() const {
+        return renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    }
+
+    DriverAllocations driver;
+    eng::Window window;
+    eng::Renderer renderer;
+    std::string error;
+    bool initialised = false;
+};
+
 // Draws the sample stage offscreen (written to tmp/sample.png for a look) and checks what
 // can be told from single pixels: the background's two ends, the UI's rounded corners and
 // radial fill, and what was drawn.
-TEST(RenderGl, SampleStage) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    DriverAllocations driver;
-    eng::Window window;
-    std::string error;
-    if (!window.open("test", 540, 960, error))
+TEST_F(RenderGl, SampleStage) {
+    if (!open(540, 960))
         GTEST_SKIP() << "no GL context here: " << error;
-    eng::Renderer renderer;
-    ASSERT_TRUE(renderer.init(error)) << error;
+    ASSERT_TRUE(initialised) << error;
     // A picture of four quarters: red and green on top, blue and white below.
     const std::string textures = std::string(RINGSHOT_TEST_TMP) + "/textures";
     std::filesystem::create_directories(textures);
@@ -60,15 +81,14 @@ TEST(RenderGl, SampleStage) {
     render_sample::build(scene);
     for (int i = 0; i < 20; ++i) {
         scene.step(1.0f / 60.0f);
-        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+        draw(scene);
     }
     EXPECT_EQ(renderer.stats().meshes, 12 + 6 + 1 + 1 + 1 + 1);
     EXPECT_EQ(renderer.stats().translucent, 12);
     EXPECT_EQ(renderer.stats().texts, 1);
     EXPECT_GT(renderer.stats().particles, 0);
 
-    const eng::png::Picture p =
-        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    const eng::png::Picture p = pixels();
     std::filesystem::create_directories(RINGSHOT_TEST_TMP);
     ASSERT_TRUE(eng::png::writeFile(std::string(RINGSHOT_TEST_TMP) + "/sample.png", p, error));
 
@@ -96,39 +116,28 @@ TEST(RenderGl, SampleStage) {
     EXPECT_GT(bottomRight[2], 180);
 }
 
-TEST(RenderGl, AWiderSurfaceGetsBarsBesideTheGame) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    DriverAllocations driver;
-    eng::Window window;
-    std::string error;
-    if (!window.open("test", 800, 600, error))
+TEST_F(RenderGl, AWiderSurfaceGetsBarsBesideTheGame) {
+    if (!open(800, 600))
         GTEST_SKIP() << "no GL context here: " << error;
-    eng::Renderer renderer;
-    ASSERT_TRUE(renderer.init(error)) << error;
+    ASSERT_TRUE(initialised) << error;
     eng::Scene scene;
     render_sample::build(scene);
     scene.step(1.0f / 60.0f);
-    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+    draw(scene);
     const eng::Viewport v = renderer.viewport();
     EXPECT_EQ(v.height, window.drawableHeight());
     EXPECT_NEAR(static_cast<float>(v.width) / static_cast<float>(v.height), 9.0f / 16.0f, 0.01f);
-    const eng::png::Picture p =
-        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    const eng::png::Picture p = pixels();
     expectColor(p, v.x / 2, 5, {0.0f, 0.0f, 0.0f, 1.0f}, 0);
     expectColor(p, v.x + v.width + 3, p.height - 5, {0.0f, 0.0f, 0.0f, 1.0f}, 0);
     expectColor(p, v.x + 3, 3, {0.36f, 0.55f, 0.98f, 1.0f});  // the sky, just inside the area
 }
 
 // On a surface with bars, a world point's screen pixel is where the object there is drawn.
-TEST(RenderGl, AWorldPointShowsWhereItsObjectIsDrawn) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    DriverAllocations driver;
-    eng::Window window;
-    std::string error;
-    if (!window.open("test", 800, 600, error))
+TEST_F(RenderGl, AWorldPointShowsWhereItsObjectIsDrawn) {
+    if (!open(800, 600))
         GTEST_SKIP() << "no GL context here: " << error;
-    eng::Renderer renderer;
-    ASSERT_TRUE(renderer.init(error)) << error;
+    ASSERT_TRUE(initialised) << error;
     eng::Scene scene;
     scene.createObject("Main Camera");
     eng::GameObject* box = scene.createObject("box");
@@ -138,9 +147,8 @@ TEST(RenderGl, AWorldPointShowsWhereItsObjectIsDrawn) {
     r->mesh = "cube";
     r->material = eng::makeMaterial("red", {1.0f, 0.0f, 0.0f, 1.0f}, "unlit");
     scene.step(1.0f / 60.0f);
-    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
-    const eng::png::Picture p =
-        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    draw(scene);
+    const eng::png::Picture p = pixels();
 
     const auto at = renderer.screenPoint(scene, box->position());
     ASSERT_TRUE(at.has_value());
@@ -155,46 +163,32 @@ TEST(RenderGl, AWorldPointShowsWhereItsObjectIsDrawn) {
 }
 
 // Drawing a frame again shows it again: particles move with the scene's frames, not the draws.
-TEST(RenderGl, DrawingTheSameFrameTwiceGivesTheSamePicture) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    DriverAllocations driver;
-    eng::Window window;
-    std::string error;
-    if (!window.open("test", 270, 480, error))
+TEST_F(RenderGl, DrawingTheSameFrameTwiceGivesTheSamePicture) {
+    if (!open(270, 480))
         GTEST_SKIP() << "no GL context here: " << error;
-    eng::Renderer renderer;
-    ASSERT_TRUE(renderer.init(error)) << error;
+    ASSERT_TRUE(initialised) << error;
     eng::Scene scene;
     render_sample::build(scene);
     for (int i = 0; i < 10; ++i) {
         scene.step(1.0f / 60.0f);
-        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+        draw(scene);
     }
     ASSERT_GT(renderer.stats().particles, 0);
-    const eng::png::Picture first =
-        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
-    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
-    const eng::png::Picture again =
-        renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+    const eng::png::Picture first = pixels();
+    draw(scene);
+    const eng::png::Picture again = pixels();
     EXPECT_TRUE(first.rgba == again.rgba);
     scene.step(1.0f / 60.0f);
-    renderer.render(scene, window.drawableWidth(), window.drawableHeight());
-    EXPECT_FALSE(renderer.readPixels(window.drawableWidth(), window.drawableHeight()).rgba ==
-                 first.rgba)
-        << "the next frame moves on";
+    draw(scene);
+    EXPECT_FALSE(pixels().rgba == first.rgba) << "the next frame moves on";
 }
 
 // Parts that share mesh and material, drawn as instanced runs, take fewer calls and give
 // the picture that one call per part gives: the glass parts in depth order, the obstacles.
-TEST(RenderGl, InstancedRunsDrawWhatOneCallPerPartDraws) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    DriverAllocations driver;
-    eng::Window window;
-    std::string error;
-    if (!window.open("test", 270, 480, error))
+TEST_F(RenderGl, InstancedRunsDrawWhatOneCallPerPartDraws) {
+    if (!open(270, 480))
         GTEST_SKIP() << "no GL context here: " << error;
-    eng::Renderer renderer;
-    ASSERT_TRUE(renderer.init(error)) << error;
+    ASSERT_TRUE(initialised) << error;
     eng::Scene scene;
     const render_sample::Sample sample = render_sample::build(scene);
     const eng::MaterialPtr glass =
@@ -203,18 +197,16 @@ TEST(RenderGl, InstancedRunsDrawWhatOneCallPerPartDraws) {
         sample.innerRing->child(i)->getComponent<eng::MeshRenderer>()->material = glass;
     for (int i = 0; i < 10; ++i) {
         scene.step(1.0f / 60.0f);
-        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+        draw(scene);
     }
-    const int w = window.drawableWidth();
-    const int h = window.drawableHeight();
     renderer.instancing = false;
-    renderer.render(scene, w, h);
+    draw(scene);
     const eng::Renderer::Stats single = renderer.stats();
-    const eng::png::Picture one = renderer.readPixels(w, h);
+    const eng::png::Picture one = pixels();
     renderer.instancing = true;
-    renderer.render(scene, w, h);
+    draw(scene);
     const eng::Renderer::Stats batched = renderer.stats();
-    const eng::png::Picture runs = renderer.readPixels(w, h);
+    const eng::png::Picture runs = pixels();
 
     EXPECT_EQ(single.instancedMeshes, 0);
     EXPECT_GE(batched.instancedMeshes, 12 + 5);
