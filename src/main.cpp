@@ -75,8 +75,8 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
     renderer.setTextureDirectory(contentDir + "/textures");
     // The stage in play stands about 8 m from the camera and the next one about 22 m: the
     // next one shows as a soft shape in the sky, so the captions above it stay readable.
-    renderer.fogStart = 9.0f;
-    renderer.fogEnd = 30.0f;
+    renderer.fogStart = 8.5f;
+    renderer.fogEnd = 24.0f;
     eng::Scene& scene = app.scene();
     scene.draw = [&] { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
 

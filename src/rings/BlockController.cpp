@@ -133,6 +133,9 @@ void BlockController::setInfo(int station) {
         setActive(outerCircle, false);
         setActive(bonusCircle, false);
     }
+    // The picture belongs to bonus levels; on other stages it would read as a prize on offer.
+    if (p1)
+        p1->gameObject()->setActive(isBonus);
     if (isBonus) {
         tempInnerCircleSkinIndex = -2;
         if (p1 && p1->material && ColorManager::instance)

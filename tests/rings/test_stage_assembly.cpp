@@ -143,6 +143,17 @@ TEST_F(RingFixture, AMapLevelSkinDoesNotStayOnShowLater) {
     EXPECT_EQ(liveSkins(bc), 1);
 }
 
+TEST_F(RingFixture, TheBonusPictureShowsInBonusLevelsOnly) {
+    ready();
+    eng::Store::shared().setInt("LEVEL", 5);
+    ASSERT_TRUE(gm->isInBonusMode());
+    bc->setInfo(1);
+    EXPECT_TRUE(bc->p1->gameObject()->activeSelf());
+    eng::Store::shared().setInt("LEVEL", 6);
+    bc->setInfo(1);
+    EXPECT_FALSE(bc->p1->gameObject()->activeSelf()) << "no gift box over a normal stage";
+}
+
 TEST_F(RingFixture, StageRecordOpensObstaclesAndClosesGlass) {
     ready();
     StageInfo info;
