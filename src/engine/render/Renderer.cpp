@@ -127,8 +127,7 @@ Mat3 rotate2(float radians) {
 
 // The clips of the animation states, made in code: a pose offset in the animated object's
 // own space, as a function of time. Unknown states stand still.
-Mat4 clipPose(const std::string& state, double time) {
-    const float t = static_cast<float>(time);
+Mat4 clipPose(const std::string& state, float t) {
     if (state == "idle") {
         const float bob = 0.03f * std::sin(t * glm::two_pi<float>() * 0.7f);
         return glm::translate(Mat4(1.0f), Vec3(0.0f, bob, 0.0f));
@@ -430,8 +429,8 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         if (!a->isActiveAndEnabled() || a->state().empty())
             continue;
         const Mat4 world = a->gameObject()->worldMatrix();
-        poses_.push_back({a->gameObject(), world * clipPose(a->state(), scene.clock().time()) *
-                                               glm::inverse(world)});
+        poses_.push_back(
+            {a->gameObject(), world * clipPose(a->state(), a->clipTime()) * glm::inverse(world)});
     }
 
     // Gather what is visible.
