@@ -235,10 +235,13 @@ eng::Template makeStageTemplate() {
 eng::Template makeGoldTemplate() {
     return [](eng::Scene& scene) {
         eng::GameObject* gold = scene.createObject("gold");
-        // A gold bead in the middle of its part, standing out of the glass on both faces.
-        addRenderer(gold, eng::mesh_names::kSphere,
-                    eng::makeMaterial("goldMaterial", {1.0f, 0.78f, 0.16f, 1.0f}));
-        gold->setLocalScale({0.15f, 0.15f, 0.36f});
+        // A deep gold coin in the middle of its part, face to the player and standing out of
+        // the pale bonus glass on both faces, so it reads at once as the prize.
+        eng::GameObject* coin = scene.createObject("coin", gold);
+        addRenderer(coin, eng::mesh_names::kCylinder,
+                    eng::makeMaterial("goldMaterial", {1.0f, 0.66f, 0.08f, 1.0f}));
+        coin->setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        coin->setLocalScale({0.3f, 0.15f, 0.3f});
         return gold;
     };
 }
