@@ -87,6 +87,11 @@ void Bot::pressPanelButtons(eng::Scene& scene, const Click& click) {
         click("ContinueAfterBonusButton");
         return;
     }
+    // The rate prompt blocks play: answer it as most players do.
+    if (pressable(scene, "RateUsLaterButton")) {
+        click("RateUsLaterButton");
+        return;
+    }
     if (!pressable(scene, "SkipButton")) {
         askedForSecondChanceAt_ = -1.0;
         return;

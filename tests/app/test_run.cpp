@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/Store.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -178,6 +180,15 @@ TEST_F(RunTest, BotClearsLevelsIncludingABonusLevel) {
     EXPECT_GT(rep["coins"].get<int>(), 10) << "bonus golds pay coins";
     EXPECT_GE(rep["BEST_SCORE"].get<int>(), rep["score"].get<int>());
     EXPECT_EQ(rep["errors"], nlohmann::json::array({"JavaObject异常"})) << "no host headless";
+}
+
+// From the second launch on, late levels bring the rate prompt; the bot answers it and plays on.
+TEST_F(RunTest, BotAnswersTheRatePromptAndPlaysOn) {
+    ASSERT_EQ(run("--seconds 1" + storeArgs()).code, 0);
+    eng::Store::openDirectory((dir / "store").string())->setInt("LEVEL", 9);
+    const Outcome r = run("--bot --seconds 150 --seed 7" + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_GE(report()["levelsCompleted"].get<int>(), 5) << report().dump();
 }
 
 TEST_F(RunTest, HoldingFireWithoutLookingEndsInGameOver) {
