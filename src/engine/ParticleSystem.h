@@ -18,6 +18,9 @@ class ParticleSystem : public Component {
     Color color2{0.0f, 0.0f, 0.0f, 0.0f};
     float duration = 1.0f;  // seconds of one play; a looping system plays until stop()
     bool loop = false;
+    // Particles move along with the object (a camera's confetti stays in view); otherwise
+    // they stay where they were emitted and a moving system leaves a trail.
+    bool moveWithObject = false;
 
     // Emission.
     int burstCount = 40;         // particles at every play()

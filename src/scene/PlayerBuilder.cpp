@@ -357,6 +357,8 @@ Player* build(eng::Scene& scene, eng::GameObject* managers) {
     confetti->setLocalPosition({0.0f, -5.0f, 1.5f});
     auto* particles = confetti->addComponent<eng::ParticleSystem>();
     particles->effect = "confetti";
+    // The rig jumps back to the start when the level ends; the confetti goes with it.
+    particles->moveWithObject = true;
     particles->duration = 2.0f;
     confetti->setActive(false);
     player->particleSystem = particles;

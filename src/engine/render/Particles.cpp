@@ -91,6 +91,12 @@ void ParticleSimulator::step(Scene& scene, float dt) {
         e.gravity = confetti ? -3.5f : system->gravity;
         e.twinkle = confetti ? 0.0f : system->twinkle;
         const bool active = system->isActiveAndEnabled();
+        if (system->moveWithObject && !added) {
+            // Carried along by the object, as if drawn in its space.
+            const Vec3 shift = system->gameObject()->position() - e.lastOrigin;
+            for (Particle& p : e.particles)
+                p.position += shift;
+        }
         if (active && system->playCount() != e.seenPlays) {
             e.seenPlays = system->playCount();
             e.lastOrigin = system->gameObject()->position();  // a new play starts afresh
