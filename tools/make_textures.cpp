@@ -559,6 +559,15 @@ std::vector<Job> jobs() {
              });
          }});
 
+    // The loading screen's walking dot: a plump white star (tinted by its image), so the
+    // small turn it settles from reads at a glance.
+    out.push_back({"loading_star", [=] {
+                       return icon(128, [=](Canvas& c) {
+                           const Sdf s = star({0, -0.04f}, 0.82f, 0.42f, 5);
+                           c.fill([=](V2 p) { return s(p) - 0.08f; }, solid(white));
+                       });
+                   }});
+
     // Perfect-mode bolt and the bonus sparkles.
     out.push_back({"bolt", [=] {
                        return icon(128, [=](Canvas& c) {

@@ -31,8 +31,8 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
         out.levelManager->setContent(*config.content);
 
     out.player = player_builder::build(scene, managers);
-    looks_builder::build(scene, managers, config.themes);
-    dressing_builder::build(scene, managers);
+    const looks_builder::Looks looks = looks_builder::build(scene, managers, config.themes);
+    dressing_builder::build(scene, managers, looks.road);
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
     scene.createObject("ReciveAndroidMsgUtil", managers)->addComponent<ReciveAndroidMsgUtil>();
     if (config.tuning)

@@ -1,5 +1,6 @@
 #include "scene/LoadingScreenBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/ui/Image.h"
@@ -7,11 +8,33 @@
 #include "scene/UiBuilder.h"
 #include "ui/LoadingPanel.h"
 
+void FadesWith::start() {
+    text_ = gameObject()->getComponent<eng::Text>();
+    if (text_)
+        ownAlpha_ = text_->alpha();
+    if (source)
+        sourceAlpha_ = source->alpha();
+}
+
+void FadesWith::update() {
+    if (!text_ || !source)
+        return;
+    const float t =
+        sourceAlpha_ > 0.0f ? std::clamp(source->alpha() / sourceAlpha_, 0.0f, 1.0f) : 0.0f;
+    text_->setAlpha(ownAlpha_ * t);
+}
+
 namespace loading_screen_builder {
 
 namespace {
 constexpr int kCircleCount = 6;
 constexpr float kCircleSpacing = 70.0f;
+constexpr float kCircleSize = 52.0f;
+constexpr float kCaptionFontSize = 60.0f;
+constexpr float kCaptionBoxWidth = 700.0f;
+// How wide the caption is with all three dots. The caption grows to the right from a fixed
+// left edge, placed so the full caption sits centred: adding dots does not move the words.
+constexpr float kFullCaptionWidth = 236.0f;
 }  // namespace
 
 LoadingPanel* build(eng::Scene& scene, eng::GameObject* canvas) {
@@ -23,19 +46,26 @@ LoadingPanel* build(eng::Scene& scene, eng::GameObject* canvas) {
     panel->bgColor = ui_builder::image(scene, "LoadingBackground", root, fill(),
                                        {0.36f, 0.55f, 0.98f, 1.0f}, "loading_background");
     panel->loadingBlock = ui_builder::element(scene, "LoadingBlock", root, fill());
-    ui_builder::text(scene, "LoadingTitle", panel->loadingBlock,
-                     at({0.5f, 0.5f}, {0, 260}, {900, 200}), "RINGSHOT", 140.0f);
-    panel->loadingText = ui_builder::text(scene, "LoadingText", root,
-                                          at({0.5f, 0.0f}, {0, 420}, {700, 100}), "", 60.0f);
+    // The title is painted on the background and fades out with it.
+    eng::Text* title = ui_builder::text(scene, "LoadingTitle", panel->bgColor->gameObject(),
+                                        at({0.5f, 0.5f}, {0, 260}, {900, 200}), "RINGSHOT", 140.0f);
+    title->gameObject()->addComponent<FadesWith>()->source = panel->bgColor;
+
+    const float captionX = (kCaptionBoxWidth - kFullCaptionWidth) * 0.5f;
+    panel->loadingText = ui_builder::text(
+        scene, "LoadingText", root, at({0.5f, 0.0f}, {captionX, 420}, {kCaptionBoxWidth, 100}), "",
+        kCaptionFontSize);
+    panel->loadingText->align = eng::Text::Align::Left;
+
     panel->loadingPanelAnimationAllContainer =
         ui_builder::element(scene, "LoadingAnimation", root,
                             at({0.5f, 0.0f}, {0, 300}, {kCircleSpacing * kCircleCount, 60}));
     for (int i = 0; i < kCircleCount; ++i) {
         const float x = (static_cast<float>(i) - (kCircleCount - 1) / 2.0f) * kCircleSpacing;
+        // A star, so the turn each one settles from shows.
         eng::Image* circle = ui_builder::image(
             scene, "Circle" + std::to_string(i), panel->loadingPanelAnimationAllContainer,
-            at({0.5f, 0.5f}, {x, 0}, {44, 44}), {1, 1, 1, 1}, "circle");
-        circle->cornerRadius = 22.0f;
+            at({0.5f, 0.5f}, {x, 0}, {kCircleSize, kCircleSize}), {1, 1, 1, 1}, "loading_star");
         circle->raycastTarget = false;
         // The walk shows circles 1 to 5; the first one keeps its authored look until hidden.
         circle->setEnabled(i == 0);

@@ -1,12 +1,35 @@
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/Fadable.h"
 #include "engine/Scene.h"
 
 class LoadingPanel;
 
+namespace eng {
+class Text;
+}
+
+// Keeps its object's caption as opaque as the picture it sits on, so the two fade together
+// (the loading screen's title fades out with its background).
+class FadesWith : public eng::Component {
+  public:
+    const eng::Fadable* source = nullptr;
+
+  protected:
+    void start() override;
+    void update() override;
+
+  private:
+    eng::Text* text_ = nullptr;
+    float ownAlpha_ = 1.0f;
+    float sourceAlpha_ = 1.0f;
+};
+
 namespace loading_screen_builder {
 
-// The loading screen: a full-screen background, the caption and a row of six circles.
+// The loading screen: a full-screen background with the title, the caption and a row of six
+// stars walking one at a time.
 LoadingPanel* build(eng::Scene& scene, eng::GameObject* canvas);
 
 }  // namespace loading_screen_builder

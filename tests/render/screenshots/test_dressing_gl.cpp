@@ -155,7 +155,18 @@ TEST(DressingNames, TheGameSceneSetsTheLightingAndItsMainCameraDrawsSolid) {
                         lighting->shadowFalloff);
         eng::GameObject* camera = scene.find("Main Camera");
         ASSERT_NE(camera, nullptr);
-        EXPECT_EQ(camera->getComponent<WireframeCam>(), nullptr);
+        // The wireframe view sits on the camera for developers, switched off: whatever hooks
+        // the renderer would call leave the view solid.
+        const WireframeCam* wireframe = camera->getComponent<WireframeCam>();
+        ASSERT_NE(wireframe, nullptr);
+        EXPECT_FALSE(wireframe->enabled());
+        eng::CameraDrawState state;
+        for (const auto& component : camera->components()) {
+            auto* hook = dynamic_cast<eng::CameraDrawHook*>(component.get());
+            if (hook && component->isActiveAndEnabled())
+                hook->onPreRender(state);
+        }
+        EXPECT_FALSE(state.wireframe);
     }
     eng::ShaderGlobals::clear();
     eng::Store::setShared(std::make_unique<eng::Store>());
