@@ -1,28 +1,12 @@
 #include "scene/LoadingScreenBuilder.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "scene/UiBuilder.h"
+#include "ui/FadesWith.h"
 #include "ui/LoadingPanel.h"
-
-void FadesWith::start() {
-    text_ = gameObject()->getComponent<eng::Text>();
-    if (text_)
-        ownAlpha_ = text_->alpha();
-    if (source)
-        sourceAlpha_ = source->alpha();
-}
-
-void FadesWith::update() {
-    if (!text_ || !source)
-        return;
-    const float t =
-        sourceAlpha_ > 0.0f ? std::clamp(source->alpha() / sourceAlpha_, 0.0f, 1.0f) : 0.0f;
-    text_->setAlpha(ownAlpha_ * t);
-}
 
 namespace loading_screen_builder {
 
