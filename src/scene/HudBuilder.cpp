@@ -323,17 +323,17 @@ void buildBonusLevelPanel(eng::Scene& scene, eng::GameObject* root, UiManager* u
     eng::GameObject* panel = modalPanel(scene, "BonusLevelPanel", root);
     ui->bonusLevelPanel = panel;
     ui->rotatingShine =
-        decor(scene, "RotatingShine", panel, at({0.5f, 0.5f}, {0, 260}, {1000, 1000}),
+        decor(scene, "RotatingShine", panel, at({0.5f, 0.5f}, {0, 210}, {1000, 1000}),
               {1.0f, 0.86f, 0.4f, 0.35f}, 0.0f, kShineSprite)
             ->gameObject();
     // Below the in-play band of level caption, stage bar and score.
-    ui_builder::text(scene, "BonusLevelTitle", panel, at({0.5f, 0.5f}, {0, 430}, {960, 130}),
+    ui_builder::text(scene, "BonusLevelTitle", panel, at({0.5f, 0.5f}, {0, 400}, {960, 130}),
                      "奖励关卡完成!", 88.0f, kGold);
-    decor(scene, "BonusCoinIcon", panel, at({0.5f, 0.5f}, {-130, 260}, {150, 150}), kWhite, 0.0f,
+    decor(scene, "BonusCoinIcon", panel, at({0.5f, 0.5f}, {-130, 210}, {150, 150}), kWhite, 0.0f,
           kCoinSprite);
     ui->bonusEarnedGoldCountText =
         ui_builder::text(scene, "BonusEarnedGoldCountText", panel,
-                         at({0.5f, 0.5f}, {90, 260}, {300, 150}), "0", 116.0f, kWhite);
+                         at({0.5f, 0.5f}, {90, 210}, {300, 150}), "0", 116.0f, kWhite);
     ui->bonusEarnedGoldCountText->align = eng::Text::Align::Left;
     button(scene, "ContinueAfterBonusButton", panel, at({0.5f, 0.5f}, {0, -250}, {640, 150}),
            kGreen, "继续", 62.0f, [ui] { ui->continueAfterBonusLevelClicked(); });
