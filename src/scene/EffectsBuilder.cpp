@@ -45,7 +45,9 @@ PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
     auto* perfect = scene.createObject("PerfectManager", managers)
                         ->addComponent<PerfectManager>(PerfectType::FREEZE);
 
-    eng::GameObject* indicator = ui_builder::element(scene, "PowerIndicator", canvas,
+    // Part of the in-play HUD, so the panels over play hide it with the rest of it.
+    eng::GameObject* hud = scene.find("GamePanel");
+    eng::GameObject* indicator = ui_builder::element(scene, "PowerIndicator", hud ? hud : canvas,
                                                      at({0.0f, 0.5f}, {130, 0}, {180, 180}));
     eng::Image* back = ui_builder::image(scene, "PowerCircleBack", indicator, fill(),
                                          {1.0f, 1.0f, 1.0f, 0.25f}, "circle");
