@@ -140,8 +140,9 @@ RewardEffects buildRewardEffects(eng::Scene& scene, eng::GameObject* canvas) {
     auto* sparkle = animatorObject->addComponent<BonusParticleAnimator>();
     eng::GameObject* bar = scene.find("BonusBar");
     if (!bar) {
-        bar = animatorObject;
-        animatorObject->setActive(false);
+        // No panel to show it on: it runs unseen.
+        bar = ui_builder::element(scene, "BonusBarStandIn", animatorObject, fill());
+        bar->setActive(false);
     }
     eng::GameObject** points[4][2] = {{&sparkle->BonusP0_0, &sparkle->BonusP0_1},
                                       {&sparkle->BonusP1_0, &sparkle->BonusP1_1},
