@@ -4,6 +4,7 @@
 
 #include "engine/Animator.h"
 #include "engine/ParticleSystem.h"
+#include "engine/ui/AnimatorPulse.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiLayout.h"
 #include "player/FreezeFrost.h"
@@ -28,18 +29,12 @@ constexpr eng::Color kFrost{0.92f, 0.98f, 1.0f, 1.0f};
 // Just inside the ring frame, over the obstacles.
 constexpr float kFrostRadius = 1.3f;
 
-// UI points are flown to by their world position: give them their rectangle's centre in
-// reference pixels.
-void placeAtRectCentre(eng::GameObject* o) {
-    const eng::UiRect r = eng::UiLayout::rectOf(o);
-    const eng::Vec2 c = (r.min + r.max) * 0.5f;
-    o->setPosition({c.x, c.y, 0.0f});
-}
-
+// Points and flying elements are pinned to their world position, in reference pixels, so the
+// effects move them as objects and the layout draws them where they are.
 eng::GameObject* point(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
                        eng::Vec2 anchor, eng::Vec2 position) {
     eng::GameObject* o = ui_builder::element(scene, name, parent, at(anchor, position, {1, 1}));
-    placeAtRectCentre(o);
+    eng::UiLayout::pinToWorldPosition(o);
     return o;
 }
 
@@ -50,7 +45,9 @@ PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
     auto* perfect = scene.createObject("PerfectManager", managers)
                         ->addComponent<PerfectManager>(PerfectType::FREEZE);
 
-    eng::GameObject* indicator = ui_builder::element(scene, "PowerIndicator", canvas,
+    // Part of the in-play HUD, so the panels over play hide it with the rest of it.
+    eng::GameObject* hud = scene.find("GamePanel");
+    eng::GameObject* indicator = ui_builder::element(scene, "PowerIndicator", hud ? hud : canvas,
                                                      at({0.0f, 0.5f}, {130, 0}, {180, 180}));
     eng::Image* back = ui_builder::image(scene, "PowerCircleBack", indicator, fill(),
                                          {1.0f, 1.0f, 1.0f, 0.25f}, "circle");
@@ -67,6 +64,10 @@ PerfectManager* buildPerfectMode(eng::Scene& scene, eng::GameObject* canvas,
     perfect->powerOnGUIShowingTransform = indicator;
     perfect->powerCircle = circle;
     perfect->powerBtnAnim = button->gameObject()->addComponent<eng::Animator>();
+    // The button beats and glows icy while the mode runs.
+    auto* pulse = button->gameObject()->addComponent<eng::AnimatorPulse>();
+    pulse->peakScale = 1.25f;
+    pulse->glowColor = kIce;
 
     // An icy puff at the character and a sparkling trail behind it on its way to the stage.
     eng::GameObject* frozen = scene.createObject("FrozenParticleSystem");
@@ -117,38 +118,47 @@ RewardEffects buildRewardEffects(eng::Scene& scene, eng::GameObject* canvas) {
     auto* coins = coinRoot->addComponent<CoinCollectAnimationController>();
     coins->CanvasRect = canvas;
     coins->startingTransform = point(scene, "CoinStartingPoint", coinRoot, {0.5f, 0.5f}, {0, 200});
-    // The coin counter sits at the top right of the HUD.
-    coins->targetPos = point(scene, "CoinTargetPoint", coinRoot, {1.0f, 1.0f}, {-140, -150});
+    // The coins land on the coin counter's icon; without a counter, at the top right.
+    if (eng::GameObject* icon = scene.find("CoinCounterIcon"))
+        coins->targetPos = point(scene, "CoinTargetPoint", icon, {0.5f, 0.5f}, {0, 0});
+    else
+        coins->targetPos = point(scene, "CoinTargetPoint", coinRoot, {1.0f, 1.0f}, {-300, -120});
     for (int i = 0; i < kCoinPoolSize; ++i) {
         eng::Image* coin = ui_builder::image(scene, "CollectCoin" + std::to_string(i), coinRoot,
                                              at({0.5f, 0.5f}, {0, 200}, {96, 96}), kWhite, "coin");
         coin->raycastTarget = false;
-        placeAtRectCentre(coin->gameObject());
+        eng::UiLayout::pinToWorldPosition(coin->gameObject());
         coin->gameObject()->setActive(false);
         coins->coins.push_back(coin->gameObject());
     }
     out.coinCollect = coins;
 
-    // Four segments along the bonus bar under the level caption.
-    eng::GameObject* barRoot = ui_builder::element(scene, "BonusParticleAnimator", canvas, fill());
-    auto* sparkle = barRoot->addComponent<BonusParticleAnimator>();
-    const float left = -300.0f;
-    const float segment = 150.0f;
-    const float y = -330.0f;
+    // The sparkle lives on the level-completed panel's bonus bar, so it shows only with it, and
+    // slides between the points that bar marks at the ends of its four segments.
+    eng::GameObject* animatorObject =
+        ui_builder::element(scene, "BonusParticleAnimator", canvas, fill());
+    auto* sparkle = animatorObject->addComponent<BonusParticleAnimator>();
+    eng::GameObject* bar = scene.find("BonusBar");
+    if (!bar) {
+        // No panel to show it on: it runs unseen.
+        bar = ui_builder::element(scene, "BonusBarStandIn", animatorObject, fill());
+        bar->setActive(false);
+    }
     eng::GameObject** points[4][2] = {{&sparkle->BonusP0_0, &sparkle->BonusP0_1},
                                       {&sparkle->BonusP1_0, &sparkle->BonusP1_1},
                                       {&sparkle->BonusP2_0, &sparkle->BonusP2_1},
                                       {&sparkle->BonusP3_0, &sparkle->BonusP3_1}};
     for (int s = 0; s < 4; ++s) {
         for (int end = 0; end < 2; ++end) {
-            const float x = left + segment * static_cast<float>(s + end);
-            *points[s][end] = point(scene, "BonusP" + std::to_string(s) + "_" + std::to_string(end),
-                                    barRoot, {0.5f, 1.0f}, {x, y});
+            eng::GameObject* p =
+                bar->findChild("BonusP" + std::to_string(s) + "_" + std::to_string(end));
+            eng::UiLayout::pinToWorldPosition(p);
+            *points[s][end] = p;
         }
     }
-    eng::GameObject* container = ui_builder::element(scene, "BonusParticleContainer", barRoot,
-                                                     at({0.5f, 1.0f}, {left, y}, {80, 80}));
-    placeAtRectCentre(container);
+    eng::GameObject* container = ui_builder::element(scene, "BonusParticleContainer", bar,
+                                                     at({0.0f, 0.5f}, {0, 0}, {110, 110}));
+    eng::UiLayout::pinToWorldPosition(container);
     sparkle->bonusParticleContainer = container;
     for (int i = 0; i < kParticlePictures; ++i) {
         eng::Image* p =

@@ -43,8 +43,9 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     out.rateUsManager = hud.rateUsManager;
     settings_row_builder::build(scene, out.canvas, managers);
     effects_builder::buildPerfectMode(scene, out.canvas, managers);
-    effects_builder::buildRewardEffects(scene, out.canvas);
     shop_builder::build(scene, out.canvas, managers, out.player, config.shop);
+    // After the shop: the coins fly to its counter.
+    effects_builder::buildRewardEffects(scene, out.canvas);
 
     auto* gm = scene.createObject("GameManager", managers)->addComponent<GameManager>();
     gm->blockControllPrefab_WithObstacles = makeStageTemplate();

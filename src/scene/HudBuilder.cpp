@@ -138,11 +138,12 @@ void buildRatePopUp(eng::Scene& scene, eng::GameObject* canvas, RateUsManager* r
         float y;
         int result;
     };
-    for (const Choice& c : {Choice{"RateUsYesButton", "去评分", -20.0f, 1},
-                            Choice{"RateUsLaterButton", "以后再说", -160.0f, 0},
-                            Choice{"RateUsNeverButton", "不再提醒", -280.0f, -1}}) {
+    // Evenly spaced: 20 reference pixels between buttons.
+    for (const Choice& c : {Choice{"RateUsYesButton", "去评分", 40.0f, 1},
+                            Choice{"RateUsLaterButton", "以后再说", -90.0f, 0},
+                            Choice{"RateUsNeverButton", "不再提醒", -220.0f, -1}}) {
         eng::Image* img = ui_builder::image(
-            scene, c.name, box->gameObject(), at({0.5f, 0.5f}, {0, c.y + 80.0f}, {560, 110}),
+            scene, c.name, box->gameObject(), at({0.5f, 0.5f}, {0, c.y}, {560, 110}),
             c.result == 1 ? kAccent : eng::Color{0.3f, 0.33f, 0.45f, 1.0f});
         img->cornerRadius = 55.0f;
         ui_builder::text(scene, std::string(c.name) + "Text", img->gameObject(), fill(), c.caption,
@@ -163,9 +164,14 @@ void buildStartPanel(eng::Scene& scene, eng::GameObject* root, UiManager* ui) {
     const StageBar bar =
         stageBar(scene, "LevelBarStartPanel", panel, {0.5f, 1.0f}, {0, kStageBarY});
     ui->levelBarStartPanel = bar.root;
+    // Shown by the first level load, which also lights its marks.
+    bar.root->setActive(false);
     ui->startBarStageImages = {bar.stage1, bar.stage2, bar.line2, bar.stage3, bar.line3};
+    // On a dark pill: the road under the hint is nearly white.
+    decor(scene, "StartHintPill", panel, at({0.5f, 0.0f}, {0, 560}, {520, 100}),
+          {0.08f, 0.09f, 0.16f, 0.55f}, 50.0f);
     ui_builder::text(scene, "StartHintText", panel, at({0.5f, 0.0f}, {0, 560}, {860, 90}),
-                     "按住屏幕发射", 56.0f, kSoftText);
+                     "按住屏幕发射", 56.0f, kWhite);
     eng::Button* market =
         button(scene, "MarketButton", panel, at({0.0f, 0.0f}, {170, 150}, {220, 220}), kAccent,
                "商店", 52.0f, [ui] { ui->showMarketPanel(); });
@@ -181,6 +187,7 @@ void buildGamePanelParts(eng::Scene& scene, eng::GameObject* gamePanel, UiManage
     const StageBar bar =
         stageBar(scene, "LevelBarGamePanel", gamePanel, {0.5f, 1.0f}, {0, kStageBarY});
     ui->levelBarGamePanel = bar.root;
+    bar.root->setActive(false);
     ui->stage_1_image = bar.stage1;
     ui->stage_2_image = bar.stage2;
     ui->stage_2_lineImage = bar.line2;
@@ -316,16 +323,17 @@ void buildBonusLevelPanel(eng::Scene& scene, eng::GameObject* root, UiManager* u
     eng::GameObject* panel = modalPanel(scene, "BonusLevelPanel", root);
     ui->bonusLevelPanel = panel;
     ui->rotatingShine =
-        decor(scene, "RotatingShine", panel, at({0.5f, 0.5f}, {0, 260}, {1000, 1000}),
+        decor(scene, "RotatingShine", panel, at({0.5f, 0.5f}, {0, 210}, {1000, 1000}),
               {1.0f, 0.86f, 0.4f, 0.35f}, 0.0f, kShineSprite)
             ->gameObject();
-    ui_builder::text(scene, "BonusLevelTitle", panel, at({0.5f, 0.5f}, {0, 720}, {960, 130}),
+    // Below the in-play band of level caption, stage bar and score.
+    ui_builder::text(scene, "BonusLevelTitle", panel, at({0.5f, 0.5f}, {0, 400}, {960, 130}),
                      "奖励关卡完成!", 88.0f, kGold);
-    decor(scene, "BonusCoinIcon", panel, at({0.5f, 0.5f}, {-130, 260}, {150, 150}), kWhite, 0.0f,
+    decor(scene, "BonusCoinIcon", panel, at({0.5f, 0.5f}, {-130, 210}, {150, 150}), kWhite, 0.0f,
           kCoinSprite);
     ui->bonusEarnedGoldCountText =
         ui_builder::text(scene, "BonusEarnedGoldCountText", panel,
-                         at({0.5f, 0.5f}, {90, 260}, {300, 150}), "0", 116.0f, kWhite);
+                         at({0.5f, 0.5f}, {90, 210}, {300, 150}), "0", 116.0f, kWhite);
     ui->bonusEarnedGoldCountText->align = eng::Text::Align::Left;
     button(scene, "ContinueAfterBonusButton", panel, at({0.5f, 0.5f}, {0, -250}, {640, 150}),
            kGreen, "继续", 62.0f, [ui] { ui->continueAfterBonusLevelClicked(); });

@@ -14,6 +14,10 @@ class RectTransform : public Component {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0.0f, 0.0f};
     Vec2 sizeDelta{100.0f, 100.0f};
+    // Set: the pivot stands at the object's world position (x, y in reference pixels) in place
+    // of where the anchors put it; the anchors and sizeDelta still give the size. An element
+    // that flies about is then moved and tweened like any other object.
+    bool followsWorldPosition = false;
 };
 
 }  // namespace eng

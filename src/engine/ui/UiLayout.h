@@ -27,6 +27,11 @@ class UiLayout {
     // object without one fills its parent.
     static UiRect rectOf(const GameObject* object);
     static UiRect place(const UiRect& parent, const GameObject* object);
+    // Where the object's pivot lies (its centre when it has no RectTransform).
+    static Vec2 pivotOf(const GameObject* object);
+    // Gives the object the world position of the pivot its anchors place, and has its layout
+    // follow its world position from then on (RectTransform::followsWorldPosition).
+    static void pinToWorldPosition(GameObject* object);
     // Screen pixels (y from the bottom) to reference pixels.
     static Vec2 toReference(const Vec2& screen, int screenWidth, int screenHeight);
 };
