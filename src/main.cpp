@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/GameApp.h"
+#include "app/LevelChecker.h"
 #include "engine/CommandLine.h"
 #include "engine/Log.h"
 #include "engine/render/Png.h"
@@ -127,6 +128,11 @@ int main(int argc, char** argv) {
         std::cerr << "ringshot: --screenshot draws a frame, which a --headless run does not do "
                      "(use SDL_VIDEODRIVER=offscreen without a display)\n";
         return GameApp::kExitBadInput;
+    }
+    if (parsed.options.checkLevels) {
+        return LevelChecker::run(parsed.options.contentDir.empty() ? defaultContentDir(argv[0])
+                                                                   : parsed.options.contentDir,
+                                 parsed.options.reportFile);
     }
     GameApp app;
     GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),

@@ -61,6 +61,7 @@ const std::map<std::string, Flag, std::less<>>& flags() {
         {"--help", {false, switchSetter(&Options::help)}},
         {"--headless", {false, switchSetter(&Options::headless)}},
         {"--bot", {false, switchSetter(&Options::bot)}},
+        {"--check-levels", {false, switchSetter(&Options::checkLevels)}},
         {"--tuning", {false, switchSetter(&Options::tuning)}},
         {"--seconds",
          {true,
@@ -197,6 +198,7 @@ std::string CommandLine::usage() {
            "                [--store DIR] [--content DIR] [--input FILE] [--bot]\n"
            "                [--report FILE] [--log FILE] [--screenshot FILE] [--size WxH]\n"
            "                [--host none|pipe|simulated] [--tuning] [--remote-settings FILE]\n"
+           "       ringshot --check-levels [--content DIR] [--report FILE]\n"
            "\n"
            "  --headless              no window, GL or audio; frames advance by --dt\n"
            "  --seconds S             stop after S seconds of game time\n"
@@ -215,6 +217,8 @@ std::string CommandLine::usage() {
            "                          (default: simulated in a window, none headless)\n"
            "  --tuning                include the developer tuning panel\n"
            "  --remote-settings FILE  JSON of remote settings applied about 1 s after start\n"
+           "  --check-levels          play every stage and level with the bot; exit 2 when one\n"
+           "                          cannot be passed (--report also writes .csv and .svg)\n"
            "  --help, -h              show this text\n";
 }
 
