@@ -104,8 +104,12 @@ float RingWatch::turnOf(float v, float a, float cap, float slowAt, int afterStop
     const float h = horizon / static_cast<float>(kTurnSteps);
     float turn = 0.0f;
     float t = 0.0f;
-    if (std::fabs(v) < 1e-3f && std::fabs(a) < kSteadyAcceleration)
-        a = static_cast<float>(afterStop) * sharp;
+    // A ring that stands still has no way of its own yet: either way is open.
+    if (std::fabs(v) < kStillSpeed) {
+        v = 0.0f;
+        if (std::fabs(a) < kSteadyAcceleration)
+            a = static_cast<float>(afterStop) * sharp;
+    }
     for (int i = 0; i < kTurnSteps; ++i, t += h) {
         if (t >= slowAt && v != 0.0f && a * v <= 0.0f && std::fabs(a) < sharp)
             a = -signOf(v) * sharp;

@@ -24,6 +24,8 @@ class RingWatch {
 
     // Speed changes below this (deg/s per s) are taken for a steady turn.
     static constexpr float kSteadyAcceleration = 20.0f;
+    // Slower than this (deg/s) a ring is taken to stand still.
+    static constexpr float kStillSpeed = 1.0f;
     // Until it has seen otherwise, the eye expects a ring to be able to stop this fast from
     // full speed (the sharpest stop a ring makes).
     static constexpr float kSharpestStopSeconds = 0.4f;
