@@ -72,6 +72,12 @@ void RingWatch::learn(int index) {
         steadyTurn_ += std::fabs(s.angle - at(index - 1).angle);
 }
 
+float RingWatch::sharpestFor(float v) const {
+    // Before the ring has been seen to keep a speed, its top speed is not known either.
+    const float top = cruiseSpeed_ > 0.0f ? std::max(topSpeed_, std::fabs(v)) : kUnknownTopSpeed;
+    return std::max(sharpest_, top / kSharpestStopSeconds);
+}
+
 bool RingWatch::turnsSteadily() const {
     return !changeSeen_ && steadyTurn_ >= kSteadyProofDegrees;
 }
@@ -99,8 +105,7 @@ bool RingWatch::recall(double now, float delay, Sight& out) {
 // reaching a stop it goes on (afterStop +1) or back (-1) as sharply as it can.
 float RingWatch::turnOf(float v, float a, float cap, float slowAt, int afterStop,
                         float horizon) const {
-    const float sharp =
-        std::max(sharpest_, std::max(topSpeed_, std::fabs(v)) / kSharpestStopSeconds);
+    const float sharp = sharpestFor(v);
     const float h = horizon / static_cast<float>(kTurnSteps);
     float turn = 0.0f;
     float t = 0.0f;
@@ -151,8 +156,7 @@ RingWatch::TurnRange RingWatch::turnRange(const Sight& seen, float horizon) cons
     // The change of speed seen may lag the one under way (a stop that turns straight into a
     // new start reads as no change at all): the ring may also keep its speed or speed up
     // as sharply as it can.
-    const float sharp =
-        std::max(sharpest_, std::max(topSpeed_, std::fabs(v)) / kSharpestStopSeconds);
+    const float sharp = sharpestFor(v);
     for (float startA : {a, 0.0f, signOf(v) * sharp}) {
         for (float slowAt : slowAts) {
             for (int afterStop : {1, -1}) {

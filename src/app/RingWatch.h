@@ -29,6 +29,8 @@ class RingWatch {
     // Until it has seen otherwise, the eye expects a ring to be able to stop this fast from
     // full speed (the sharpest stop a ring makes).
     static constexpr float kSharpestStopSeconds = 0.4f;
+    // What the eye allows for a ring whose kept speed it has not seen yet (deg/s).
+    static constexpr float kUnknownTopSpeed = 150.0f;
     // A ring seen to turn this far without any change of speed is taken to turn steadily.
     static constexpr float kSteadyProofDegrees = 370.0f;
     // How well the eye judges a speed, as a share of it: turns are widened by this share.
@@ -57,6 +59,8 @@ class RingWatch {
         return frames_[static_cast<std::size_t>(index % kCapacity)];
     }
     float accelerationAt(int index) const;
+    // The sharpest change of speed to allow for, at present speed `v`.
+    float sharpestFor(float v) const;
     void learn(int index);
     float turnOf(float v, float a, float cap, float slowAt, int afterStop, float horizon) const;
 
