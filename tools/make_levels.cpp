@@ -244,7 +244,7 @@ constexpr float kRestShare = 0.8f;
 constexpr float kPeakShare = 1.2f;
 
 Curve curveOfRung(int rung) {
-    return {0.30f + 0.14f * static_cast<float>(rung), 0.80f + 0.17f * static_cast<float>(rung)};
+    return {0.30f + 0.14f * static_cast<float>(rung), 0.95f + 0.145f * static_cast<float>(rung)};
 }
 
 float targetDifficulty(const Curve& c, int level) {
