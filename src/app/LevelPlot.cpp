@@ -1,6 +1,7 @@
 #include "app/LevelPlot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,9 @@ constexpr int kColumns = 3;
 constexpr const char* kDifficultyColour = "#2f6fd0";
 constexpr const char* kMarginColour = "#e8892b";
 constexpr const char* kFailColour = "#d62828";
+// Systems longer than this also get their running means over this many levels, drawn bold.
+constexpr std::size_t kSmoothFrom = 40;
+constexpr int kSmoothWindow = 10;
 
 std::string num(double v) {
     char buf[32];
@@ -29,8 +33,24 @@ struct Series {
     std::vector<bool> passed;
 };
 
+// Mean over the `window` values around each one, so a trend shows through level-to-level noise.
+std::vector<double> runningMean(const std::vector<double>& values, int window) {
+    std::vector<double> out;
+    const int n = static_cast<int>(values.size());
+    for (int i = 0; i < n; ++i) {
+        const int from = std::max(0, i - window / 2);
+        const int to = std::min(n, from + window);
+        double sum = 0.0;
+        for (int j = from; j < to; ++j)
+            sum += values[static_cast<std::size_t>(j)];
+        out.push_back(sum / std::max(1, to - from));
+    }
+    return out;
+}
+
 std::string polyline(const std::vector<double>& values, double x0, double y0, double w, double h,
-                     double top, const char* colour) {
+                     double top, const char* colour, double strokeWidth = 1.6,
+                     double opacity = 1.0) {
     if (values.empty())
         return {};
     std::string points;
@@ -40,8 +60,9 @@ std::string polyline(const std::vector<double>& values, double x0, double y0, do
         const double y = y0 + h - h * std::clamp(values[i] / top, 0.0, 1.0);
         points += num(x) + "," + num(y) + " ";
     }
-    return "<polyline fill=\"none\" stroke=\"" + std::string(colour) +
-           "\" stroke-width=\"1.6\" points=\"" + points + "\"/>\n";
+    return "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"" +
+           num(strokeWidth) + "\" stroke-opacity=\"" + num(opacity) + "\" points=\"" + points +
+           "\"/>\n";
 }
 
 // One chart: difficulty against the left scale, margin against the right one.
@@ -65,8 +86,17 @@ std::string chart(const std::string& title, const Series& s, double x, double y,
       << "\" font-size=\"9\">1</text>\n";
     o << "<text x=\"" << num(x0 + w) << "\" y=\"" << num(y0 + h + 12)
       << "\" font-size=\"9\" text-anchor=\"end\">" << s.difficulty.size() << "</text>\n";
-    o << polyline(s.difficulty, x0, y0, w, h, topDifficulty, kDifficultyColour);
-    o << polyline(s.margin, x0, y0, w, h, topMargin, kMarginColour);
+    if (s.difficulty.size() > kSmoothFrom) {
+        o << polyline(s.difficulty, x0, y0, w, h, topDifficulty, kDifficultyColour, 1.0, 0.35);
+        o << polyline(s.margin, x0, y0, w, h, topMargin, kMarginColour, 1.0, 0.35);
+        o << polyline(runningMean(s.difficulty, kSmoothWindow), x0, y0, w, h, topDifficulty,
+                      kDifficultyColour, 2.2);
+        o << polyline(runningMean(s.margin, kSmoothWindow), x0, y0, w, h, topMargin, kMarginColour,
+                      2.2);
+    } else {
+        o << polyline(s.difficulty, x0, y0, w, h, topDifficulty, kDifficultyColour);
+        o << polyline(s.margin, x0, y0, w, h, topMargin, kMarginColour);
+    }
     const double n = static_cast<double>(std::max<std::size_t>(1, s.passed.size() - 1));
     for (std::size_t i = 0; i < s.passed.size(); ++i) {
         if (s.passed[i])
@@ -128,7 +158,14 @@ std::string LevelPlot::svg(const nlohmann::json& report) {
             s.margin.push_back(l["margin"].get<double>());
             s.passed.push_back(l["passed"].get<bool>());
         }
-        charts.emplace_back("system " + std::to_string(system["index"].get<int>()), s);
+        const int index = system["index"].get<int>();
+        std::string title = "system " + std::to_string(index);
+        for (const auto& r : report["ladder"]) {
+            if (r["system"].get<int>() == index)
+                title += " (rung " + std::to_string(r["rung"].get<int>() + 1) +
+                         (r["rung"].get<int>() == 0 ? ", the default)" : ")");
+        }
+        charts.emplace_back(title, s);
     }
     const int rows = (static_cast<int>(charts.size()) + kColumns - 1) / kColumns;
     const double width = kColumns * kChartWidth;
@@ -138,9 +175,11 @@ std::string LevelPlot::svg(const nlohmann::json& report) {
       << num(height) << "\" font-family=\"sans-serif\">\n";
     o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     o << "<text x=\"20\" y=\"24\" font-size=\"15\">Level check: difficulty (<tspan fill=\""
-      << kDifficultyColour << "\">blue, left scale</tspan>) and timing margin beyond a "
-      << num(report.value("reactionSeconds", 0.22) * 1000.0) << " ms reaction (<tspan fill=\""
-      << kMarginColour << "\">orange, right scale</tspan>); red dots: failed levels</text>\n";
+      << kDifficultyColour << "\">blue, left</tspan>) and margin beyond a "
+      << static_cast<int>(std::lround(report.value("reactionSeconds", 0.22) * 1000.0))
+      << " ms reaction (<tspan fill=\"" << kMarginColour
+      << "\">orange, right</tspan>) per level; bold: mean of 10; red: failed"
+      << "</text>\n";
     for (std::size_t i = 0; i < charts.size(); ++i) {
         const double x = static_cast<double>(i % kColumns) * kChartWidth;
         const double y = 40 + static_cast<double>(i / kColumns) * kChartHeight;
