@@ -28,11 +28,6 @@ float wrap180(float degrees) {
     return a;
 }
 
-// Where a part will stand after `seconds` at the ring's present speed, in (-180, 180].
-float angleAfter(const Blocks& ring, const eng::GameObject& part, float seconds) {
-    return wrap180(visibleSpeed(ring) * seconds + part.eulerAngles().z);
-}
-
 bool pressable(eng::Scene& scene, const char* name) {
     eng::GameObject* o = scene.find(name);
     eng::Button* b = o ? o->getComponent<eng::Button>() : nullptr;
@@ -87,7 +82,15 @@ bool Bot::obstacleFree(const Blocks& obstacles, double now, float flight) {
     return true;
 }
 
-bool Bot::goldAhead(const Blocks& bonus, float flight) const {
+bool Bot::goldAhead(const Blocks& bonus, double now, float flight) {
+    RingWatch::Sight seen;
+    if (!ringWatch_.recall(now, reactionSeconds_, seen))
+        return false;
+    // A miss costs nothing here: fire whenever some way the ring may go brings a gold in.
+    const RingWatch::TurnRange turn = ringWatch_.turnRange(seen, reactionSeconds_ + flight);
+    const float mid = 0.5f * (turn.lo + turn.hi);
+    const float reach = 0.5f * (turn.hi - turn.lo) + kGoldAim;
+    const float ringNow = bonus.gameObject()->eulerAngles().z;
     bool anyGold = false;
     for (const eng::GameObject* part : bonus.gameObject()->children()) {
         if (!part->activeInHierarchy())
@@ -97,7 +100,8 @@ bool Bot::goldAhead(const Blocks& bonus, float flight) const {
         if (!gold)
             continue;
         anyGold = true;
-        if (std::fabs(angleAfter(bonus, *part, flight + kCadenceSeconds * 0.5f)) <= 6.0f)
+        const float then = seen.angle + (part->eulerAngles().z - ringNow);
+        if (std::fabs(wrap180(then + mid)) <= reach)
             return true;
     }
     // With every gold taken, clear the rest of the ring as fast as possible.
@@ -138,7 +142,8 @@ bool Bot::wantsToFire(eng::Scene& scene, GameManager& gm) {
     const BlockController* bc = gm.getCurrentBlockController();
     const bool moving = Player::instance && Player::instance->isMovingOverCyclinder;
     const double now = scene.clock().time();
-    watch(moving || gm.isInBonusMode() ? nullptr : bc, bc ? bc->outerCircle : nullptr, now);
+    const bool bonus = gm.isInBonusMode();
+    watch(moving ? nullptr : bc, bc ? (bonus ? bc->bonusCircle : bc->outerCircle) : nullptr, now);
     if (!bc || moving)
         return false;
     // A ball leaves a little ahead of the character, in the coming frame, and flies to the
@@ -149,8 +154,8 @@ bool Bot::wantsToFire(eng::Scene& scene, GameManager& gm) {
         flight = std::max(0.0f, (bc->explosionPosition->position().z - from) / kBallSpeed);
     }
     flight += scene.clock().deltaTime();
-    if (gm.isInBonusMode())
-        return bc->bonusCircle && goldAhead(*bc->bonusCircle, flight);
+    if (bonus)
+        return bc->bonusCircle && goldAhead(*bc->bonusCircle, now, flight);
     return !bc->outerCircle || obstacleFree(*bc->outerCircle, now, flight);
 }
 

@@ -40,13 +40,15 @@ class Bot {
     static constexpr float kCadenceSeconds = 0.1f;
     // Degrees kept clear beyond the obstacle window, for the frame steps of the ring's turn.
     static constexpr float kObstacleMargin = 4.0f;
+    // A gold this near the line of fire at contact is fired at (a bonus part is hit within 10).
+    static constexpr float kGoldAim = 6.0f;
 
   private:
     void hold(eng::Input& input, bool down);
     bool wantsToFire(eng::Scene& scene, GameManager& gm);
     void watch(const BlockController* stage, const Blocks* obstacles, double now);
     bool obstacleFree(const Blocks& obstacles, double now, float flight);
-    bool goldAhead(const Blocks& bonus, float flight) const;
+    bool goldAhead(const Blocks& bonus, double now, float flight);
     void pressPanelButtons(eng::Scene& scene, const Click& click);
 
     // How long the bot waits for the host's reward before it skips.
