@@ -128,10 +128,10 @@ void buildConsentDialog(eng::Scene& scene, eng::GameObject* root, SimulatedAdOve
                      90.0f, kWhite);
     ui_builder::text(scene, "AdConsentTitle", card, at({0.5f, 1.0f}, {0, -310}, {800, 90}),
                      "个性化广告", 70.0f, kDialogTitle);
-    ui_builder::text(scene, "AdConsentBody", card, at({0.5f, 1.0f}, {0, -470}, {760, 220}),
-                     "我们和广告合作伙伴希望使用您的设备数据，为您展示更相关的广告。"
-                     "您不同意时，我们只展示非个性化广告。",
-                     40.0f, kDialogBody);
+    ui_builder::text(scene, "AdConsentBody", card, at({0.5f, 1.0f}, {0, -480}, {820, 220}),
+                     "我们和广告合作伙伴希望使用您的设备数据，\n为您展示更相关的广告。\n"
+                     "不同意时，只展示非个性化广告。",
+                     38.0f, kDialogBody);
     pill(scene, "AdConsentYesButton", card, at({0.5f, 0.0f}, {0, 270}, {720, 140}), kYes, "同意",
          58.0f, kWhite, [overlay] { overlay->consentAnswered(true); });
     pill(scene, "AdConsentNoButton", card, at({0.5f, 0.0f}, {0, 110}, {720, 120}), kNo, "不同意",
