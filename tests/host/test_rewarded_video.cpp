@@ -126,6 +126,10 @@ struct ConsentCase {
     bool consented;
 };
 
+void PrintTo(const ConsentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Consent : public RewardedVideo, public ::testing::WithParamInterface<ConsentCase> {};
 
 TEST_P(Consent, OnlyThePlayersYesGrantsIt) {
