@@ -1,6 +1,8 @@
 #include "host/SimulatedAdSdk.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -149,7 +151,8 @@ void SimulatedAdSdk::advance(float dt) {
             raise([](AdSdkListener& l) { l.OnConsentDialogLoadedEvent(); });
         }
     }
-    const std::string id = adUnitId_;
+    // The id is copied only into an event that is raised: nothing allocates on a quiet frame.
+    const std::string& id = adUnitId_;
     if (requestOutstanding_) {
         loadIn_ -= dt;
         if (loadIn_ <= 0.0f) {
@@ -183,9 +186,12 @@ void SimulatedAdSdk::advance(float dt) {
 
 void SimulatedAdSdk::poll(float realSeconds, AdSdkListener& listener) {
     advance(realSeconds);
+    if (events_.empty())
+        return;
     // A handler may call back into the SDK and raise more; those wait for the next poll.
-    std::deque<Event> due;
-    due.swap(events_);
+    std::vector<Event> due(std::make_move_iterator(events_.begin()),
+                           std::make_move_iterator(events_.end()));
+    events_.clear();
     for (Event& e : due)
         e(listener);
 }
