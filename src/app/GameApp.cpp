@@ -9,9 +9,11 @@
 #include "core/GameManager.h"
 #include "core/RemoteSettings.h"
 #include "engine/Log.h"
+#include "engine/Network.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/ui/Button.h"
+#include "host/AdSdk.h"
 #include "host/HostPlatform.h"
 #include "levels/ContentLoader.h"
 #include "looks/ThemeLoader.h"
@@ -86,6 +88,8 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     }
 
     HostPlatform::install(HostPlatform::make(options.hostMode()));
+    eng::Network::setOffline(options.offline);
+    AdSdk::install(AdSdk::make(options.adsMode(), options.adFault));
     scene_ = std::make_unique<eng::Scene>();
     if (options.size)
         scene_->input().setScreenSize(options.size->width, options.size->height);

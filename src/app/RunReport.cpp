@@ -5,7 +5,10 @@
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "host/AdManager.h"
 #include "host/SendMsgAndroidUtil.h"
+#include "host/Tracker.h"
+#include "ui/UiManager.h"
 
 nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     using nlohmann::json;
@@ -24,6 +27,9 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     r["gameOvers"] = gm ? gm->gameOvers : 0;
     r["secondChances"] = gm ? gm->secondChances : 0;
     r["hostMessages"] = SendMsgAndroidUtil::sentMessages();
+    r["bonusReplays"] = UiManager::instance ? UiManager::instance->bonusReplays : 0;
+    r["adEvents"] = AdManager::handledEvents();
+    r["trackedEvents"] = Tracker::trackedEvents();
     r["errors"] = eng::Log::errors();
     json stored = json::object();
     for (const auto& [key, value] : store.all()) {

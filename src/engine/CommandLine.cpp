@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace eng {
 
@@ -62,6 +63,34 @@ const std::map<std::string, Flag, std::less<>>& flags() {
         {"--headless", {false, switchSetter(&Options::headless)}},
         {"--bot", {false, switchSetter(&Options::bot)}},
         {"--tuning", {false, switchSetter(&Options::tuning)}},
+        {"--offline", {false, switchSetter(&Options::offline)}},
+        {"--ads",
+         {true,
+          [](Options& o, std::string_view v) {
+              if (v == "none") {
+                  o.ads = AdsMode::none;
+              } else if (v == "simulated") {
+                  o.ads = AdsMode::simulated;
+              } else {
+                  return "--ads: expected none or simulated, got " + quoted(v);
+              }
+              return std::string();
+          }}},
+        {"--ad-fault",
+         {true,
+          [](Options& o, std::string_view v) {
+              const std::pair<std::string_view, AdFault> names[] = {{"none", AdFault::none},
+                                                                    {"load", AdFault::load},
+                                                                    {"expire", AdFault::expire},
+                                                                    {"play", AdFault::play}};
+              for (const auto& [name, fault] : names) {
+                  if (v == name) {
+                      o.adFault = fault;
+                      return std::string();
+                  }
+              }
+              return "--ad-fault: expected none, load, expire or play, got " + quoted(v);
+          }}},
         {"--seconds",
          {true,
           [](Options& o, std::string_view v) {
@@ -196,7 +225,9 @@ std::string CommandLine::usage() {
     return "usage: ringshot [--headless] [--seconds S | --frames N] [--dt SECONDS] [--seed N]\n"
            "                [--store DIR] [--content DIR] [--input FILE] [--bot]\n"
            "                [--report FILE] [--log FILE] [--screenshot FILE] [--size WxH]\n"
-           "                [--host none|pipe|simulated] [--tuning] [--remote-settings FILE]\n"
+           "                [--host none|pipe|simulated] [--ads none|simulated] [--offline]\n"
+           "                [--ad-fault none|load|expire|play] [--tuning] [--remote-settings "
+           "FILE]\n"
            "\n"
            "  --headless              no window, GL or audio; frames advance by --dt\n"
            "  --seconds S             stop after S seconds of game time\n"
@@ -213,6 +244,10 @@ std::string CommandLine::usage() {
            "  --size WxH              screen size in pixels (window default 540x960)\n"
            "  --host MODE             host stand-in: none, pipe or simulated\n"
            "                          (default: simulated in a window, none headless)\n"
+           "  --ads MODE              advertising SDK: none or simulated (default as --host)\n"
+           "  --offline               the platform reports no network\n"
+           "  --ad-fault FAULT        the simulated SDK's loads fail, its videos expire, or\n"
+           "                          its videos fail to play (load, expire, play)\n"
            "  --tuning                include the developer tuning panel\n"
            "  --remote-settings FILE  JSON of remote settings applied about 1 s after start\n"
            "  --help, -h              show this text\n";

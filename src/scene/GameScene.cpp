@@ -9,6 +9,7 @@
 #include "player/BallPool.h"
 #include "player/PerfectManager.h"
 #include "player/Player.h"
+#include "scene/AdsBuilder.h"
 #include "scene/DressingBuilder.h"
 #include "scene/EffectsBuilder.h"
 #include "scene/GlassBreakerBuilder.h"
@@ -78,5 +79,9 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
 
     // The loading screen covers everything, so it comes last.
     out.loadingPanel = loading_screen_builder::build(scene, out.canvas);
+    // An SDK's screens lie above the game's, the loading screen included.
+    ads_builder::build(
+        scene, out.canvas, managers,
+        config.content ? config.content->tuning.rewardedVideoAdUnit : Tuning{}.rewardedVideoAdUnit);
     return out;
 }

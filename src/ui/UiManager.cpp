@@ -462,6 +462,7 @@ void UiManager::playBonusLevelAgainClicked() {
 }
 
 void UiManager::replayBonusLevelRewarded() {
+    ++bonusReplays;
     setActive(bonusLevelPanel, false);
     setActive(gamePanel, false);
     setActive(startPanel, true);

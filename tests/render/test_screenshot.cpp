@@ -43,7 +43,7 @@ TEST(Screenshot, LoadingScreenShowsItsPanelTitleAndCaption) {
     const std::string command =
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
         "ASAN_OPTIONS=detect_leaks=0 '" RINGSHOT_BINARY
-        "' --seconds 1 "
+        "' --seconds 1 --ads none "
         "--size 540x960 --seed 1 --store '" +
         dir + "' --screenshot '" + shot + "' >'" + dir + "/out.txt' 2>&1 </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/out.txt";
