@@ -77,7 +77,7 @@ TEST(InputScriptTest, BadLineNamesFileLineAndProblem) {
         {"1 key", R"(in.txt:3: expected "T key backspace", got "1 key")"},
         {"1 click", R"(in.txt:3: expected "T click NAME", got "1 click")"},
         {"1 jump",
-         R"(in.txt:3: unknown event "jump" (expected down, move, up, key or click) in "1 jump")"},
+         R"(in.txt:3: unknown event "jump" (expected down, move, up, key, click or tune) in "1 jump")"},
         {"-1 up",
          R"(in.txt:3: bad time "-1" (expected a non-negative number of seconds) in "-1 up")"},
         {"inf up",
