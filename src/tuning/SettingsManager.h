@@ -30,10 +30,10 @@ class SettingsManager : public eng::Component {
     static constexpr float kCameraMoveSpeed = 2.0f;
     static constexpr float kCameraTurnSpeed = 20.0f;
 
-    tuning::TabButton colorTabButton{"Colours", {1.0f, 1.0f, 1.0f, 1.0f}};
+    tuning::TabButton colorTabButton{"Colour", {1.0f, 1.0f, 1.0f, 1.0f}};
     tuning::TabButton cameraTabButton{"Camera", {1.0f, 1.0f, 1.0f, 1.0f}};
-    tuning::TabButton generalTabButton{"General", {1.0f, 1.0f, 1.0f, 1.0f}};
-    tuning::TabButton general2TabButton{"Display", {1.0f, 1.0f, 1.0f, 1.0f}};
+    tuning::TabButton generalTabButton{"Level", {1.0f, 1.0f, 1.0f, 1.0f}};
+    tuning::TabButton general2TabButton{"View", {1.0f, 1.0f, 1.0f, 1.0f}};
     eng::GameObject* colorPanel = nullptr;
     eng::GameObject* cameraPanel = nullptr;
     eng::GameObject* generalPanel = nullptr;
