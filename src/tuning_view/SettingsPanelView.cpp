@@ -20,7 +20,10 @@ namespace {
 constexpr float kFontShareOfHeight = 1.0f / 34.0f;
 constexpr float kMinFont = 14.0f;
 
-const ImVec4 kCanvas{0.07f, 0.08f, 0.13f, 0.94f};
+// The canvas dims the game lightly, so a camera or display change shows while the finger is
+// still on the panel; the controls sit on an opaque card at the top.
+const ImVec4 kCanvas{0.02f, 0.03f, 0.07f, 0.35f};
+const ImVec4 kCard{0.07f, 0.08f, 0.13f, 0.96f};
 const ImVec4 kControl{0.19f, 0.22f, 0.33f, 1.0f};
 const ImVec4 kControlHover{0.26f, 0.30f, 0.45f, 1.0f};
 const ImVec4 kAccent{0.27f, 0.62f, 1.0f, 1.0f};
@@ -251,6 +254,10 @@ void SettingsPanelView::drawCanvas(SettingsManager& panel, float width, float he
                                    ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("SettingsCanvas", nullptr, flags);
+    // The card is drawn behind the controls once their height is known.
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->ChannelsSplit(2);
+    draw->ChannelsSetCurrent(1);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Developer tuning");
     const float closeWidth = unit_ * 4.2f;
@@ -261,7 +268,6 @@ void SettingsPanelView::drawCanvas(SettingsManager& panel, float width, float he
     ImGui::PopStyleColor();
     drawTabs(panel);
     ImGui::Separator();
-    ImGui::BeginChild("page", {0.0f, 0.0f}, false);
     if (panel.colorPanel && panel.colorPanel->activeInHierarchy())
         drawColorPage(panel);
     if (panel.cameraPanel && panel.cameraPanel->activeInHierarchy())
@@ -270,7 +276,11 @@ void SettingsPanelView::drawCanvas(SettingsManager& panel, float width, float he
         drawGeneralPage(panel);
     if (panel.general2Panel && panel.general2Panel->activeInHierarchy())
         drawDisplayPage(panel);
-    ImGui::EndChild();
+    const float bottom = ImGui::GetCursorScreenPos().y + ImGui::GetStyle().WindowPadding.y;
+    draw->ChannelsSetCurrent(0);
+    draw->AddRectFilled({0.0f, 0.0f}, {width, bottom}, ImGui::GetColorU32(kCard), unit_ * 0.8f,
+                        ImDrawFlags_RoundCornersBottom);
+    draw->ChannelsMerge();
     ImGui::End();
 }
 
@@ -316,7 +326,7 @@ void SettingsPanelView::drawColorPage(SettingsManager& panel) {
     ImGui::Spacing();
     float c[4] = {panel.colorPicker.CurrentColor.r, panel.colorPicker.CurrentColor.g,
                   panel.colorPicker.CurrentColor.b, panel.colorPicker.CurrentColor.a};
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.82f);
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.66f);
     const ImGuiColorEditFlags flags =
         ImGuiColorEditFlags_PickerHueBar | ImGuiColorEditFlags_AlphaBar |
         ImGuiColorEditFlags_DisplayHSV | ImGuiColorEditFlags_NoSidePreview;

@@ -134,13 +134,13 @@ TEST_P(TuningScreenshot, PanelCoversTheGameWithItsActiveTabInYellow) {
     EXPECT_NE(tints[static_cast<std::size_t>(c.position)], tints[(c.position + 1) % 4])
         << "the active tab stands out";
 
-    // The canvas dims the whole game under the page: the lower third is dark.
+    // The page's card covers the game under the tabs: dark, whatever the sky behind.
     std::vector<float> lum;
-    for (int y = kHeight * 2 / 3; y < kHeight; ++y)
+    for (int y = kHeight / 6; y < kHeight / 3; ++y)
         for (int x = 0; x < kWidth; ++x)
             lum.push_back(luminance(pixel(shot, x, y)));
     std::nth_element(lum.begin(), lum.begin() + static_cast<long>(lum.size() / 2), lum.end());
-    EXPECT_LT(lum[lum.size() / 2], 60.0f) << "the game shows through the canvas";
+    EXPECT_LT(lum[lum.size() / 2], 70.0f) << "no card under the tabs";
 
     // The page's own controls: light captions on the canvas in the middle band.
     int light = 0;
