@@ -245,6 +245,11 @@ void SettingsPanelView::draw(int drawableWidth, int drawableHeight) {
     drawCanvas(*panel, io.DisplaySize.x, io.DisplaySize.y);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // A phone shows its keyboard only while text input is on.
+    if (io.WantTextInput && !SDL_IsTextInputActive())
+        SDL_StartTextInput();
+    else if (!io.WantTextInput && SDL_IsTextInputActive())
+        SDL_StopTextInput();
 }
 
 void SettingsPanelView::drawCanvas(SettingsManager& panel, float width, float height) {
