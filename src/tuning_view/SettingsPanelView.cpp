@@ -227,7 +227,42 @@ bool SettingsPanelView::processEvent(const SDL_Event& event) {
     if (!started_ || !panel || !panel->isSettingsCanvasShown())
         return false;
     ImGui_ImplSDL2_ProcessEvent(&event);
+    trackPointer(event);
     return isInputEvent(event);
+}
+
+void SettingsPanelView::trackPointer(const SDL_Event& e) {
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    auto at = [this](float x, float y) {
+        pointerKnown_ = true;
+        pointerX_ = x;
+        pointerY_ = y;
+    };
+    switch (e.type) {
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            pointerDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+            pressedSinceFrame_ = pressedSinceFrame_ || pointerDown_;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            at(e.tfinger.x * size.x, e.tfinger.y * size.y);
+            if (e.type != SDL_FINGERMOTION) {
+                pointerDown_ = e.type == SDL_FINGERDOWN;
+                pressedSinceFrame_ = pressedSinceFrame_ || pointerDown_;
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void SettingsPanelView::draw(int drawableWidth, int drawableHeight) {
@@ -238,6 +273,13 @@ void SettingsPanelView::draw(int drawableWidth, int drawableHeight) {
         buildFonts(drawableHeight);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (pointerKnown_) {
+        ImGuiIO& pointer = ImGui::GetIO();
+        pointer.MousePos = {pointerX_, pointerY_};
+        // A press and release within one frame still counts as a press.
+        pointer.MouseDown[0] = pointerDown_ || pressedSinceFrame_;
+        pressedSinceFrame_ = false;
+    }
     ImGui::NewFrame();
     // The panel works in window points; the back-end scales them to drawable pixels.
     const ImGuiIO& io = ImGui::GetIO();

@@ -40,7 +40,16 @@ class SettingsPanelView {
     void drawGeneralPage(SettingsManager& panel);
     void drawDisplayPage(SettingsManager& panel);
 
+    void trackPointer(const SDL_Event& event);
+
     bool started_ = false;
+    // The pointer as the panel's events left it, in window points: a finger or a mouse.
+    // It stands in for SDL's mouse state, which a window without focus does not report.
+    bool pointerKnown_ = false;
+    bool pointerDown_ = false;
+    bool pressedSinceFrame_ = false;
+    float pointerX_ = 0.0f;
+    float pointerY_ = 0.0f;
     int fontHeight_ = 0;  // the drawable height the fonts were built for
     float unit_ = 16.0f;  // font size in pixels; every size of the panel follows it
     // Text being typed into the panel's fields; taken from the model while not edited.
