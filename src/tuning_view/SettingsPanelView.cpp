@@ -325,8 +325,11 @@ void SettingsPanelView::drawCanvas(SettingsManager& panel, float width, float he
         drawDisplayPage(panel);
     const float bottom = ImGui::GetCursorScreenPos().y + ImGui::GetStyle().WindowPadding.y;
     draw->ChannelsSetCurrent(0);
+    // Edge to edge: past the window's own clip, which stops short of its padding.
+    draw->PushClipRectFullScreen();
     draw->AddRectFilled({0.0f, 0.0f}, {width, bottom}, ImGui::GetColorU32(kCard), unit_ * 0.8f,
                         ImDrawFlags_RoundCornersBottom);
+    draw->PopClipRect();
     draw->ChannelsMerge();
     ImGui::End();
 }
