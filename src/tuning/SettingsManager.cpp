@@ -276,26 +276,24 @@ void SettingsManager::keepRigDistance() {
 
 void SettingsManager::update() {
     const float dt = scene().clock().deltaTime();
-    const float dy =
-        kCameraMoveSpeed * dt *
-        (static_cast<float>(increaseCameraYPos) - static_cast<float>(decreaseCameraYPos));
+    // +1, -1 or 0 (both or neither held).
+    auto held = [](bool increase, bool decrease) {
+        return static_cast<float>(increase) - static_cast<float>(decrease);
+    };
     if (increaseCameraYPos || decreaseCameraYPos) {
-        cameraYPosition += dy;
+        cameraYPosition += kCameraMoveSpeed * dt * held(increaseCameraYPos, decreaseCameraYPos);
         cameraYPositionInputField.text = formatCameraValue(cameraYPosition);
         placeRig();
     }
     if (increaseCameraZPos || decreaseCameraZPos) {
-        cameraZPosition +=
-            kCameraMoveSpeed * dt *
-            (static_cast<float>(increaseCameraZPos) - static_cast<float>(decreaseCameraZPos));
+        cameraZPosition += kCameraMoveSpeed * dt * held(increaseCameraZPos, decreaseCameraZPos);
         cameraZPositionInputField.text = formatCameraValue(cameraZPosition);
         placeRig();
         keepRigDistance();
     }
     if (increaseCameraDirection || decreaseCameraDirection) {
-        cameraDirection += kCameraTurnSpeed * dt *
-                           (static_cast<float>(increaseCameraDirection) -
-                            static_cast<float>(decreaseCameraDirection));
+        cameraDirection +=
+            kCameraTurnSpeed * dt * held(increaseCameraDirection, decreaseCameraDirection);
         cameraDirectionInputField.text = formatCameraValue(cameraDirection);
         if (eng::GameObject* r = rig())
             r->setEulerAngles({cameraDirection, 0.0f, 0.0f});
