@@ -12,6 +12,7 @@
 #include "engine/sound/SdlAudioOutput.h"
 #include "engine/sound/SdlHaptics.h"
 #include "engine/window/Window.h"
+#include "tuning_view/SettingsPanelView.h"
 
 namespace {
 
@@ -77,8 +78,19 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
     // next one shows as a soft shape in the sky, so the captions above it stay readable.
     renderer.fogStart = 8.5f;
     renderer.fogEnd = 24.0f;
+    // The tuning panel draws over the game's frame and takes the pointer while it shows.
+    SettingsPanelView tuningView;
+    if (app.options().tuning) {
+        if (tuningView.init(window, error))
+            window.eventFilter = [&](const SDL_Event& e) { return tuningView.processEvent(e); };
+        else
+            eng::Log::error(error);
+    }
     eng::Scene& scene = app.scene();
-    scene.draw = [&] { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
+    scene.draw = [&] {
+        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+        tuningView.draw(window.drawableWidth(), window.drawableHeight());
+    };
 
     const std::string& screenshot = app.options().screenshotFile;
     bool open = true;
@@ -108,6 +120,7 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
             SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
     scene.draw = nullptr;
+    window.eventFilter = nullptr;
     return rc;
 }
 

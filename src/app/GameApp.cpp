@@ -18,6 +18,24 @@
 #include "levels/ContentLoader.h"
 #include "looks/ThemeLoader.h"
 #include "shop/ShopLoader.h"
+#include "tuning/SettingsManager.h"
+#include "tuning/TuneCommand.h"
+
+namespace {
+
+// A `tune` script line: the tuning panel's operation or control by name.
+void tune(const std::string& name, const std::string& args) {
+    SettingsManager* panel = SettingsManager::instance;
+    if (!panel) {
+        eng::Log::error("tune " + name + ": no tuning panel in this run (start with --tuning)");
+        return;
+    }
+    const std::string error = TuneCommand::run(*panel, name, args);
+    if (!error.empty())
+        eng::Log::error("tune: " + error);
+}
+
+}  // namespace
 
 GameApp::GameApp() = default;
 
@@ -62,6 +80,7 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
         hasScript_ = true;
         scriptEnd_ = parsed.events.empty() ? 0.0 : parsed.events.back().time;
         script_ = eng::InputScriptPlayer(std::move(parsed.events));
+        script_.setTuneHandler(tune);
     }
 
     SceneConfig config;

@@ -106,9 +106,18 @@ std::string parseLine(std::string_view line, InputEvent& event) {
         event.kind = InputEvent::Kind::click;
         event.name = std::string(trim(std::string_view(
             words[2].data(), static_cast<std::size_t>(lineEnd - words[2].data()))));
+    } else if (kind == "tune") {
+        if (words.size() < 3)
+            return "expected \"T tune OPERATION [ARGS]\"" + got;
+        const char* lineEnd = line.data() + line.size();
+        const char* argsStart = words[2].data() + words[2].size();
+        event.kind = InputEvent::Kind::tune;
+        event.name = std::string(words[2]);
+        event.args = std::string(
+            trim(std::string_view(argsStart, static_cast<std::size_t>(lineEnd - argsStart))));
     } else {
-        return "unknown event " + quoted(kind) + " (expected down, move, up, key or click) in " +
-               quoted(line);
+        return "unknown event " + quoted(kind) +
+               " (expected down, move, up, key, click or tune) in " + quoted(line);
     }
     return {};
 }
@@ -190,6 +199,10 @@ void InputScriptPlayer::deliver(const InputEvent& event, Input& input,
         case InputEvent::Kind::click:
             if (clickFn)
                 clickFn(event.name);
+            break;
+        case InputEvent::Kind::tune:
+            if (tuneFn_)
+                tuneFn_(event.name, event.args);
             break;
     }
 }

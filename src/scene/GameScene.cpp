@@ -20,7 +20,7 @@
 #include "scene/SettingsRowBuilder.h"
 #include "scene/ShopBuilder.h"
 #include "scene/StageTemplate.h"
-#include "tuning/SettingsManager.h"
+#include "scene/TuningBuilder.h"
 #include "ui/UiManager.h"
 
 GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
@@ -36,8 +36,6 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     dressing_builder::build(scene, managers, looks.road);
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
     scene.createObject("ReciveAndroidMsgUtil", managers)->addComponent<ReciveAndroidMsgUtil>();
-    if (config.tuning)
-        scene.createObject("SettingsManager", managers)->addComponent<SettingsManager>();
 
     out.canvas = hud_builder::buildCanvas(scene);
     const hud_builder::Hud hud = hud_builder::buildHud(scene, out.canvas);
@@ -70,6 +68,9 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
         gm->bonusMultiplier = config.content->tuning.bonusMultiplier;
     }
     out.gameManager = gm;
+    if (config.tuning) {
+        tuning_builder::build(scene, managers, config.themes, looks.colorManager, hud);
+    }
 
     if (config.remoteSettings) {
         auto* remote =

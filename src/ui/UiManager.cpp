@@ -126,7 +126,7 @@ void UiManager::update() {
 }
 
 bool UiManager::tuningHidesUi() const {
-    return SettingsManager::instance && !SettingsManager::instance->toggleForDisplayUI;
+    return SettingsManager::instance && !SettingsManager::instance->toggleForDisplayUI.isOn;
 }
 
 // --- captions and indicators -------------------------------------------------------------

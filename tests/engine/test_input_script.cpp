@@ -45,6 +45,22 @@ TEST(InputScriptTest, ParsesEveryKindOfLine) {
     }
 }
 
+TEST(InputScriptTest, TuneLinesCarryTheOperationAndTheRestOfTheLine) {
+    const auto script = eng::InputScript::parse(
+        "1 tune getMoneyClicked\n2 tune  loadCustomLevel  37 \n3 tune colorPicker #ff0000\n",
+        "in.txt");
+    ASSERT_TRUE(script.ok()) << script.error;
+    eng::InputScriptPlayer player(script.events);
+    std::vector<std::string> tuned;
+    player.setTuneHandler([&](const std::string& name, const std::string& args) {
+        tuned.push_back(name + "|" + args);
+    });
+    eng::Input input;
+    player.dueUntil(3.0, input, {});
+    EXPECT_EQ(tuned, (std::vector<std::string>{"getMoneyClicked|", "loadCustomLevel|37",
+                                               "colorPicker|#ff0000"}));
+}
+
 TEST(InputScriptTest, SkipsBlankAndCommentLinesAndSortsStably) {
     const std::string text =
         "\xEF\xBB\xBF# a tap, then a late backspace\r\n"
@@ -76,8 +92,9 @@ TEST(InputScriptTest, BadLineNamesFileLineAndProblem) {
         {"1 key enter", R"(in.txt:3: unknown key "enter" (only backspace) in "1 key enter")"},
         {"1 key", R"(in.txt:3: expected "T key backspace", got "1 key")"},
         {"1 click", R"(in.txt:3: expected "T click NAME", got "1 click")"},
+        {"1 tune", R"(in.txt:3: expected "T tune OPERATION [ARGS]", got "1 tune")"},
         {"1 jump",
-         R"(in.txt:3: unknown event "jump" (expected down, move, up, key or click) in "1 jump")"},
+         R"(in.txt:3: unknown event "jump" (expected down, move, up, key, click or tune) in "1 jump")"},
         {"-1 up",
          R"(in.txt:3: bad time "-1" (expected a non-negative number of seconds) in "-1 up")"},
         {"inf up",

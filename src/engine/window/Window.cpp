@@ -91,6 +91,8 @@ bool Window::pollEvents(Input& input) {
                                            drawableHeight());
     };
     while (SDL_PollEvent(&e)) {
+        if (e.type != SDL_QUIT && eventFilter && eventFilter(e))
+            continue;
         switch (e.type) {
             case SDL_QUIT:
                 open = false;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace eng {
 
@@ -25,6 +27,13 @@ class Window {
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
     void present();
+
+    // Sees every device event before the input does; returning true keeps the event from
+    // the input (an overlay that has the pointer). Unset: every event goes to the input.
+    std::function<bool(const SDL_Event&)> eventFilter;
+    // For drawing layers that talk to SDL and GL themselves.
+    SDL_Window* sdlWindow() const { return window_; }
+    void* glContext() const { return context_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
