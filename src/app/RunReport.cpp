@@ -25,6 +25,7 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     r["secondChances"] = gm ? gm->secondChances : 0;
     r["hostMessages"] = SendMsgAndroidUtil::sentMessages();
     r["errors"] = eng::Log::errors();
+    r["expectedErrors"] = eng::Log::expectedErrors();
     json stored = json::object();
     for (const auto& [key, value] : store.all()) {
         std::visit([&](const auto& v) { stored[key] = v; }, value);

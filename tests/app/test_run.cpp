@@ -179,7 +179,9 @@ TEST_F(RunTest, BotClearsLevelsIncludingABonusLevel) {
     EXPECT_GE(rep["LEVEL"].get<int>(), 6) << "a bonus level is every fifth";
     EXPECT_GT(rep["coins"].get<int>(), 10) << "bonus golds pay coins";
     EXPECT_GE(rep["BEST_SCORE"].get<int>(), rep["score"].get<int>());
-    EXPECT_EQ(rep["errors"], nlohmann::json::array({"JavaObject异常"})) << "no host headless";
+    EXPECT_EQ(rep["errors"], nlohmann::json::array()) << rep.dump();
+    EXPECT_EQ(rep["expectedErrors"], nlohmann::json::array({"JavaObject异常"}))
+        << "no host headless";
 }
 
 // From the second launch on, late levels bring the rate prompt; the bot answers it and plays on.
