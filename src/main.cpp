@@ -27,8 +27,10 @@ std::string defaultContentDir(const char* argv0) {
     return RINGSHOT_SOURCE_CONTENT_DIR;
 }
 
+// The per-user data folder named once, with no organisation folder above it:
+// ~/.local/share/ringshot/ on Linux, the app's own storage on a phone.
 std::string defaultStoreDir() {
-    char* path = SDL_GetPrefPath("ringshot", "ringshot");
+    char* path = SDL_GetPrefPath("", "ringshot");
     if (!path)
         return {};
     std::string dir(path);
@@ -120,13 +122,27 @@ int main(int argc, char** argv) {
         return GameApp::kExitBadInput;
     }
     if (parsed.options.help) {
-        std::cout << eng::CommandLine::usage();
+        const std::string store = defaultStoreDir();
+        std::cout << eng::CommandLine::usage() << "\nsaved settings: "
+                  << (store.empty() ? std::string("none (no per-user data folder here)")
+                                    : store + "settings.db")
+                  << "\n  (--store DIR keeps them elsewhere; delete the file to start fresh)\n";
         return 0;
     }
     if (parsed.options.headless && !parsed.options.screenshotFile.empty()) {
         std::cerr << "ringshot: --screenshot draws a frame, which a --headless run does not do "
                      "(use SDL_VIDEODRIVER=offscreen without a display)\n";
         return GameApp::kExitBadInput;
+    }
+    // SDL would quietly draw offscreen and run unseen, with no end, when there is no display.
+    if (!parsed.options.headless && parsed.options.screenshotFile.empty()) {
+        std::string noDisplay;
+        if (!eng::Window::displayAvailable(noDisplay)) {
+            std::cerr << "ringshot: " << noDisplay
+                      << "\n  run with --headless for no window, or with SDL_VIDEODRIVER=offscreen "
+                         "to draw without a display\n";
+            return GameApp::kExitBadInput;
+        }
     }
     GameApp app;
     GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),

@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +19,24 @@
 #include "looks/ThemeLoader.h"
 #include "shop/ShopLoader.h"
 
+namespace {
+
+// Why `path` cannot be written, empty when it can. A file made only to find out is removed
+// again, so a run that stops early leaves nothing behind.
+std::string whyUnwritable(const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr)
+        return std::strerror(errno);
+    std::fclose(file);
+    if (!existed)
+        std::filesystem::remove(path, ec);
+    return {};
+}
+
+}  // namespace
+
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
@@ -29,6 +49,16 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     if (!options.logFile.empty() && !eng::Log::openFile(options.logFile)) {
         std::cerr << "ringshot: cannot write the log file " << options.logFile << "\n";
         return kExitBadInput;
+    }
+    // Output files are checked now: a run must not end in an error it could have named first.
+    for (const auto& [path, what] : {std::pair{options.reportFile, "the report"},
+                                     std::pair{options.screenshotFile, "the screenshot"}}) {
+        if (path.empty())
+            continue;
+        if (const std::string why = whyUnwritable(path); !why.empty()) {
+            std::cerr << "ringshot: cannot write " << what << " " << path << ": " << why << "\n";
+            return kExitBadInput;
+        }
     }
     if (options.seed) {
         eng::Random::seed(*options.seed);
@@ -82,6 +112,8 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
         eng::Log::error("no place for the saved settings; they last only for this run");
         eng::Store::setShared(std::make_unique<eng::Store>());
     } else {
+        eng::Log::info("settings store: " +
+                       (std::filesystem::path(storeDir) / "settings.db").string());
         eng::Store::setShared(eng::Store::openDirectory(storeDir));
     }
 

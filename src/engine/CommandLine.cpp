@@ -215,7 +215,11 @@ std::string CommandLine::usage() {
            "                          (default: simulated in a window, none headless)\n"
            "  --tuning                include the developer tuning panel\n"
            "  --remote-settings FILE  JSON of remote settings applied about 1 s after start\n"
-           "  --help, -h              show this text\n";
+           "  --help, -h              show this text\n"
+           "\n"
+           "exit codes: 0 ran to the end; 1 the window, GL or a file failed during the run;\n"
+           "  2 bad usage, input script or content, an output file that cannot be written,\n"
+           "  or no display for a window\n";
 }
 
 const char* CommandLine::hostModeName(HostMode mode) {

@@ -41,9 +41,11 @@ class RunTest : public ::testing::Test {
         fs::create_directories(dir);
     }
 
-    Outcome run(const std::string& args) const {
+    Outcome run(const std::string& args) const { return runWith("", "--headless " + args); }
+    // `env` goes before the program: "env -u DISPLAY" and the like.
+    Outcome runWith(const std::string& env, const std::string& args) const {
         const std::string cmd =
-            quoted(RINGSHOT_BINARY) + " --headless " + args + " 2>&1 </dev/null";
+            env + " " + quoted(RINGSHOT_BINARY) + " " + args + " 2>&1 </dev/null";
         Outcome r;
         FILE* pipe = popen(cmd.c_str(), "r");
         if (!pipe)
@@ -198,6 +200,55 @@ TEST_F(RunTest, HoldingFireWithoutLookingEndsInGameOver) {
     const Outcome r = run("--seconds 150 --input " + quoted(script.string()) + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_GE(report()["gameOvers"].get<int>(), 1) << report().dump();
+}
+
+// With no display SDL would draw offscreen, unseen and without end; the game says so at once.
+TEST_F(RunTest, AWindowWithNoDisplayStopsAtOnceAndNamesTheWaysOut) {
+    struct Case {
+        const char* env;
+        const char* named;
+    };
+    for (const Case& c :
+         {Case{"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+               "neither DISPLAY nor WAYLAND_DISPLAY"},
+          Case{"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711", "DISPLAY=:4711"}}) {
+        // timeout: a run that falls back to offscreen would otherwise never end.
+        const Outcome r =
+            runWith(std::string(c.env) + " timeout 20", "--store " + quoted((dir / "s").string()));
+        EXPECT_EQ(r.code, 2) << c.env << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(RunTest, AnUnwritableReportStopsTheRunAtStartWithTheReason) {
+    fs::create_directories(dir / "adir");
+    struct Case {
+        fs::path report;
+        const char* reason;
+    };
+    for (const Case& c : {Case{dir / "no" / "such" / "report.json", "No such file or directory"},
+                          Case{dir / "adir", "Is a directory"}}) {
+        const Outcome r = run("--seconds 30 --store " + quoted((dir / "s").string()) +
+                              " --report " + quoted(c.report.string()));
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find("cannot write the report " + c.report.string() + ": " + c.reason),
+                  std::string::npos)
+            << r.output;
+        // Stopped before the scene was built: nothing was played.
+        EXPECT_EQ(r.output.find("get level info"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "s" / "settings.db")) << "nothing touched the store";
+}
+
+TEST_F(RunTest, HelpNamesTheStoreAndTheExitCodes) {
+    const Outcome r = runWith("env -u XDG_DATA_HOME HOME=" + quoted(dir.string()), "--help");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find((dir / ".local/share/ringshot/settings.db").string()),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("exit codes: 0"), std::string::npos) << r.output;
 }
 
 }  // namespace

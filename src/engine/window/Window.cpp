@@ -61,6 +61,32 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     return true;
 }
 
+bool Window::displayAvailable(std::string& error) {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen)
+        return true;
+    std::string driver;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (const char* name = SDL_GetCurrentVideoDriver())
+            driver = name;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!driver.empty() && driver != "offscreen" && driver != "dummy")
+        return true;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    } else {
+        error = "cannot open the display";
+        if (x11 && *x11)
+            error += std::string(" DISPLAY=") + x11;
+        if (wayland && *wayland)
+            error += std::string(" WAYLAND_DISPLAY=") + wayland;
+    }
+    return false;
+}
+
 int Window::drawableWidth() const {
     int w = 0;
     int h = 0;
