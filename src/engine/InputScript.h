@@ -12,7 +12,17 @@ namespace eng {
 
 // One line of an input script: game time in seconds, then what happens.
 struct InputEvent {
-    enum class Kind { down, move, up, keyBackspace, click };
+    enum class Kind {
+        down,
+        move,
+        up,
+        keyBackspace,
+        click,
+        keyEscape,
+        keyP,
+        focusLost,
+        focusGained
+    };
 
     double time = 0.0;
     Kind kind = Kind::down;
@@ -23,7 +33,8 @@ struct InputEvent {
 };
 
 // Reads an input script: one event a line (`T down X Y`, `T move X Y`, `T up`,
-// `T key backspace`, `T click NAME`); blank lines and lines starting with # are skipped.
+// `T key backspace`, `T click NAME`, `T key escape`, `T key p`, `T focus lost`,
+// `T focus gained`); blank lines and lines starting with # are skipped.
 class InputScript {
   public:
     struct Result {

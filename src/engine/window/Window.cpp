@@ -125,7 +125,19 @@ bool Window::pollEvents(Input& input) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GetWindowSize(window_, &width_, &height_);
                     feedScreenSize(input);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                           e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    input.focusChanged(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    input.focusChanged(true);
                 }
+                break;
+            // What a phone sends when the app leaves the screen and comes back.
+            case SDL_APP_WILLENTERBACKGROUND:
+                input.focusChanged(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                input.focusChanged(true);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -161,8 +173,14 @@ bool Window::pollEvents(Input& input) {
                 input.pointerUp();
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE && !e.key.repeat)
+                if (e.key.repeat)
+                    break;
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
                     input.keyBackspace();
+                else if (e.key.keysym.sym == SDLK_ESCAPE)
+                    input.keyPress(Input::Key::escape);
+                else if (e.key.keysym.sym == SDLK_p)
+                    input.keyPress(Input::Key::p);
                 break;
             default:
                 break;
