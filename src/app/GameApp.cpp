@@ -141,8 +141,8 @@ void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
     input.beginFrame();
     if (feed)
         feed(input);
-    const double frameTime =
-        scene_->clock().time() + static_cast<double>(dt) * scene_->clock().timeScale();
+    // Script lines keep the run's own time, which goes on while a pause holds game time.
+    const double frameTime = scene_->clock().unscaledTime() + static_cast<double>(dt);
     script_.dueUntil(frameTime, input, [this](const std::string& name) { click(name); });
     if (options_.bot)
         bot_.feed(*scene_, input, [this](const std::string& name) { click(name); });
@@ -162,7 +162,7 @@ bool GameApp::finished() const {
     if (options_.frames)
         return scene_->clock().frameCount() >= *options_.frames;
     const double stop = stopTime();
-    return stop >= 0.0 && scene_->clock().time() + 1e-9 >= stop;
+    return stop >= 0.0 && scene_->clock().unscaledTime() + 1e-9 >= stop;
 }
 
 nlohmann::json GameApp::report() const {

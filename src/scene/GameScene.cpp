@@ -15,6 +15,7 @@
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
 #include "scene/LooksBuilder.h"
+#include "scene/PausePanelBuilder.h"
 #include "scene/PlayerBuilder.h"
 #include "scene/SettingsRowBuilder.h"
 #include "scene/ShopBuilder.h"
@@ -78,5 +79,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
 
     // The loading screen covers everything, so it comes last.
     out.loadingPanel = loading_screen_builder::build(scene, out.canvas);
+    // Over the loading screen too: the app may leave the screen at any moment.
+    out.pausePanel = pause_panel_builder::build(scene, out.canvas);
     return out;
 }
