@@ -251,4 +251,19 @@ TEST_F(RunTest, HelpNamesTheStoreAndTheExitCodes) {
     EXPECT_NE(r.output.find("exit codes: 0"), std::string::npos) << r.output;
 }
 
+// Script lines keep the run's time, so a pause holds game time but not the run.
+TEST_F(RunTest, FocusLinesPauseAHeadlessRunAndItsTimeHolds) {
+    const fs::path script =
+        write("input.txt", "3 focus lost\n6 focus gained\n7 key p\n8 key escape\n");
+    const Outcome r = run("--seconds 10 --input " + quoted(script.string()) + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    const nlohmann::json rep = report();
+    EXPECT_EQ(rep["frames"], 600);
+    EXPECT_NEAR(rep["time"].get<double>(), 10.0 - 3.0 - 1.0, 0.05) << rep.dump();
+    EXPECT_EQ(rep["errors"], nlohmann::json::array());
+    const std::string log = readAll(dir / "log.txt");
+    EXPECT_NE(log.find("paused: the app left the screen"), std::string::npos) << log;
+    EXPECT_NE(log.find("paused by the player"), std::string::npos) << log;
+}
+
 }  // namespace
