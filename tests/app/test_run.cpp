@@ -212,9 +212,10 @@ TEST_F(RunTest, AWindowWithNoDisplayStopsAtOnceAndNamesTheWaysOut) {
          {Case{"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
                "neither DISPLAY nor WAYLAND_DISPLAY"},
           Case{"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711", "DISPLAY=:4711"}}) {
-        // timeout: a run that falls back to offscreen would otherwise never end.
-        const Outcome r =
-            runWith(std::string(c.env) + " timeout 20", "--store " + quoted((dir / "s").string()));
+        // timeout: a run that falls back to offscreen would otherwise never end. Leak checks
+        // would report what SDL's display probe leaves in D-Bus.
+        const Outcome r = runWith(std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 timeout 20",
+                                  "--store " + quoted((dir / "s").string()));
         EXPECT_EQ(r.code, 2) << c.env << "\n" << r.output;
         EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
