@@ -267,4 +267,28 @@ TEST_F(RunTest, FocusLinesPauseAHeadlessRunAndItsTimeHolds) {
     EXPECT_NE(log.find("paused by the player"), std::string::npos) << log;
 }
 
+// Saves of earlier builds, one folder deeper, are found and moved up: no progress is lost.
+TEST_F(RunTest, TheStoreOfEarlierBuildsMovesUpToTheNamedFolder) {
+    const fs::path data = dir / ".local" / "share" / "ringshot";
+    eng::Store::openDirectory((data / "ringshot").string())->setInt("LEVEL", 7);
+    const std::string home = "env -u XDG_DATA_HOME HOME=" + quoted(dir.string());
+    const std::string args =
+        "--headless --seconds 1 --report " + quoted((dir / "report.json").string());
+    Outcome r = runWith(home, args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(report()["LEVEL"], 7) << r.output;
+    EXPECT_TRUE(fs::exists(data / "settings.db"));
+    EXPECT_FALSE(fs::exists(data / "ringshot" / "settings.db"));
+    EXPECT_NE(r.output.find("settings store: " + (data / "settings.db").string()),
+              std::string::npos)
+        << r.output;
+
+    // Once a store is in place, an old one beside it is left alone.
+    eng::Store::openDirectory((data / "ringshot").string())->setInt("LEVEL", 3);
+    r = runWith(home, args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(report()["LEVEL"], 7);
+    EXPECT_TRUE(fs::exists(data / "ringshot" / "settings.db"));
+}
+
 }  // namespace
