@@ -12,7 +12,18 @@ namespace eng {
 
 // One line of an input script: game time in seconds, then what happens.
 struct InputEvent {
-    enum class Kind { down, move, up, keyBackspace, click, tune };
+    enum class Kind {
+        down,
+        move,
+        up,
+        keyBackspace,
+        click,
+        keyEscape,
+        keyP,
+        focusLost,
+        focusGained,
+        tune
+    };
 
     double time = 0.0;
     Kind kind = Kind::down;
@@ -24,8 +35,9 @@ struct InputEvent {
 };
 
 // Reads an input script: one event a line (`T down X Y`, `T move X Y`, `T up`,
-// `T key backspace`, `T click NAME`, `T tune OPERATION [ARGS]`); blank lines and lines
-// starting with # are skipped. What a tune line means is the app's business.
+// `T key backspace`, `T click NAME`, `T key escape`, `T key p`, `T focus lost`,
+// `T focus gained`, `T tune OPERATION [ARGS]`); blank lines and lines starting with # are
+// skipped. What a tune line means is the app's business.
 class InputScript {
   public:
     struct Result {

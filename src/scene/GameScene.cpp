@@ -16,6 +16,7 @@
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
 #include "scene/LooksBuilder.h"
+#include "scene/PausePanelBuilder.h"
 #include "scene/PlayerBuilder.h"
 #include "scene/SettingsRowBuilder.h"
 #include "scene/ShopBuilder.h"
@@ -84,5 +85,8 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     ads_builder::build(
         scene, out.canvas, managers,
         config.content ? config.content->tuning.rewardedVideoAdUnit : Tuning{}.rewardedVideoAdUnit);
+    // Over everything, the loading screen and an SDK's screens too: the app may leave the screen at
+    // any moment.
+    out.pausePanel = pause_panel_builder::build(scene, out.canvas);
     return out;
 }

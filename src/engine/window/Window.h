@@ -24,6 +24,10 @@ class Window {
     // made. With SDL_VIDEODRIVER=offscreen it needs no display (Mesa makes the context
     // through EGL on a pbuffer surface).
     bool open(const std::string& title, int width, int height, std::string& error);
+    // Whether SDL finds a real display (not its offscreen or dummy fallback, which it takes
+    // quietly when there is none). False with the display named in `error`. A display driver
+    // chosen through SDL_VIDEODRIVER counts as found.
+    static bool displayAvailable(std::string& error);
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
     void present();
