@@ -38,7 +38,7 @@ class TuningPointer : public ::testing::Test {
         const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/tuning_pointer";
         std::filesystem::remove_all(dir);
         const eng::CommandLine::Result parsed = eng::CommandLine::parse(
-            std::vector<std::string>{"--tuning", "--seed", "1", "--store", dir});
+            std::vector<std::string>{"--tuning", "--ads", "none", "--seed", "1", "--store", dir});
         ASSERT_TRUE(parsed.ok()) << parsed.error;
         ASSERT_EQ(app.setup(parsed.options, {dir, RINGSHOT_SOURCE_CONTENT_DIR}), GameApp::kExitOk);
         app.scene().draw = [this] {

@@ -101,10 +101,11 @@ class TuningScreenshot : public ::testing::TestWithParam<TabCase> {
         std::filesystem::remove(png);
         const std::string command =
             "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
-            std::string(RINGSHOT_BINARY) + "' --tuning --size " + std::to_string(kWidth) + "x" +
-            std::to_string(kHeight) + " --seed 1 --seconds 7 --store '" + dir + "' --input '" +
-            dir + "/input.txt' --report '" + dir + "/report.json' --screenshot '" + png + "' >'" +
-            dir + "/out.txt' 2>&1 </dev/null";
+            std::string(RINGSHOT_BINARY) + "' --tuning --ads none --size " +
+            std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+            " --seed 1 --seconds 7 --store '" + dir + "' --input '" + dir +
+            "/input.txt' --report '" + dir + "/report.json' --screenshot '" + png + "' >'" + dir +
+            "/out.txt' 2>&1 </dev/null";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see " << dir << "/out.txt";
         eng::png::Picture picture;
