@@ -11,14 +11,6 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_) {
-        if (!o->activeSelf_ || o->destroyed_)
-            return false;
-    }
-    return true;
-}
-
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active)
         return;
@@ -27,6 +19,11 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::propagateActivation() {
+    const bool now = activeSelf_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy_);
+    // The subtree below depends only on this object's state, so no change stops here.
+    if (now == activeInHierarchy_)
+        return;
+    activeInHierarchy_ = now;
     for (auto& c : components_)
         c->refreshLiveState();
     for (GameObject* child : children_)

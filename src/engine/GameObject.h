@@ -26,7 +26,8 @@ class GameObject {
 
     // Activation
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every change of activation, parent or destruction.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     bool isDestroyed() const { return destroyed_; }
 
@@ -74,6 +75,7 @@ class GameObject {
 
   private:
     friend class Scene;
+    friend class Component;
     GameObject(Scene* scene, std::string name);
 
     void attachComponent(std::unique_ptr<Component> component);
@@ -82,6 +84,7 @@ class GameObject {
     Scene* scene_;
     std::string name_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
