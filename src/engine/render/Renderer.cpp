@@ -74,14 +74,21 @@ unsigned int link(const char* vertex, const char* fragment, std::string& error) 
     return program;
 }
 
-// A material holds a handful of colours: a scan compares the names in place, where the map's
-// find would first copy a long name such as "_GradientBottomColor" to the heap, every frame.
-Color colorOr(const Material& m, std::string_view name, const Color& fallback) {
-    for (const auto& [key, value] : m.colors) {
-        if (key == name)
-            return value;
-    }
-    return fallback;
+// The material properties the shaders read, interned once.
+const PropertyId kGradientTopColor("_GradientTopColor");
+const PropertyId kGradientBottomColor("_GradientBottomColor");
+const PropertyId kBottomLine("_BottomLine");
+const PropertyId kTopLine("_TopLine");
+const PropertyId kFillColor("_FillColor");
+const PropertyId kRimColor("_RimColor");
+const PropertyId kFillRimColor("_FillRimColor");
+const PropertyId kOpacity("_Opacity");
+const PropertyId kGloss("_Gloss");
+const PropertyId kColor("_Color");
+const PropertyId kFillAmount("_FillAmount");
+
+Color colorOr(const Material& m, PropertyId id, const Color& fallback) {
+    return m.getColor(id, fallback);
 }
 
 // The lighting globals' names, made once: their lookups take a std::string, and names this
@@ -555,11 +562,11 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
     float lineBottom = 0.0f;
     float lineTop = 1.0f;
     if (material) {
-        top = colorOr(*material, "_GradientTopColor", top);
-        bottom = colorOr(*material, "_GradientBottomColor", bottom);
-        lineBottom = material->getFloat("_BottomLine", 0.0f) / UiLayout::kReferenceHeight;
+        top = colorOr(*material, kGradientTopColor, top);
+        bottom = colorOr(*material, kGradientBottomColor, bottom);
+        lineBottom = material->getFloat(kBottomLine, 0.0f) / UiLayout::kReferenceHeight;
         lineTop =
-            material->getFloat("_TopLine", UiLayout::kReferenceHeight) / UiLayout::kReferenceHeight;
+            material->getFloat(kTopLine, UiLayout::kReferenceHeight) / UiLayout::kReferenceHeight;
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -585,18 +592,17 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
     switch (kind) {
         case ShaderKind::Glass: {
             kindId = 1;
-            color = colorOr(m, "_FillColor", m.color);
-            color2 =
-                colorOr(m, "_RimColor", colorOr(m, "_FillRimColor", {0.9f, 0.95f, 1.0f, 1.0f}));
-            params = {m.getFloat("_Opacity", color.a < 0.999f ? color.a : 0.7f),
-                      m.getFloat("_Gloss", 1.0f), 0.0f, 0.0f};
+            color = colorOr(m, kFillColor, m.color);
+            color2 = colorOr(m, kRimColor, colorOr(m, kFillRimColor, {0.9f, 0.95f, 1.0f, 1.0f}));
+            params = {m.getFloat(kOpacity, color.a < 0.999f ? color.a : 0.7f),
+                      m.getFloat(kGloss, 1.0f), 0.0f, 0.0f};
             break;
         }
         case ShaderKind::Obstacle:
             kindId = 2;
-            color = colorOr(m, "_Color", m.color);
-            color2 = colorOr(m, "_FillColor", {0.62f, 0.88f, 1.0f, 1.0f});
-            params = {std::clamp(m.getFloat("_FillAmount", 0.0f), 0.0f, 1.0f), 0, 0, 0};
+            color = colorOr(m, kColor, m.color);
+            color2 = colorOr(m, kFillColor, {0.62f, 0.88f, 1.0f, 1.0f});
+            params = {std::clamp(m.getFloat(kFillAmount, 0.0f), 0.0f, 1.0f), 0, 0, 0};
             break;
         case ShaderKind::Map: {
             kindId = 3;
@@ -609,7 +615,7 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
         }
         case ShaderKind::Road:
             kindId = 5;
-            color2 = colorOr(m, "_RimColor", colorOr(m, "_FillRimColor", {1.0f, 1.0f, 1.0f, 0.4f}));
+            color2 = colorOr(m, kRimColor, colorOr(m, kFillRimColor, {1.0f, 1.0f, 1.0f, 0.4f}));
             break;
         case ShaderKind::Unlit:
         case ShaderKind::Particles:
@@ -617,8 +623,8 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
             break;
         case ShaderKind::Gradient:
             kindId = 7;
-            color = colorOr(m, "_GradientTopColor", m.color);
-            color2 = colorOr(m, "_GradientBottomColor", m.color);
+            color = colorOr(m, kGradientTopColor, m.color);
+            color2 = colorOr(m, kGradientBottomColor, m.color);
             break;
         default:
             break;
