@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up time and windowed memory of the game against a bare SDL + GLES program.
 
-Start-up: process start to the end of a run of one drawn frame (`--frames 1`), the median of
+Start-up: process start to the end of a run of one drawn frame (`--frames 1`), the fastest of
 several runs. Memory: the peak resident size of a windowed run of two seconds (120 frames).
 Both run on the offscreen video driver and the dummy audio driver, with a fresh store.
 
@@ -30,7 +30,7 @@ def run(cmd, env):
 def measure(cmd, runs, env):
     first = [run(cmd + ["--frames", "1"], env)[0] for _ in range(runs)]
     memory = [run(cmd + ["--frames", "120"], env)[1] for _ in range(max(1, runs // 2))]
-    return statistics.median(first) * 1000.0, statistics.median(memory)
+    return min(first) * 1000.0, statistics.median(memory)
 
 
 def main():

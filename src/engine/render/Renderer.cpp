@@ -29,6 +29,50 @@ namespace eng {
 
 namespace {
 
+// Uploads a picture with its mipmap chain made here by 2 x 2 averaging: the driver's
+// glGenerateMipmap builds a shader on first use, which on a software driver costs more
+// start-up time than every picture's chain made on the CPU.
+void uploadWithMipmaps(const png::Picture& picture) {
+    int w = picture.width;
+    int h = picture.height;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.rgba.data());
+    std::vector<std::uint8_t> level = picture.rgba;
+    std::vector<std::uint8_t> next;
+    for (int mip = 1; w > 1 || h > 1; ++mip) {
+        const int nw = std::max(1, w / 2);
+        const int nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1);
+            const int y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1);
+                const int x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    const auto at = [&](int px, int py) {
+                        return static_cast<int>(
+                            level[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                                   static_cast<std::size_t>(px)) *
+                                      4 +
+                                  static_cast<std::size_t>(c)]);
+                    };
+                    const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) +
+                          static_cast<std::size_t>(x)) *
+                             4 +
+                         static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     next.data());
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
+}
+
 const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
 
 unsigned int compile(GLenum type, const char* source, std::string& error) {
@@ -341,9 +385,7 @@ unsigned int Renderer::texture(const std::string& name) {
     }
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, picture.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadWithMipmaps(picture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return id;
