@@ -2,8 +2,8 @@
 // a window like the game's (540 x 960, GLES 3.0, depth 24, 4x multisampling where the
 // driver has it), clears it and shows it, and nothing else. `--frames N` draws N frames
 // (default 1) at up to 60 per second, then it exits.
-#include <SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         if (window)
             SDL_DestroyWindow(window);
-        window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540,
-                                  960, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+        window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
         context = window ? SDL_GL_CreateContext(window) : nullptr;
     }
     if (!context) {

@@ -14,8 +14,6 @@
 #include "engine/Log.h"
 #include "player/BallPool.h"
 
-extern bool gTraceAllocs;
-extern void dumpAllocs();
 namespace {
 
 int ballsInFlight() {
@@ -107,7 +105,6 @@ void BM_RealPlay(benchmark::State& state) {
         long long allocations = 0;
         long long worstAllocations = 0;
         double total = 0.0;
-        gTraceAllocs = true;
         while (!app.finished()) {
             const long long before = allocationCount();
             const auto t0 = std::chrono::steady_clock::now();
@@ -121,8 +118,6 @@ void BM_RealPlay(benchmark::State& state) {
             micros.push_back(us);
             total += us;
         }
-        gTraceAllocs = false;
-        dumpAllocs();
         state.SetIterationTime(total * 1e-6);
 
         const auto frames = static_cast<double>(micros.size());
