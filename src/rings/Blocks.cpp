@@ -77,6 +77,7 @@ float signedDelta(float degrees) {
 void Blocks::awake() {
     _transform = gameObject();
     open_.reserve(kExaminedChildren);
+    walk_.reserve(kExaminedChildren);
 }
 
 void Blocks::SetTransformPositionAndScaleAfterInstantiate(bool isMapLevel,
