@@ -522,8 +522,8 @@ eng::Color GameManager::getBallColor() {
     const eng::MaterialPtr m = first ? colors->getIcMaterial() : colors->getIc2Material();
     if (!m)
         return white;
-    const auto it = m->colors.find("_FillColor");
-    return it == m->colors.end() ? m->color : it->second;
+    static const eng::PropertyId kFillColor("_FillColor");
+    return m->getColor(kFillColor, m->color);
 }
 
 eng::MaterialPtr GameManager::getBallMaterial() {
