@@ -5,7 +5,9 @@
 //
 // --author-stages rewrites stages/{easy,medium,hard,old}.json from fixed-seed recipes;
 // without it the stage lists on disk are kept (hand edits survive) and only
-// levels/systems.json is rebuilt. The result is loaded back and checked before exit.
+// levels/systems.json is rebuilt. Each stage's timing margin is measured first with the level
+// checker's bot (the whole content must load), so the default system can tighten its timing
+// along its levels. The result is loaded back and checked before exit.
 
 #include <algorithm>
 #include <cmath>
@@ -19,11 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelChecker.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "levels/ContentLoader.h"
 #include "levels/LevelDifficulty.h"
 #include "levels/LevelManager.h"
+#include "looks/ThemeLoader.h"
+#include "shop/ShopLoader.h"
 
 namespace {
 
@@ -278,10 +283,28 @@ bool patternAllowed(int rung, int level, MovementType pattern) {
 struct Candidate {
     StageInfoPtr stage;
     float difficulty;
+    float margin;  // the checker's timing margin of the stage alone (s)
 };
 
+// Timing margins of the stage records, measured with the level checker's bot.
+using Margins = std::map<const StageInfo*, float>;
+
+// On the default system the timing tightens along the levels, not only the difficulty figure:
+// up to level kTightFrom a stage must leave the checker's whole margin, and the margin a stage
+// must leave falls from there to nothing at the last level. Higher rungs draw every stage.
+constexpr int kTightFrom = 40;
+
+float marginFloor(int rung, int level) {
+    if (rung > 0)
+        return 0.0f;
+    const float share =
+        static_cast<float>(level - kTightFrom) / static_cast<float>(kCurveLevels - kTightFrom);
+    return LevelChecker::kMaxMargin * std::clamp(1.0f - share, 0.0f, 1.0f);
+}
+
 // One level of the curve: 2 or 3 stages (3 more often later on) whose difficulties add up
-// near the target, picked at random among the closest, none twice in a level.
+// near the target, picked at random among the closest, none twice in a level. A stage that
+// leaves less time than the level's margin floor is drawn only when nothing else is left.
 LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, float target,
                      const LevelInfo* previous) {
     const int threeShare = level <= kTeachingLevels ? 0 : 25 + 40 * level / kCurveLevels;
@@ -291,15 +314,20 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
     for (int i = 0; i < count; ++i) {
         const float aim = left / static_cast<float>(count - i);
         std::vector<std::pair<float, const Candidate*>> near;
-        for (const Candidate& c : pool) {
-            if (!patternAllowed(rung, level, c.stage->outerCircleMovementType))
-                continue;
-            auto used = [&](const LevelInfo& l) {
-                return std::find(l.stages.begin(), l.stages.end(), c.stage) != l.stages.end();
-            };
-            if (used(out) || (previous && used(*previous)))
-                continue;
-            near.emplace_back(std::fabs(c.difficulty - aim), &c);
+        for (const float floor : {marginFloor(rung, level), 0.0f}) {
+            for (const Candidate& c : pool) {
+                if (!patternAllowed(rung, level, c.stage->outerCircleMovementType) ||
+                    c.margin < floor)
+                    continue;
+                auto used = [&](const LevelInfo& l) {
+                    return std::find(l.stages.begin(), l.stages.end(), c.stage) != l.stages.end();
+                };
+                if (used(out) || (previous && used(*previous)))
+                    continue;
+                near.emplace_back(std::fabs(c.difficulty - aim), &c);
+            }
+            if (!near.empty())
+                break;
         }
         std::sort(near.begin(), near.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -311,12 +339,12 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
     return out;
 }
 
-LevelSystem curveSystem(const LevelManager& lm, int rung) {
+LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung) {
     std::vector<Candidate> easy;
     std::vector<Candidate> all;
     for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
         for (const StageInfoPtr& s : list->stages) {
-            const Candidate c{s, LevelDifficulty::stageDifficulty(*s)};
+            const Candidate c{s, LevelDifficulty::stageDifficulty(*s), margins.at(s.get())};
             all.push_back(c);
             if (list == &lm.easyStages)
                 easy.push_back(c);
@@ -351,7 +379,35 @@ bool loadStageAssets(const std::string& dir, LevelManager& lm) {
     return true;
 }
 
-void buildSystems(LevelManager& lm) {
+// Every stage record of the easy, medium and hard lists played alone by the checker's bot.
+bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& margins) {
+    LoadResult levels = ContentLoader::load(dir);
+    ShopLoader::Result shop = ShopLoader::load(dir);
+    ThemeLoader::Result themes = ThemeLoader::load(dir);
+    if (!levels.ok() || !shop.ok() || !themes.ok()) {
+        std::fprintf(stderr,
+                     "stage timings are measured on the whole content, which does not "
+                     "load: %s\n",
+                     (!levels.ok() ? levels.error
+                      : !shop.ok() ? shop.error
+                                   : themes.error)
+                         .c_str());
+        return false;
+    }
+    const LevelChecker::Content content{std::move(*levels.content), std::move(*shop.content),
+                                        std::move(*themes.content)};
+    std::vector<std::vector<StageInfoPtr>> singles;
+    for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
+        for (const StageInfoPtr& s : list->stages)
+            singles.push_back({s});
+    }
+    const std::vector<LevelChecker::Verdict> verdicts = LevelChecker::judgeEach(content, singles);
+    for (std::size_t i = 0; i < singles.size(); ++i)
+        margins[singles[i].front().get()] = verdicts[i].passed ? verdicts[i].margin : -1.0f;
+    return true;
+}
+
+void buildSystems(LevelManager& lm, const Margins& margins) {
     using H = StageHardness;
     Random::seed(kSystemSeed);
     lm.addNewLevelSystem();  // 0: the default system
@@ -366,11 +422,12 @@ void buildSystems(LevelManager& lm) {
     lm.SetupNewLevel(H::AB, H::AB, H::AB);
     lm.SetupNewLevel(H::ABC, H::ABC, H::ABC);  // 10
     lm.addNewLevelSystem();
-    lm.wholeLevelList.push_back(curveSystem(lm, 0));  // 12: LevelGroupID 11 and adaptive rung 0
+    lm.wholeLevelList.push_back(
+        curveSystem(lm, margins, 0));  // 12: LevelGroupID 11 and adaptive rung 0
     lm.SetupNewLevel(H::AB, H::AC, H::BC);
     lm.SetupNewLevel(H::AC, H::BC, H::ABC);
     for (int rung = 1; rung < 7; ++rung)  // 15 to 20: rungs 1 to 6
-        lm.wholeLevelList.push_back(curveSystem(lm, rung));
+        lm.wholeLevelList.push_back(curveSystem(lm, margins, rung));
 }
 
 // Levels refer to stages as "list:index", so the records stay shared after loading.
@@ -470,7 +527,10 @@ int main(int argc, char** argv) {
     LevelManager lm;
     if (!loadStageAssets(dir, lm))
         return 1;
-    buildSystems(lm);
+    Margins margins;
+    if (!measureMargins(dir, lm, margins))
+        return 1;
+    buildSystems(lm, margins);
     if (!writeSystems(std::filesystem::path(dir) / ContentLoader::kSystemsFile, lm)) {
         std::fprintf(stderr, "cannot write %s\n", ContentLoader::kSystemsFile);
         return 1;

@@ -63,6 +63,8 @@ struct Record {
 void judgeAll(std::vector<Job>& jobs, int workers,
               const std::function<LevelChecker::Verdict(const Job&)>& judgeJob) {
     const int n = static_cast<int>(jobs.size());
+    if (workers <= 0)
+        workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     workers = std::clamp(workers, 1, std::max(1, n));
     void* shared = workers > 1 ? mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
                                       MAP_SHARED | MAP_ANONYMOUS, -1, 0)
@@ -234,6 +236,18 @@ LevelChecker::Verdict LevelChecker::judge(const Content& content,
     return v;
 }
 
+std::vector<LevelChecker::Verdict> LevelChecker::judgeEach(
+    const Content& content, const std::vector<std::vector<StageInfoPtr>>& levels, int workers) {
+    std::vector<Job> jobs;
+    for (const auto& stages : levels)
+        jobs.push_back(Job{stages, {}});
+    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages); });
+    std::vector<Verdict> verdicts;
+    for (const Job& job : jobs)
+        verdicts.push_back(job.verdict);
+    return verdicts;
+}
+
 nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
     using nlohmann::json;
     const LevelContent& c = content.levels;
@@ -260,8 +274,6 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
         for (const LevelInfo& level : system.levelList)
             levelJobs.back().push_back(jobFor(level.stages));
     }
-    if (workers <= 0)
-        workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages); });
 
     json report = json::object();

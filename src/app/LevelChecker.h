@@ -48,6 +48,11 @@ class LevelChecker {
                       float reactionSeconds);
     static Verdict judge(const Content& content, const std::vector<StageInfoPtr>& stages);
 
+    // Judges each list of stages as one level, spread over `workers` processes (0: one per
+    // core); the verdicts come in the order of `levels`.
+    static std::vector<Verdict> judgeEach(const Content& content,
+                                          const std::vector<std::vector<StageInfoPtr>>& levels,
+                                          int workers = 0);
     // Judges every stage record and every level of every system, spread over `workers`
     // processes (0: one per core), and returns the report: `stages`, `systems`, `ladder`.
     static nlohmann::json checkAll(const Content& content, int workers = 0);
