@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -108,6 +109,46 @@ TEST(LevelCheckerTest, AWindowTooNarrowToTimeIsNotPassed) {
         LevelChecker::judge(shipped(), {stage(wallWithGap(10), 60.0f, 0)});
     EXPECT_FALSE(v.passed);
     EXPECT_EQ(v.margin, 0.0f);
+}
+
+// ---- The shipped default system ----
+
+// Judging every stage of the default system takes the whole game's bot plays; like the check of
+// all shipped content, it runs in the optimised build only.
+TEST(ShippedTimingTest, TheDefaultSystemTightensItsTimingAlongItsLevels) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "too slow under the sanitizers; check_levels_shipped covers it in Release";
+#endif
+    const auto& systems = shipped().levels.wholeLevelList;
+    ASSERT_GT(systems.size(), 12u);
+    const auto& levels = systems[12].levelList;
+    ASSERT_EQ(levels.size(), 100u);
+    std::vector<std::vector<StageInfoPtr>> singles;
+    std::map<const StageInfo*, std::size_t> indexOf;
+    for (const LevelInfo& level : levels) {
+        for (const StageInfoPtr& s : level.stages) {
+            if (indexOf.emplace(s.get(), singles.size()).second)
+                singles.push_back({s});
+        }
+    }
+    const auto verdicts = LevelChecker::judgeEach(shipped(), singles);
+    // A level leaves as much time as its tightest stage.
+    std::vector<float> margin;
+    for (const LevelInfo& level : levels) {
+        float m = LevelChecker::kMaxMargin;
+        for (const StageInfoPtr& s : level.stages)
+            m = std::min(m, verdicts[indexOf.at(s.get())].margin);
+        margin.push_back(m);
+    }
+    auto meanOf = [&](int from, int to) {
+        float sum = 0.0f;
+        for (int l = from; l <= to; ++l)
+            sum += margin[static_cast<std::size_t>(l - 1)];
+        return sum / static_cast<float>(to - from + 1);
+    };
+    EXPECT_FLOAT_EQ(meanOf(1, 40), LevelChecker::kMaxMargin);
+    EXPECT_LT(meanOf(61, 80), meanOf(41, 60));
+    EXPECT_LT(meanOf(81, 100), meanOf(61, 80));
 }
 
 // ---- The command ----
