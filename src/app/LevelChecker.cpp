@@ -352,6 +352,11 @@ std::vector<std::string> LevelChecker::failures(const nlohmann::json& report) {
 int LevelChecker::run(const std::string& contentDir, const std::string& reportFile) {
     const auto started = std::chrono::steady_clock::now();
     eng::Log::setEchoToStderr(false);
+    std::string unwritable;
+    if (!reportFile.empty() && !LevelPlot::canWriteAll(reportFile, unwritable)) {
+        std::cerr << "ringshot: " << unwritable << "\n";
+        return 2;
+    }
     LoadResult loaded = ContentLoader::load(contentDir);
     ShopLoader::Result shop = ShopLoader::load(contentDir);
     ThemeLoader::Result themes = ThemeLoader::load(contentDir);

@@ -1,8 +1,10 @@
 #include "app/LevelPlot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -190,6 +192,44 @@ std::string LevelPlot::svg(const nlohmann::json& report) {
     return o.str();
 }
 
+namespace {
+
+// The report and the files that go beside it.
+std::vector<std::filesystem::path> outputFiles(const std::string& reportFile) {
+    std::filesystem::path path(reportFile);
+    std::vector<std::filesystem::path> files{path};
+    for (const char* ext : {".csv", ".svg"})
+        files.push_back(std::filesystem::path(path).replace_extension(ext));
+    return files;
+}
+
+}  // namespace
+
+bool LevelPlot::canWriteAll(const std::string& reportFile, std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path path(reportFile);
+    std::error_code ec;
+    if (path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) {
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) {
+            error = "cannot write the report " + reportFile + ": " + ec.message();
+            return false;
+        }
+    }
+    for (const fs::path& file : outputFiles(reportFile)) {
+        const bool existed = fs::exists(file, ec);
+        std::FILE* f = std::fopen(file.c_str(), "ab");
+        if (!f) {
+            error = "cannot write " + file.string() + ": " + std::strerror(errno);
+            return false;
+        }
+        std::fclose(f);
+        if (!existed)
+            fs::remove(file, ec);
+    }
+    return true;
+}
+
 bool LevelPlot::writeAll(const nlohmann::json& report, const std::string& reportFile,
                          std::string& error) {
     namespace fs = std::filesystem;
@@ -197,13 +237,9 @@ bool LevelPlot::writeAll(const nlohmann::json& report, const std::string& report
     std::error_code ec;
     if (path.has_parent_path())
         fs::create_directories(path.parent_path(), ec);
-    auto sibling = [&](const char* ext) {
-        fs::path p = path;
-        return p.replace_extension(ext);
-    };
-    const std::pair<fs::path, std::string> files[] = {{path, report.dump(2) + "\n"},
-                                                      {sibling(".csv"), csv(report)},
-                                                      {sibling(".svg"), svg(report)}};
+    const std::vector<fs::path> names = outputFiles(reportFile);
+    const std::pair<fs::path, std::string> files[] = {
+        {names[0], report.dump(2) + "\n"}, {names[1], csv(report)}, {names[2], svg(report)}};
     for (const auto& [file, text] : files) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << text;

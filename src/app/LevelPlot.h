@@ -11,6 +11,9 @@ class LevelPlot {
     // The table and the plot go beside `reportFile`, with .csv and .svg for its extension.
     static bool writeAll(const nlohmann::json& report, const std::string& reportFile,
                          std::string& error);
+    // Whether the report, table and plot can be written (their folder is made if missing), so a
+    // long check does not end in an error it could have named first. Leaves no file behind.
+    static bool canWriteAll(const std::string& reportFile, std::string& error);
     static std::string csv(const nlohmann::json& report);
     static std::string svg(const nlohmann::json& report);
 };

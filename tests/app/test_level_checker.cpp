@@ -193,10 +193,12 @@ class CheckLevelsRunTest : public ::testing::Test {
         std::ofstream(dir / "content" / file, std::ios::binary | std::ios::trunc) << text;
     }
 
-    int run(std::string& output) const {
+    int run(std::string& output) const { return run(dir / "out" / "levels.json", output); }
+
+    int run(const fs::path& report, std::string& output) const {
         const std::string cmd = "'" + std::string(RINGSHOT_BINARY) +
                                 "' --check-levels --content '" + (dir / "content").string() +
-                                "' --report '" + (dir / "out" / "levels.json").string() + "' 2>&1";
+                                "' --report '" + report.string() + "' 2>&1";
         FILE* pipe = popen(cmd.c_str(), "r");
         if (!pipe)
             return -1;
@@ -256,6 +258,17 @@ TEST_F(CheckLevelsRunTest, AnImpassableStageExitsTwoAndIsNamed) {
     EXPECT_EQ(run(output), 2) << output;
     EXPECT_NE(output.find("stage hard:0 cannot be passed"), std::string::npos) << output;
     EXPECT_EQ(output.find("stage easy:"), std::string::npos) << output;
+}
+
+TEST_F(CheckLevelsRunTest, AReportThatCannotBeWrittenIsNamedBeforeTheCheck) {
+    // A file where the report's folder should be.
+    write("blocker", "");
+    const fs::path report = dir / "content" / "blocker" / "levels.json";
+    std::string output;
+    EXPECT_EQ(run(report, output), 2) << output;
+    EXPECT_NE(output.find("cannot write the report " + report.string()), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("level check:"), std::string::npos) << output;
 }
 
 }  // namespace
