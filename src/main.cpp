@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/GameApp.h"
+#include "app/LevelChecker.h"
 #include "engine/CommandLine.h"
 #include "engine/Log.h"
 #include "engine/render/Png.h"
@@ -171,6 +172,11 @@ int main(int argc, char** argv) {
         std::cerr << "ringshot: --screenshot draws a frame, which a --headless run does not do "
                      "(use SDL_VIDEODRIVER=offscreen without a display)\n";
         return GameApp::kExitBadInput;
+    }
+    if (parsed.options.checkLevels) {
+        return LevelChecker::run(parsed.options.contentDir.empty() ? defaultContentDir(argv[0])
+                                                                   : parsed.options.contentDir,
+                                 parsed.options.reportFile);
     }
     // SDL would quietly draw offscreen and run unseen, with no end, when there is no display.
     if (!parsed.options.headless && parsed.options.screenshotFile.empty()) {
