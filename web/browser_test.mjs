@@ -224,6 +224,10 @@ async function openPage(cdp, url, log, bytes) {
   cdp.on((method, params) => {
     if (method === 'Runtime.consoleAPICalled') log.push(params.args.map((a) => a.value).join(' '));
     if (method === 'Network.loadingFinished') bytes.total += params.encodedDataLength;
+    if (method === 'Runtime.exceptionThrown') {
+      const d = params.exceptionDetails;
+      log.push('page exception: ' + ((d.exception && d.exception.description) || d.text));
+    }
   });
   await cdp.send('Runtime.enable');
   await cdp.send('Network.enable');
@@ -251,7 +255,7 @@ async function main() {
     const page = `${url}?host=none&ads=simulated&seed=1&input=${encodeURIComponent(SCRIPT)}`;
     await openPage(cdp, page, log, bytes);
     const started = await cdp.waitFor('window.ringshot && window.ringshot.firstFrameMs !== null', 30000);
-    check('the page draws its first frame', started, log.slice(-5).join(' | '));
+    check('the page draws its first frame', started, log.slice(-12).join(' | '));
     if (!started) return;
     const firstFrameMs = await cdp.evaluate('ringshot.firstFrameMs');
     await sleep(700);
@@ -308,7 +312,8 @@ async function main() {
   } finally {
     if (browser) browser.proc.kill();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await sleep(300);
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     console.log(`${passed} passed, ${failed} failed`);
     process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
   }

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +24,7 @@ constexpr int kChannels = 16;
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void silenceAlsa() {
+#ifndef __EMSCRIPTEN__  // the browser has Web Audio, no ALSA
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
@@ -30,6 +33,7 @@ void silenceAlsa() {
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(&quietAlsa);
     // Kept loaded: the handler must outlive every ALSA call.
+#endif
 }
 
 int mixVolume(float volume) {
