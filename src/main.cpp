@@ -13,6 +13,10 @@
 #include "engine/sound/SdlHaptics.h"
 #include "engine/window/Window.h"
 
+#ifndef __EMSCRIPTEN__
+#include "tuning_view/SettingsPanelView.h"
+#endif
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -51,13 +55,40 @@ std::string defaultContentDir(const char* argv0) {
     return RINGSHOT_SOURCE_CONTENT_DIR;
 }
 
+// The per-user data folder named once, with no organisation folder above it:
+// ~/.local/share/ringshot/ on Linux, the app's own storage on a phone.
 std::string defaultStoreDir() {
-    char* path = SDL_GetPrefPath("ringshot", "ringshot");
+    char* path = SDL_GetPrefPath("", "ringshot");
     if (!path)
         return {};
     std::string dir(path);
     SDL_free(path);
     return dir;
+}
+
+// Earlier builds kept the store one folder deeper, in ringshot/ringshot/. A store found there
+// moves up (with its journal, which may hold the latest writes) unless one is already in place.
+void moveStoreOfEarlierBuilds(const std::string& storeDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir(storeDir);
+    const fs::path old = dir / "ringshot";
+    if (storeDir.empty() || fs::exists(dir / "settings.db", ec) ||
+        !fs::is_regular_file(old / "settings.db", ec)) {
+        return;
+    }
+    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"}) {
+        if (!fs::exists(old / name, ec))
+            continue;
+        fs::rename(old / name, dir / name, ec);
+        if (ec) {
+            eng::Log::error("cannot move the saved settings from " + (old / name).string() + ": " +
+                            ec.message());
+            return;
+        }
+    }
+    fs::remove(old, ec);  // only when nothing else is left in it
+    eng::Log::info("saved settings moved up from " + old.string());
 }
 
 int runHeadless(GameApp& app) {
@@ -80,6 +111,7 @@ class WindowedRun {
     WindowedRun& operator=(const WindowedRun&) = delete;
     ~WindowedRun() {
         app_.scene().draw = nullptr;
+        window_.eventFilter = nullptr;
         // The sound and haptic devices close before the window takes SDL down.
         eng::AudioOutput::setShared(nullptr);
         eng::Haptics::setShared(nullptr);
@@ -104,9 +136,22 @@ class WindowedRun {
         // readable.
         renderer_.fogStart = 8.5f;
         renderer_.fogEnd = 24.0f;
-        eng::Scene& scene = app_.scene();
-        scene.draw = [this] {
+#ifndef __EMSCRIPTEN__
+        // The tuning panel draws over the game's frame and takes the pointer while it shows.
+        if (app_.options().tuning) {
+            if (tuningView_.init(window_, error))
+                window_.eventFilter = [this](const SDL_Event& e) {
+                    return tuningView_.processEvent(e);
+                };
+            else
+                eng::Log::error(error);
+        }
+#endif
+        app_.scene().draw = [this] {
             renderer_.render(app_.scene(), window_.drawableWidth(), window_.drawableHeight());
+#ifndef __EMSCRIPTEN__
+            tuningView_.draw(window_.drawableWidth(), window_.drawableHeight());
+#endif
         };
         last_ = SDL_GetPerformanceCounter();
         return true;
@@ -136,13 +181,19 @@ class WindowedRun {
         return !over;
     }
 
-    int rc() const { return rc_; }
+    int rc() const {
+        return rc_;
+    }
 
   private:
     GameApp& app_;
     std::string contentDir_;
     eng::Window window_;
     eng::Renderer renderer_;
+#ifndef __EMSCRIPTEN__
+    // The developer tuning panel stays out of the browser build.
+    SettingsPanelView tuningView_;
+#endif
     Uint64 last_ = 0;
     bool open_ = true;
     int rc_ = 0;
@@ -196,7 +247,11 @@ int main(int argc, char** argv) {
         return GameApp::kExitBadInput;
     }
     if (parsed.options.help) {
-        std::cout << eng::CommandLine::usage();
+        const std::string store = defaultStoreDir();
+        std::cout << eng::CommandLine::usage() << "\nsaved settings: "
+                  << (store.empty() ? std::string("none (no per-user data folder here)")
+                                    : store + "settings.db")
+                  << "\n  (--store DIR keeps them elsewhere; delete the file to start fresh)\n";
         return 0;
     }
     if (parsed.options.headless && !parsed.options.screenshotFile.empty()) {
@@ -210,10 +265,21 @@ int main(int argc, char** argv) {
     browserApp = &app;
     eng::WebStorage::install();
 #else
+    // SDL would quietly draw offscreen and run unseen, with no end, when there is no display.
+    if (!parsed.options.headless && parsed.options.screenshotFile.empty()) {
+        std::string noDisplay;
+        if (!eng::Window::displayAvailable(noDisplay)) {
+            std::cerr << "ringshot: " << noDisplay
+                      << "\n  run with --headless for no window, or with SDL_VIDEODRIVER=offscreen "
+                         "to draw without a display\n";
+            return GameApp::kExitBadInput;
+        }
+    }
     GameApp app;
 #endif
     GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),
                                defaultContentDir(argv[0])};
+    moveStoreOfEarlierBuilds(platform.defaultStoreDir);
     const std::string contentDir =
         parsed.options.contentDir.empty() ? platform.defaultContentDir : parsed.options.contentDir;
     // Before the scene is built, so the stored sound switch reaches the device. Headless runs

@@ -31,6 +31,7 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     r["adEvents"] = AdManager::handledEvents();
     r["trackedEvents"] = Tracker::trackedEvents();
     r["errors"] = eng::Log::errors();
+    r["expectedErrors"] = eng::Log::expectedErrors();
     json stored = json::object();
     for (const auto& entry : store.all()) {
         std::visit([&](const auto& v) { stored[entry.first] = v; }, entry.second);

@@ -230,13 +230,13 @@ std::string CommandLine::usage() {
            "FILE]\n"
            "\n"
            "  --headless              no window, GL or audio; frames advance by --dt\n"
-           "  --seconds S             stop after S seconds of game time\n"
+           "  --seconds S             stop after S seconds of the run (pauses count)\n"
            "  --frames N              stop after N frames\n"
            "  --dt SECONDS            headless frame step, in (0, 1] (default 1/60)\n"
            "  --seed N                seed of the shared random generator\n"
            "  --store DIR             directory of the settings store (settings.db)\n"
            "  --content DIR           directory of the content files\n"
-           "  --input FILE            input script: one event a line, game time first\n"
+           "  --input FILE            input script: one event a line, the run's time first\n"
            "  --bot                   an automatic player plays\n"
            "  --report FILE           write a JSON report at the end\n"
            "  --log FILE              write the log to FILE as well as to stderr\n"
@@ -250,7 +250,11 @@ std::string CommandLine::usage() {
            "                          its videos fail to play (load, expire, play)\n"
            "  --tuning                include the developer tuning panel\n"
            "  --remote-settings FILE  JSON of remote settings applied about 1 s after start\n"
-           "  --help, -h              show this text\n";
+           "  --help, -h              show this text\n"
+           "\n"
+           "exit codes: 0 ran to the end; 1 the window, GL or a file failed during the run;\n"
+           "  2 bad usage, input script or content, an output file that cannot be written,\n"
+           "  or no display for a window\n";
 }
 
 const char* CommandLine::hostModeName(HostMode mode) {

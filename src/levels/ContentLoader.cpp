@@ -374,6 +374,14 @@ LoadResult ContentLoader::load(const std::string& contentDir) {
 
 LoadResult ContentLoader::loadChecked(const std::string& contentDir) {
     LoadResult result;
+    // A wrong --content names the folder, not the first file looked for in it.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+        result.error =
+            "content folder " + contentDir +
+            (std::filesystem::exists(contentDir, ec) ? " is not a folder" : " does not exist");
+        return result;
+    }
     Ctx ctx;
     LevelContent c;
     json systems;

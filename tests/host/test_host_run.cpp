@@ -57,9 +57,9 @@ class HostRunTest : public ::testing::Test {
         return nlohmann::json::parse(in);
     }
 
-    bool hasError(const std::string& part) const {
+    bool hasError(const std::string& part, const char* field = "errors") const {
         const nlohmann::json r = report();
-        for (const auto& e : r["errors"]) {
+        for (const auto& e : r[field]) {
             if (e.get<std::string>().find(part) != std::string::npos)
                 return true;
         }
@@ -74,7 +74,9 @@ TEST_F(HostRunTest, HeadlessDefaultHasNoHost) {
     ASSERT_EQ(run("", ""), 0);
     EXPECT_EQ(report()["gameState"], "INGAME");
     EXPECT_EQ(report()["hostMessages"], nlohmann::json::array());
-    EXPECT_TRUE(hasError("JavaObject异常"));
+    // The missing host is expected there: logged, but not counted as something wrong.
+    EXPECT_TRUE(hasError("JavaObject异常", "expectedErrors"));
+    EXPECT_EQ(report()["errors"], nlohmann::json::array());
     EXPECT_EQ(stdoutText, "");
 }
 

@@ -281,10 +281,11 @@ TEST_F(ContentLoaderTest, MalformedJsonNamesFileLineAndColumn) {
     }
 }
 
-TEST_F(ContentLoaderTest, MissingDirectoryIsAnErrorNotACrash) {
-    const LoadResult r = ContentLoader::load((dir() / "nowhere").string());
+TEST_F(ContentLoaderTest, MissingDirectoryNamesTheFolderNotAFileInIt) {
+    const std::string nowhere = (dir() / "nowhere").string();
+    const LoadResult r = ContentLoader::load(nowhere);
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error.rfind("stages/easy.json: file is missing", 0), 0u) << r.error;
+    EXPECT_EQ(r.error, "content folder " + nowhere + " does not exist") << r.error;
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST_F(PanelFlow, TuningSwitchHidesTheHud) {
     config.tuning = true;
     toReady();
     EXPECT_TRUE(shown(ui->settingsCanvasButtonGO));
-    SettingsManager::instance->toggleForDisplayUI = false;
+    SettingsManager::instance->toggleForDisplayUI.isOn = false;
     ui->showOrHideLevelBars(true);
     EXPECT_FALSE(ui->levelBarStartPanel->activeSelf());
     EXPECT_TRUE(ui->levelBarGamePanel->activeSelf());

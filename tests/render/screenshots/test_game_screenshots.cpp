@@ -593,4 +593,22 @@ TEST_F(GameScreenshot, ConsentDialog) {
     expectCaption(shot, "AdConsentNoButtonText");
 }
 
+TEST_F(GameScreenshot, PauseOverlay) {
+    // In play, then the app loses focus: the last frames show the game held under the overlay.
+    Shot shot;
+    const std::string script = std::string(RINGSHOT_TEST_TMP) + "/pause_input.txt";
+    std::filesystem::create_directories(RINGSHOT_TEST_TMP);
+    std::ofstream(script) << "5.5 down 180 230\n5.6 up\n6.5 focus lost\n";
+    ASSERT_TRUE(takeShot("pause_overlay", "--input '" + script + "' --seconds 7.5", 0, shot));
+    EXPECT_EQ(shot.report["gameState"], "INGAME");
+    EXPECT_LT(shot.report["time"].get<double>(), 6.6) << "game time held from the pause on";
+    expectPanel(shot.picture, "PauseCard");
+    expectCaption(shot.picture, "PauseTitle");
+    expectCaption(shot.picture, "PauseResumeButtonText");
+    // The game above the card is dimmed: no pixel there is brighter than the dim lets through.
+    const PixelRect card = Layout::shared().rect("PauseCard");
+    const PixelRect above{0, 0, kWidth, card.y0};
+    EXPECT_GT(panelShare(shot.picture, above, Layout::shared().imageLayers("PauseOverlay")), 0.99f);
+}
+
 }  // namespace
