@@ -21,7 +21,7 @@ target_link_libraries(web_libs INTERFACE
   "${WEB_PREFIX}/lib/libSDL2_mixer.a" "${WEB_PREFIX}/lib/libSDL2.a"
   "${WEB_PREFIX}/lib/libBulletDynamics.a" "${WEB_PREFIX}/lib/libBulletCollision.a"
   "${WEB_PREFIX}/lib/libLinearMath.a" "${WEB_PREFIX}/lib/libfreetype.a"
-  "${WEB_PREFIX}/lib/libsqlite3.a" "${WEB_PREFIX}/lib/libz.a")
+  "${WEB_PREFIX}/lib/libsqlite3.a" "${WEB_PREFIX}/lib/libpng16.a" "${WEB_PREFIX}/lib/libz.a")
 
 file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS

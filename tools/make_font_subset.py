@@ -6,6 +6,7 @@ string literals (captions, host messages). Printable ASCII is always kept, so nu
 names typed at run time draw too.
 
 usage: make_font_subset.py FONT[:INDEX] SOURCE_DIR OUT.otf
+FONT "default" is the face the desktop game draws with (fontconfig's bold Chinese sans-serif).
 Prints the characters kept and the sizes; exits 1 when the font lacks one of them.
 """
 import pathlib
@@ -36,11 +37,17 @@ def characters(source_dir: pathlib.Path) -> set:
     return {c for c in chars if c.isprintable() or c == " "}
 
 
+def default_face() -> str:
+    return subprocess.run(["fc-match", "-f", "%{file}:%{index}", "sans-serif:lang=zh-cn:weight=bold"],
+                          check=True, capture_output=True, text=True).stdout
+
+
 def main() -> int:
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-    font, _, index = sys.argv[1].partition(":")
+    face = default_face() if sys.argv[1] == "default" else sys.argv[1]
+    font, _, index = face.partition(":")
     source_dir = pathlib.Path(sys.argv[2])
     out = pathlib.Path(sys.argv[3])
     chars = characters(source_dir)
@@ -51,7 +58,7 @@ def main() -> int:
         text.write("".join(sorted(chars)))
         text.flush()
         out.parent.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["pyftsubset", font, f"--font-number={number}", f"--text-file={text.name}",
+        subprocess.run([sys.executable, "-m", "fontTools.subset", font, f"--font-number={number}", f"--text-file={text.name}",
                         f"--output-file={out}", "--layout-features=*", "--no-hinting",
                         "--desubroutinize", "--notdef-outline"], check=True)
     kept = TTFont(out).getBestCmap()

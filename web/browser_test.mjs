@@ -24,6 +24,17 @@ function check(name, ok, detail = '') {
   console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Page points on the phone's 360 x 640 screen: the consent card's yes button, and the lower
+// part of the screen, where a finger fires.
+const CONSENT_YES = { x: 180, y: 402 };
+const FIRE_AT = { x: 180, y: 410 };
+
+async function touch(cdp, { x, y }) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await sleep(120);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await sleep(120);
+}
 
 function chromiumPath() {
   for (const p of ['/usr/bin/chromium', '/usr/bin/chromium-browser', '/usr/bin/google-chrome']) {
@@ -49,7 +60,8 @@ async function launch(profile) {
   const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
   let page = null;
   for (let i = 0; i < 100 && !page; i++) {
-    const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+    const list = await (await fetch(`http://127.0.0.1:${port}/json/list`,
+      { signal: AbortSignal.timeout(5000) })).json();
     page = list.find((t) => t.type === 'page');
     if (!page) await sleep(50);
   }
@@ -81,10 +93,20 @@ class Cdp {
       }
     };
   }
-  send(method, params = {}) {
+  // Every step has a deadline: a stuck browser fails the test instead of hanging it.
+  send(method, params = {}, ms = 20000) {
     const id = this.next++;
     this.ws.send(JSON.stringify({ id, method, params }));
-    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(`chromium did not answer ${method} within ${ms} ms`));
+      }, ms);
+      this.waiting.set(id, {
+        resolve: (v) => { clearTimeout(timer); resolve(v); },
+        reject: (e) => { clearTimeout(timer); reject(e); },
+      });
+    });
   }
   on(handler) { this.handlers.push(handler); }
   async evaluate(expression) {
@@ -252,7 +274,8 @@ async function main() {
     let cdp = browser.cdp;
     const log = [];
     const bytes = { total: 0 };
-    const page = `${url}?host=none&ads=simulated&seed=1&input=${encodeURIComponent(SCRIPT)}`;
+    // As the desktop's in-play picture: no host, no ad SDK, a fixed seed.
+    const page = `${url}?host=none&ads=none&seed=1&input=${encodeURIComponent(SCRIPT)}`;
     await openPage(cdp, page, log, bytes);
     const started = await cdp.waitFor('window.ringshot && window.ringshot.firstFrameMs !== null', 30000);
     check('the page draws its first frame', started, log.slice(-12).join(' | '));
@@ -298,14 +321,21 @@ async function main() {
     if (!again) return;
     const opensAgain = await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['GAME_OPEN_COUNT'])");
     check('GAME_OPEN_COUNT survived the browser closing', opensAgain === 2, `GAME_OPEN_COUNT ${opensAgain}`);
-    // A real touch, the first pointer, starts the game once the loading screen is gone.
-    await sleep(3500);
-    for (const type of ['touchStart', 'touchEnd']) {
-      await cdp.send('Input.dispatchTouchEvent', {
-        type, touchPoints: type === 'touchEnd' ? [] : [{ x: 180, y: 410, id: 1 }],
-      });
-      await sleep(100);
-    }
+    // The simulated ad SDK asks for consent over the game; a finger answers yes on its card.
+    const asked = await cdp.waitFor(
+      "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).adEvents" +
+      ".includes('OnConsentDialogShownEvent')", 15000);
+    check('the ad SDK shows its consent dialog', asked);
+    await sleep(500);
+    await touch(cdp, CONSENT_YES);
+    const answer = await cdp.waitFor(
+      "Module.ccall('ringshot_store_int', 'number', ['string'], ['AdConsentAnswer']) === 1", 3000);
+    check('a touch on the consent card answers it', answer,
+      `AdConsentAnswer ${await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['AdConsentAnswer'])")}`);
+    await screenshot(cdp, 'web_consent_answered');
+    // A real touch, the first pointer, starts the game once the ring has opened.
+    await cdp.waitFor("JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState === 'READY_FOR_SHOOT'", 10000);
+    await touch(cdp, FIRE_AT);
     const touched = await cdp.waitFor(
       "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState === 'INGAME'", 3000);
     check('a touch starts the game', touched, (await report(cdp)).gameState);

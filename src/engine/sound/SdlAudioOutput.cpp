@@ -18,13 +18,15 @@ namespace {
 
 constexpr int kChannels = 16;
 
+#ifdef __EMSCRIPTEN__
+void silenceAlsa() {}  // the browser has Web Audio, no ALSA
+#else
 // ALSA prints its own complaints to stderr when there is no sound card, before SDL tries the
 // next driver; the game says once that it plays without sound, so ALSA is asked to keep quiet.
 // SDL loads the same library later and shares its handler.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void silenceAlsa() {
-#ifndef __EMSCRIPTEN__  // the browser has Web Audio, no ALSA
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
@@ -33,8 +35,8 @@ void silenceAlsa() {
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(&quietAlsa);
     // Kept loaded: the handler must outlive every ALSA call.
-#endif
 }
+#endif
 
 int mixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
