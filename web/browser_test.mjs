@@ -1,7 +1,8 @@
 // The browser tests: headless Chromium, driven over its DevTools protocol, opens the page from
 // a local server as a phone would (portrait viewport, touch), plays a scripted start and
 // hold-fire, takes screenshots at the loading screen and in play, reloads and checks the
-// saves survived. Prints the bytes the page loaded and its time to the first frame.
+// saves survived, answers the simulated ad SDK's consent card with a finger, and plays with no
+// storage at all. Prints the bytes the page loaded and its time to the first frame.
 // usage: node --experimental-websocket browser_test.mjs SITE_DIR SCREENSHOT_DIR
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -242,6 +243,17 @@ function cellsLike(p, q) {
   return same / (cols * rows);
 }
 
+// Compares with the desktop's screenshot of the same situation, kept beside it.
+function likeDesktop(picture, desktopName, name) {
+  const desktop = path.join(shotDir, desktopName + '.png');
+  if (!fs.existsSync(desktop)) {
+    console.log(`SKIP ${name}: no ${desktop} (the desktop's ctest makes it)`);
+    return;
+  }
+  const like = cellsLike(picture, decodePng(fs.readFileSync(desktop)));
+  check(name, like > 0.7, `${Math.round(like * 100)}% of cells alike`);
+}
+
 async function openPage(cdp, url, log, bytes) {
   cdp.on((method, params) => {
     if (method === 'Runtime.consoleAPICalled') log.push(params.args.map((a) => a.value).join(' '));
@@ -282,7 +294,9 @@ async function main() {
     if (!started) return;
     const firstFrameMs = await cdp.evaluate('ringshot.firstFrameMs');
     await sleep(700);
-    checkLoadingScreen(await screenshot(cdp, 'web_loading_screen'));
+    const loading = await screenshot(cdp, 'web_loading_screen');
+    checkLoadingScreen(loading);
+    likeDesktop(loading, 'loading_screen', 'the loading screen looks like the desktop picture of it');
 
     check('the saves load from IndexedDB', await cdp.waitFor("ringshot.storage === 'ok'", 5000),
       await cdp.evaluate('ringshot.storage'));
@@ -293,11 +307,7 @@ async function main() {
     const r = await report(cdp);
     check('the scripted start and hold-fire break glass', broke, `state ${r.gameState}, score ${r.score}`);
     check('the play shows the whole scene', distinctColours(inPlay) > 60, `${distinctColours(inPlay)} colours`);
-    const desktop = path.join(shotDir, 'in_play.png');
-    if (fs.existsSync(desktop)) {
-      const like = cellsLike(inPlay, decodePng(fs.readFileSync(desktop)));
-      check('the play looks like the desktop picture of it', like > 0.7, `${Math.round(like * 100)}% of cells alike`);
-    }
+    likeDesktop(inPlay, 'in_play', 'the play looks like the desktop picture of it');
     const opens = await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['GAME_OPEN_COUNT'])");
     check('the first visit counts one opening', opens === 1, `GAME_OPEN_COUNT ${opens}`);
     check('every write reached IndexedDB', await cdp.waitFor('ringshot.syncs > 0', 5000));
@@ -327,18 +337,34 @@ async function main() {
       ".includes('OnConsentDialogShownEvent')", 15000);
     check('the ad SDK shows its consent dialog', asked);
     await sleep(500);
+    const dialog = await screenshot(cdp, 'web_consent_dialog');
+    likeDesktop(dialog, 'consent_dialog', 'the consent dialog looks like the desktop picture of it');
     await touch(cdp, CONSENT_YES);
     const answer = await cdp.waitFor(
       "Module.ccall('ringshot_store_int', 'number', ['string'], ['AdConsentAnswer']) === 1", 3000);
     check('a touch on the consent card answers it', answer,
       `AdConsentAnswer ${await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['AdConsentAnswer'])")}`);
-    await screenshot(cdp, 'web_consent_answered');
     // A real touch, the first pointer, starts the game once the ring has opened.
     await cdp.waitFor("JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState === 'READY_FOR_SHOOT'", 10000);
     await touch(cdp, FIRE_AT);
     const touched = await cdp.waitFor(
       "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState === 'INGAME'", 3000);
     check('a touch starts the game', touched, (await report(cdp)).gameState);
+
+    // A private window without IndexedDB: the page says so and the game plays on in memory.
+    await cdp.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: "Object.defineProperty(window, 'indexedDB', { get() { throw new Error('private mode'); } });",
+    });
+    const log3 = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, log3, { total: 0 });
+    const plays = await cdp.waitFor('window.ringshot && window.ringshot.firstFrameMs !== null', 30000);
+    const notice = await cdp.evaluate(
+      "(() => { const n = document.getElementById('notice'); return n.style.display === 'block' ? n.textContent : ''; })()");
+    check('without storage the page says so', /storage unavailable/.test(notice || ''), notice);
+    const opensInMemory = plays &&
+      await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['GAME_OPEN_COUNT'])");
+    check('without storage the game plays on in memory', plays && opensInMemory === 1,
+      `first frame ${plays}, GAME_OPEN_COUNT ${opensInMemory}, ${log3.slice(-3).join(' | ')}`);
   } finally {
     if (browser) browser.proc.kill();
     server.close();
