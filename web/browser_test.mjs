@@ -306,6 +306,10 @@ async function main() {
     const inPlay = await screenshot(cdp, 'web_in_play');
     const r = await report(cdp);
     check('the scripted start and hold-fire break glass', broke, `state ${r.gameState}, score ${r.score}`);
+    const noHost = (r.expectedErrors || []).some((e) => e.includes('JavaObject异常'));
+    check('with ?host=none the game says "JavaObject异常" and sends nothing',
+      noHost && (r.hostMessages || []).length === 0,
+      `expected errors ${JSON.stringify(r.expectedErrors)}, sent ${JSON.stringify(r.hostMessages)}`);
     check('the play shows the whole scene', distinctColours(inPlay) > 60, `${distinctColours(inPlay)} colours`);
     likeDesktop(inPlay, 'in_play', 'the play looks like the desktop picture of it');
     const opens = await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['GAME_OPEN_COUNT'])");
