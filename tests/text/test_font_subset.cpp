@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "app/GameApp.h"
@@ -43,6 +44,10 @@ struct Case {
     std::vector<std::string> args;
     double seconds;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FontSubset : public ::testing::TestWithParam<Case> {
   protected:
