@@ -15,7 +15,16 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
-    Impl() { world.setGravity(btVector3(0.0f, kGravity, 0.0f)); }
+    Impl() {
+        world.setGravity(btVector3(0.0f, kGravity, 0.0f));
+        // Bodies that may sleep do so after this long at rest (Bullet's default is 2 s,
+        // longer than a glass chip lives).
+        gDeactivationTime = kSleepAfterSeconds;
+        // Pushing bodies out of the ground moves them without giving them speed, so a body at
+        // rest stays still instead of twitching upwards.
+        world.getSolverInfo().m_splitImpulse = 1;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
+    }
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
@@ -42,6 +51,7 @@ void PhysicsWorld::onDestroy() {
         b->world_ = nullptr;
     }
     known_.clear();
+    statics_.clear();
     bodies_.clear();
     scene().physicsStep = nullptr;
 }
@@ -49,8 +59,10 @@ void PhysicsWorld::onDestroy() {
 void PhysicsWorld::attach(RigidBody* body) {
     if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end())
         bodies_.push_back(body);
-    if (body->inDynamics_)
-        body->body_->forceActivationState(DISABLE_DEACTIVATION);
+    if (body->inDynamics_) {
+        body->body_->forceActivationState(body->canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        body->body_->activate(true);
+    }
 }
 
 void PhysicsWorld::detach(RigidBody* body) {
@@ -67,17 +79,18 @@ void PhysicsWorld::release(RigidBody* body) {
         impl_->world.removeRigidBody(body->body_.get());
     body->inDynamics_ = false;
     std::erase(known_, body);
+    std::erase(statics_, body);
 }
 
 void PhysicsWorld::addToDynamics(RigidBody* body) {
     if (body->inDynamics_)
         return;
     btRigidBody* rb = body->ensureBody();
-    const int group = 1;
-    const int mask = body->collides ? -1 : 0;
-    impl_->world.addRigidBody(rb, group, mask);
+    impl_->world.addRigidBody(rb, body->layer, body->collidesWith);
     known_.push_back(body);
-    if (!body->useGravity)
+    if (body->isStatic())
+        statics_.push_back(body);
+    if (!body->useGravity || body->isStatic())
         rb->setGravity(btVector3(0.0f, 0.0f, 0.0f));
     body->inDynamics_ = true;
 }
@@ -101,9 +114,49 @@ void PhysicsWorld::fixedStep() {
         b->pushTransform();
     }
     impl_->world.stepSimulation(kFixedStep, 0, kFixedStep);
+    landBodies();
     for (RigidBody* b : bodies_)
         b->pullTransform();
     ++stepCount_;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+// Bullet stops a falling ball at the ground only a step after it arrives there, with the
+// speed it came in with; a ball that must land dead (no bounce) and falls to within its
+// landing skin of level ground is put on it at once instead, and keeps no speed into it.
+// Level ground is the top of a static body's bounds (the game's road is a level box).
+void PhysicsWorld::landBodies() {
+    for (RigidBody* r : bodies_) {
+        if (r->landingSkin <= 0.0f || r->isStatic() || r->restitution > 0.0f ||
+            r->shape != RigidBody::Shape::Sphere || !r->inDynamics_)
+            continue;
+        btRigidBody* body = r->body_.get();
+        const btVector3 v = body->getLinearVelocity();
+        if (v.y() >= 0.0f)
+            continue;
+        const btVector3 c = body->getWorldTransform().getOrigin();
+        const btScalar bottom = c.y() - r->radius;
+        for (RigidBody* g : statics_) {
+            if (!g->isActiveAndEnabled() || !(g->layer & r->collidesWith) ||
+                !(r->layer & g->collidesWith))
+                continue;
+            btVector3 lo, hi;
+            g->body_->getAabb(lo, hi);
+            // Over the top, not yet a skin above it, and not sunk through more than the ball.
+            if (c.x() < lo.x() || c.x() > hi.x() || c.z() < lo.z() || c.z() > hi.z() ||
+                bottom > hi.y() + r->landingSkin || c.y() + r->radius < hi.y())
+                continue;
+            btTransform t = body->getWorldTransform();
+            t.setOrigin(btVector3(c.x(), hi.y() + r->radius, c.z()));
+            body->setWorldTransform(t);
+            r->motion_->setWorldTransform(t);
+            body->setLinearVelocity(btVector3(v.x(), 0.0f, v.z()));
+            break;
+        }
+    }
 }
 
 }  // namespace eng

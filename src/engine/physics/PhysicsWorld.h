@@ -18,6 +18,8 @@ class PhysicsWorld : public Component {
   public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kGravity = -9.81f;
+    // How long a body that may sleep rests before it does.
+    static constexpr float kSleepAfterSeconds = 0.3f;
 
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -43,10 +45,12 @@ class PhysicsWorld : public Component {
     void release(RigidBody* body);
     void addToDynamics(RigidBody* body);
     void fixedStep();
+    void landBodies();
 
     std::unique_ptr<Impl> impl_;
-    std::vector<RigidBody*> bodies_;  // enabled bodies
-    std::vector<RigidBody*> known_;   // every body in the dynamics world
+    std::vector<RigidBody*> bodies_;   // enabled bodies
+    std::vector<RigidBody*> known_;    // every body in the dynamics world
+    std::vector<RigidBody*> statics_;  // the static ones among them
     double accumulator_ = 0.0;
     int stepCount_ = 0;
 };
