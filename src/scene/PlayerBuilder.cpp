@@ -28,6 +28,7 @@ const eng::Vec3 kCharacterBase{0.0f, 1.1f, 0.0f};
 constexpr float kCameraBack = 2.4f;
 constexpr float kCameraHeight = 3.8f;
 constexpr float kCameraPitch = 34.0f;
+constexpr float kCameraDrop = -0.25f;
 
 struct ProjectileLook {
     const char* name;
@@ -109,7 +110,7 @@ const std::array<CharacterSpec, kCharacterCount> kCharacters{{
 // the rings' axis); each model is scaled by kModelScale and lowered so that its feet stand on
 // the road, and it holds its projectile up where the shots start.
 constexpr float kFeetY = -0.58f;
-constexpr float kModelScale = 1.3f;
+constexpr float kModelScale = 1.1f;
 const float kModelDrop = road_geometry::kRoadTopY - kCharacterBase.y - kFeetY * kModelScale;
 
 struct ModelKit {
@@ -311,7 +312,8 @@ eng::GameObject* buildModel(eng::Scene& scene, eng::GameObject* character, int i
 
 eng::GameObject* buildCameraRig(eng::Scene& scene) {
     eng::GameObject* rig = scene.createObject("cameraContainer");
-    rig->setPosition(kCharacterBase);
+    // Lowered with the character's models, which stand on the road below the base point.
+    rig->setPosition(kCharacterBase + eng::Vec3(0.0f, kCameraDrop, 0.0f));
     // The rig is turned by the intro to (270, 0, 0); the camera's own pose undoes that, so
     // at rest it sits kCameraHeight above and kCameraBack behind the character, pitched down
     // kCameraPitch: the character stands small at the foot of the screen and the stage in
