@@ -20,10 +20,6 @@ struct PhysicsWorld::Impl {
         // Bodies that may sleep do so after this long at rest (Bullet's default is 2 s,
         // longer than a glass chip lives).
         gDeactivationTime = kSleepAfterSeconds;
-        // Pushing bodies out of the ground moves them without giving them speed, so a body at
-        // rest stays still instead of twitching upwards.
-        world.getSolverInfo().m_splitImpulse = 1;
-        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     }
 };
 
@@ -115,6 +111,7 @@ void PhysicsWorld::fixedStep() {
     }
     impl_->world.stepSimulation(kFixedStep, 0, kFixedStep);
     landBodies();
+    liftBoxesOutOfGround();
     for (RigidBody* b : bodies_)
         b->pullTransform();
     ++stepCount_;
@@ -154,6 +151,54 @@ void PhysicsWorld::landBodies() {
             body->setWorldTransform(t);
             r->motion_->setWorldTransform(t);
             body->setLinearVelocity(btVector3(v.x(), 0.0f, v.z()));
+            break;
+        }
+    }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+namespace {
+// The contacts' own resting overlap, left to them.
+constexpr float kRestingDepth = 0.004f;
+}  // namespace
+
+// Bullet's contacts push a thin tumbling box out of the ground over several steps; a box that
+// must never show inside it is lifted out at once and stopped from sinking further.
+void PhysicsWorld::liftBoxesOutOfGround() {
+    for (RigidBody* r : bodies_) {
+        if (!r->keepOutOfGround || r->isStatic() || r->shape != RigidBody::Shape::Box ||
+            !r->inDynamics_)
+            continue;
+        btRigidBody* body = r->body_.get();
+        if (body->getActivationState() == ISLAND_SLEEPING)
+            continue;
+        btTransform t = body->getWorldTransform();
+        const btVector3 c = t.getOrigin();
+        const btMatrix3x3& basis = t.getBasis();
+        const btVector3 h = physics_detail::toBt(r->halfExtents);
+        const btScalar reach = std::abs(basis[1][0]) * h.x() + std::abs(basis[1][1]) * h.y() +
+                               std::abs(basis[1][2]) * h.z();
+        const btScalar lowest = c.y() - reach;
+        for (RigidBody* g : statics_) {
+            if (!g->isActiveAndEnabled() || !(g->layer & r->collidesWith) ||
+                !(r->layer & g->collidesWith))
+                continue;
+            btVector3 lo, hi;
+            g->body_->getAabb(lo, hi);
+            // Fallen in through the top: its middle is over the ground and above its bottom.
+            if (c.x() < lo.x() || c.x() > hi.x() || c.z() < lo.z() || c.z() > hi.z() ||
+                lowest >= hi.y() - kRestingDepth || c.y() < lo.y())
+                continue;
+            t.setOrigin(btVector3(c.x(), hi.y() + reach, c.z()));
+            body->setWorldTransform(t);
+            r->motion_->setWorldTransform(t);
+            // Out of the ground it keeps no speed into it, so lifting adds no energy.
+            const btVector3 v = body->getLinearVelocity();
+            if (v.y() < 0.0f)
+                body->setLinearVelocity(btVector3(v.x(), 0.0f, v.z()));
             break;
         }
     }

@@ -46,6 +46,7 @@ class PhysicsWorld : public Component {
     void addToDynamics(RigidBody* body);
     void fixedStep();
     void landBodies();
+    void liftBoxesOutOfGround();
 
     std::unique_ptr<Impl> impl_;
     std::vector<RigidBody*> bodies_;   // enabled bodies

@@ -123,6 +123,17 @@ bool RigidBody::sleeping() const {
     return body_ && body_->getActivationState() == ISLAND_SLEEPING;
 }
 
+void RigidBody::prepare() {
+    ensureBody();
+    if (!world_)
+        world_ = PhysicsWorld::of(scene());
+    if (!world_)
+        return;
+    world_->addToDynamics(this);
+    if (!isActiveAndEnabled())
+        body_->forceActivationState(DISABLE_SIMULATION);
+}
+
 void RigidBody::onEnable() {
     if (!world_)
         world_ = PhysicsWorld::of(scene());

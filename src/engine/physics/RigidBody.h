@@ -43,6 +43,9 @@ class RigidBody : public Component {
     // static body below it lands: it is put on the surface at once and keeps no speed into
     // it. 0: Bullet's own contacts only.
     float landingSkin = 0.0f;
+    // A box that falls into level ground (the top of a static body) is lifted out onto it at
+    // the end of the step, however fast and however turned it came: never left inside.
+    bool keepOutOfGround = false;
     // Contacts are made between two bodies only when each one's layer is in the other's
     // mask. The default flies through everything: decorations need no contacts unless asked.
     int layer = 1;
@@ -62,6 +65,9 @@ class RigidBody : public Component {
     // Puts the body where its object now stands, at once, and wakes it.
     void syncFromObject();
     bool sleeping() const;
+    // Makes the body and puts it in the world now, at rest while its object is inactive, so
+    // that the first time it comes into play costs nothing.
+    void prepare();
 
   protected:
     void onEnable() override;
