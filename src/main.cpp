@@ -91,6 +91,7 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
                                   static_cast<float>(static_cast<double>(now - last) / frequency));
         last = now;
         app.frame(dt, [&](eng::Input& input) { open = window.pollEvents(input); });
+        app.drawCalls().add(renderer.stats().drawCalls);
         // The last frame is read back before it is shown.
         if (!screenshot.empty() && (app.finished() || !open)) {
             std::string writeError;

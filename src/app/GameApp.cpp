@@ -134,7 +134,7 @@ bool GameApp::finished() const {
 }
 
 nlohmann::json GameApp::report() const {
-    return buildRunReport(*scene_, game_);
+    return buildRunReport(*scene_, game_, &drawCalls_);
 }
 
 bool GameApp::writeReport() const {

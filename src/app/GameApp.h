@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Bot.h"
+#include "app/RunReport.h"
 #include "engine/CommandLine.h"
 #include "engine/InputScript.h"
 #include "engine/Scene.h"
@@ -47,6 +48,8 @@ class GameApp {
     bool writeReport() const;
 
     eng::Scene& scene() { return *scene_; }
+    // The draw calls of each drawn frame, told by the window's loop.
+    DrawCallTally& drawCalls() { return drawCalls_; }
     const GameScene& game() const { return game_; }
     const eng::Options& options() const { return options_; }
 
@@ -60,6 +63,7 @@ class GameApp {
     ThemeContent themes_;
     std::unique_ptr<eng::Scene> scene_;
     GameScene game_;
+    DrawCallTally drawCalls_;
     eng::InputScriptPlayer script_;
     eng::UiPointer uiPointer_;
     Bot bot_;

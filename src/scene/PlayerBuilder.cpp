@@ -341,13 +341,19 @@ eng::Template makeBallTemplate(CharFireTypeEnum kind) {
 }
 
 eng::Template makeBouncingBallTemplate(CharFireTypeEnum kind) {
-    return [kind](eng::Scene& scene) {
+    // Echo balls never change colour: all of one kind share a material and draw together.
+    const ProjectileLook kindLook = lookOf(kind);
+    const eng::MaterialPtr material =
+        eng::makeMaterial(std::string("pball_") + kindLook.name, kindLook.color);
+    return [kind, material](eng::Scene& scene) {
         const ProjectileLook look = lookOf(kind);
         eng::GameObject* o = scene.createObject(std::string("pball_") + look.name);
         o->setLocalScale(look.scale);
         if (look.euler != eng::Vec3(0.0f))
             o->setLocalEulerAngles(look.euler);
-        addRenderer(o, look.mesh, std::string("pball_") + look.name, look.color);
+        auto* renderer = o->addComponent<eng::MeshRenderer>();
+        renderer->mesh = look.mesh;
+        renderer->material = material;
         // Heavy enough that the bounce's lift makes low hops and the third hop's swerve
         // keeps the next two landings on the road's middle; it lands dead on the road (its
         // centre at 0.24, just under the bounce height), so each landing lifts it once.
