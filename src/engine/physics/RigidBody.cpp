@@ -61,12 +61,7 @@ btRigidBody* RigidBody::ensureBody() const {
     body_->setActivationState(canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
     if (!useGravity || m <= 0.0f)
         body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (m > 0.0f && shape == Shape::Box) {
-        // A thin chip would pass through the floor between two steps.
-        const float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
-        body_->setCcdMotionThreshold(smallest);
-        body_->setCcdSweptSphereRadius(smallest * 0.8f);
-    }
+
     return body_.get();
 }
 
@@ -106,9 +101,6 @@ void RigidBody::setBoxHalfExtents(const Vec3& h) {
         shape_->calculateLocalInertia(mass, inertia);
         body_->setMassProps(mass, inertia);
         body_->updateInertiaTensor();
-        const float smallest = std::min({h.x, h.y, h.z});
-        body_->setCcdMotionThreshold(smallest);
-        body_->setCcdSweptSphereRadius(smallest * 0.8f);
     }
 }
 

@@ -684,8 +684,12 @@ int Renderer::groupOf(const GpuMesh* mesh, const Material* material, float depth
 }
 
 bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
-    // A map part reads its parent's space, and edges have their own buffer: one at a time.
-    return instancing && !drawingWireframe_ && a.kind != ShaderKind::Map && a.mesh == b.mesh &&
+    // A map part reads its parent's space: only parts of one parent draw together. Edges
+    // have their own buffer: one at a time.
+    if (a.kind == ShaderKind::Map &&
+        a.renderer->gameObject()->parent() != b.renderer->gameObject()->parent())
+        return false;
+    return instancing && !drawingWireframe_ && a.mesh == b.mesh &&
            a.renderer->material == b.renderer->material && a.kind == b.kind &&
            (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
 }
