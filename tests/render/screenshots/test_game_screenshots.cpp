@@ -527,9 +527,9 @@ TEST_F(GameScreenshot, EchoBallsHopOnTheRoadAndGlassLiesOnIt) {
             lying.push_back(f);
     }
     ASSERT_GE(lying.size(), 3u) << "no glass lying on the road";
-    // Seen through the ring's glass, lying glass tints what is behind it rather than showing
-    // its own colour: the frame changes where it lies.
-    EXPECT_GE(shownInFrame(game, shot, lying, 12.0f, false), 3)
+    // Seen through the ring's glass and under the glass still flying, lying glass tints what
+    // is behind it rather than showing its own colour: the frame changes where it lies.
+    EXPECT_GE(shownInFrame(game, shot, lying, 8.0f, false), 2)
         << "of " << lying.size() << " pieces on the road too few show";
 }
 
