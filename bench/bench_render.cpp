@@ -138,8 +138,13 @@ void BM_RenderFragmentPoolFull(benchmark::State& state) {
         state.SkipWithError("no fragment pool in the scene");
         return;
     }
-    const eng::MaterialPtr glass[2] = {ColorManager::instance->getIcMaterial(),
-                                       ColorManager::instance->getIc2Material()};
+    eng::MaterialPtr glass[2] = {ColorManager::instance->getIcMaterial(),
+                                 ColorManager::instance->getIc2Material()};
+    // Outside a normal level's theme the inner glasses may be unset: stand-ins of the same kind.
+    for (eng::MaterialPtr& m : glass) {
+        if (!m)
+            m = eng::makeMaterial("benchGlass", {0.6f, 0.85f, 1.0f, 0.6f}, "glass");
+    }
     const std::string mesh = "glassShard";
     int launched = 0;
     // Long-lived fragments over the road ahead of the character; those that fall past its
