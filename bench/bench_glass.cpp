@@ -9,6 +9,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "rings/FragmentPool.h"
 #include "rings/MeshFracture.h"
 #include "scene/LooksBuilder.h"
@@ -66,6 +67,12 @@ void BM_GlassBurst(benchmark::State& state) {
     state.counters["allocs_per_burst"] =
         bursts ? static_cast<double>(allocations) / static_cast<double>(bursts) : 0.0;
     state.counters["live_fragments"] = g.fracture->pool()->liveCount();
+    int asleep = 0;
+    for (const eng::GameObject* f : g.fracture->pool()->gameObject()->children()) {
+        const auto* body = f->getComponent<eng::RigidBody>();
+        asleep += f->activeSelf() && body && body->sleeping();
+    }
+    state.counters["asleep"] = asleep;
     state.counters["pool_size"] = g.fracture->pool()->size();
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(bursts * kFramesPerBurst),

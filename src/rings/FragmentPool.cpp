@@ -10,8 +10,9 @@
 
 namespace {
 
-// Fragments that fell past the road are put away once this low (metres).
-constexpr float kLostHeight = -6.0f;
+// Fragments that fell past the road are put away once this low (metres), well under the
+// road and out of the camera's sight.
+constexpr float kLostHeight = -1.5f;
 
 }  // namespace
 

@@ -20,6 +20,8 @@ struct PhysicsWorld::Impl {
         // Bodies that may sleep do so after this long at rest (Bullet's default is 2 s,
         // longer than a glass chip lives).
         gDeactivationTime = kSleepAfterSeconds;
+        // Bodies at rest or out of the simulation keep their bounds.
+        world.setForceUpdateAllAabbs(false);
     }
 };
 
@@ -52,13 +54,23 @@ void PhysicsWorld::onDestroy() {
     scene().physicsStep = nullptr;
 }
 
+void PhysicsWorld::wake(RigidBody* body) {
+    btRigidBody* rb = body->body_.get();
+    if (body->isStatic()) {
+        // The ground counts as asleep: only moving bodies make contacts with it, not those
+        // parked out of the simulation.
+        rb->forceActivationState(ISLAND_SLEEPING);
+        return;
+    }
+    rb->forceActivationState(body->canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    rb->activate(true);
+}
+
 void PhysicsWorld::attach(RigidBody* body) {
     if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end())
         bodies_.push_back(body);
-    if (body->inDynamics_) {
-        body->body_->forceActivationState(body->canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
-        body->body_->activate(true);
-    }
+    if (body->inDynamics_)
+        wake(body);
 }
 
 void PhysicsWorld::detach(RigidBody* body) {
@@ -83,6 +95,7 @@ void PhysicsWorld::addToDynamics(RigidBody* body) {
         return;
     btRigidBody* rb = body->ensureBody();
     impl_->world.addRigidBody(rb, body->layer, body->collidesWith);
+    wake(body);
     known_.push_back(body);
     if (body->isStatic())
         statics_.push_back(body);

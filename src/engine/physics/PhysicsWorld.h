@@ -44,6 +44,7 @@ class PhysicsWorld : public Component {
     void detach(RigidBody* body);
     void release(RigidBody* body);
     void addToDynamics(RigidBody* body);
+    void wake(RigidBody* body);
     void fixedStep();
     void landBodies();
     void liftBoxesOutOfGround();

@@ -166,7 +166,8 @@ void RigidBody::pushTransform() {
 }
 
 void RigidBody::pullTransform() {
-    if (isStatic())
+    // A sleeping body has not moved.
+    if (isStatic() || (synced_ && body_->getActivationState() == ISLAND_SLEEPING))
         return;
     btTransform t;
     motion_->getWorldTransform(t);
