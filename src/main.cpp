@@ -155,6 +155,8 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Only tests read the log's lines back; a long session must not pile them up.
+    eng::Log::setKeepLines(false);
     const eng::CommandLine::Result parsed = eng::CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
         std::cerr << "ringshot: " << parsed.error << "\n\n" << eng::CommandLine::usage();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 class Input;
@@ -15,7 +16,7 @@ class Blocks;
 // Each frame it decides whether to hold the finger down and which panel button to press.
 class Bot {
   public:
-    using Click = std::function<void(const std::string& buttonName)>;
+    using Click = std::function<void(std::string_view buttonName)>;
 
     // Feeds this frame's pointer to `input` and presses panel buttons through `click`.
     void feed(eng::Scene& scene, eng::Input& input, const Click& click);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "app/Bot.h"
 #include "app/RunReport.h"
@@ -55,7 +56,7 @@ class GameApp {
     const eng::Options& options() const { return options_; }
 
   private:
-    void click(const std::string& name);
+    void click(std::string_view name);
     double stopTime() const;
 
     eng::Options options_;

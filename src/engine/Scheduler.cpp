@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 #include <new>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/Clock.h"
 
@@ -58,18 +59,45 @@ void Sequence::promise_type::unhandled_exception() noexcept {
     std::terminate();
 }
 
-const std::string* Scheduler::intern(std::string_view name) {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
+namespace {
+
+// Every name seen, in chunks of text made room for up front: a name first used in play (a
+// panel's first call) finds room without the heap. The game uses about a hundred.
+class NameTable {
+  public:
+    NameTable() {
+        chunks_.reserve(8);
+        names_.reserve(512);
+    }
+    std::string_view intern(std::string_view name) {
+        for (std::string_view n : names_) {
+            if (n == name)
+                return n;
         }
-    };
-    static std::unordered_set<std::string, Hash, std::equal_to<>> names;
-    auto it = names.find(name);
-    if (it == names.end())
-        it = names.emplace(name).first;
-    return &*it;
+        if (used_ + name.size() > size_) {
+            size_ = std::max(kChunk, name.size());
+            chunks_.push_back(std::make_unique<char[]>(size_));
+            used_ = 0;
+        }
+        char* at = chunks_.back().get() + used_;
+        name.copy(at, name.size());
+        used_ += name.size();
+        return names_.emplace_back(at, name.size());
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 8192;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t used_ = 0;
+    std::size_t size_ = 0;  // of the last chunk
+    std::vector<std::string_view> names_;
+};
+
+}  // namespace
+
+std::string_view Scheduler::intern(std::string_view name) {
+    static NameTable table;
+    return table.intern(name);
 }
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
@@ -129,7 +157,7 @@ void Scheduler::invoke(const void* owner, std::string_view name, float delay,
 void Scheduler::cancelInvoke(const void* owner, std::string_view name) {
     for (auto* list : {&calls_, &pendingCalls_}) {
         for (Call& c : *list) {
-            if (c.owner == owner && *c.name == name)
+            if (c.owner == owner && c.name == name)
                 c.cancelled = true;
         }
     }
@@ -138,7 +166,7 @@ void Scheduler::cancelInvoke(const void* owner, std::string_view name) {
 bool Scheduler::isInvoking(const void* owner, std::string_view name) const {
     for (const auto* list : {&calls_, &pendingCalls_}) {
         for (const Call& c : *list) {
-            if (!c.cancelled && c.owner == owner && *c.name == name)
+            if (!c.cancelled && c.owner == owner && c.name == name)
                 return true;
         }
     }
@@ -186,7 +214,7 @@ void Scheduler::startSequence(const void* owner, std::string_view name, Sequence
 void Scheduler::stopSequence(const void* owner, std::string_view name) {
     for (auto* list : {&running_, &pendingRunning_}) {
         for (Running& r : *list) {
-            if (r.owner == owner && *r.name == name)
+            if (r.owner == owner && r.name == name)
                 r.stopped = true;
         }
     }
@@ -196,7 +224,7 @@ void Scheduler::stopSequence(const void* owner, std::string_view name) {
 bool Scheduler::isRunning(const void* owner, std::string_view name) const {
     for (const auto* list : {&running_, &pendingRunning_}) {
         for (const Running& r : *list) {
-            if (!r.stopped && r.owner == owner && *r.name == name)
+            if (!r.stopped && r.owner == owner && r.name == name)
                 return true;
         }
     }

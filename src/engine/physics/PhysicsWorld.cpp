@@ -97,6 +97,10 @@ void PhysicsWorld::addToDynamics(RigidBody* body) {
     impl_->world.addRigidBody(rb, body->layer, body->collidesWith);
     wake(body);
     known_.push_back(body);
+    // Room for every known body among the enabled ones, so enabling one in play (a pooled
+    // fragment thrown) does not grow the list.
+    if (bodies_.capacity() < known_.size())
+        bodies_.reserve(known_.capacity());
     if (body->isStatic())
         statics_.push_back(body);
     if (!body->useGravity || body->isStatic())
