@@ -131,6 +131,8 @@ bool Store::openFile(const std::string& path) {
     }
     if (std::string reason = prepareStatements(); !reason.empty())
         return failOpen(reason);
+    const std::map<std::string, Value> values = readAll();
+    values_ = {values.begin(), values.end()};
     return true;
 }
 
@@ -212,7 +214,6 @@ std::string Store::createSchema() {
 
 std::string Store::prepareStatements() {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&select_, "SELECT type, ivalue, fvalue, svalue FROM kv WHERE key = ?1"},
         {&upsert_,
          "INSERT OR REPLACE INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)"},
         {&delete_, "DELETE FROM kv WHERE key = ?1"},
@@ -236,24 +237,10 @@ bool Store::failOpen(const std::string& reason) {
 }
 
 std::optional<Store::Value> Store::read(std::string_view key) const {
-    if (db_ == nullptr) {
-        const auto it = values_.find(key);
-        if (it == values_.end())
-            return std::nullopt;
-        return it->second;
-    }
-    bindKey(select_, key);
-    std::optional<Value> value;
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        value = valueFromRow(select_, 0);
-    } else if (rc != SQLITE_DONE && !readErrorLogged_) {
-        // Reported once: reads happen every frame.
-        readErrorLogged_ = true;
-        Log::error("store: cannot read " + path_ + ": " + lastError());
-    }
-    sqlite3_reset(select_);
-    return value;
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return std::nullopt;
+    return it->second;
 }
 
 void Store::bindValue(const Value& value) {
@@ -272,7 +259,7 @@ void Store::bindValue(const Value& value) {
     }
 }
 
-void Store::write(const std::string& key, const Value& value) {
+void Store::write(std::string_view key, const Value& value) {
     if (db_ != nullptr) {
         bindKey(upsert_, key);
         bindValue(value);
@@ -280,11 +267,13 @@ void Store::write(const std::string& key, const Value& value) {
         const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
-        if (rc == SQLITE_DONE)
-            return;
-        fallBackToMemory(reason);
+        if (rc != SQLITE_DONE)
+            fallBackToMemory(reason);
     }
-    values_[key] = value;
+    if (const auto it = values_.find(key); it != values_.end())
+        it->second = value;
+    else
+        values_.emplace(std::string(key), value);
 }
 
 std::map<std::string, Store::Value> Store::readAll() const {
@@ -300,14 +289,13 @@ std::map<std::string, Store::Value> Store::readAll() const {
 
 void Store::fallBackToMemory(const std::string& reason) {
     Log::error("store: cannot write " + path_ + ": " + reason + kInMemory);
-    std::map<std::string, Value> values = readAll();
+    // The memory copy already holds every value.
     closeDatabase();
     path_.clear();
-    values_ = {values.begin(), values.end()};
 }
 
 void Store::closeDatabase() {
-    for (sqlite3_stmt** st : {&select_, &upsert_, &delete_, &selectAll_}) {
+    for (sqlite3_stmt** st : {&upsert_, &delete_, &selectAll_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -336,34 +324,33 @@ bool Store::hasKey(std::string_view key) const {
     return read(key).has_value();
 }
 
-void Store::setInt(const std::string& key, int value) {
+void Store::setInt(std::string_view key, int value) {
     write(key, Value(value));
 }
 
-void Store::setFloat(const std::string& key, float value) {
+void Store::setFloat(std::string_view key, float value) {
     write(key, Value(value));
 }
 
-void Store::setString(const std::string& key, const std::string& value) {
+void Store::setString(std::string_view key, const std::string& value) {
     write(key, Value(value));
 }
 
-void Store::deleteKey(const std::string& key) {
+void Store::deleteKey(std::string_view key) {
     if (db_ != nullptr) {
         bindKey(delete_, key);
         const int rc = sqlite3_step(delete_);
         const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
         sqlite3_reset(delete_);
-        if (rc == SQLITE_DONE)
-            return;
-        fallBackToMemory(reason);
+        if (rc != SQLITE_DONE)
+            fallBackToMemory(reason);
     }
-    values_.erase(key);
+    if (const auto it = values_.find(key); it != values_.end())
+        values_.erase(it);
 }
 
 std::map<std::string, Store::Value> Store::all() const {
-    return db_ != nullptr ? readAll()
-                          : std::map<std::string, Value>(values_.begin(), values_.end());
+    return {values_.begin(), values_.end()};
 }
 
 Store& Store::shared() {

@@ -119,11 +119,16 @@ TEST_F(StoreTest, ValuesSurviveReopen) {
     EXPECT_EQ(store->getString("UnlockedRoadIDs", ""), "_0__2_");
 }
 
-TEST_F(StoreTest, ReadsSeeAnotherWriterOfTheSameFile) {
+// Reads come from memory, so every write must reach the file at once: another connection,
+// opened while the game still holds the file, finds it (as would the game after a kill).
+TEST_F(StoreTest, EveryWriteIsInTheFileAtOnce) {
     auto game = open();
+    game->setInt("levelGroupID", 4);
+    game->setString("UnlockedRoadIDs", "_0_");
+    game->deleteKey("UnlockedRoadIDs");
     auto outside = open();
-    EXPECT_EQ(game->getInt("levelGroupID", 11), 11);
-    outside->setInt("levelGroupID", 4);
+    EXPECT_EQ(outside->getInt("levelGroupID", 11), 4);
+    EXPECT_FALSE(outside->hasKey("UnlockedRoadIDs"));
     EXPECT_EQ(game->getInt("levelGroupID", 11), 4);
 }
 
