@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/TextArena.h"
 
 namespace eng {
 
@@ -61,35 +61,21 @@ void Sequence::promise_type::unhandled_exception() noexcept {
 
 namespace {
 
-// Every name seen, in chunks of text made room for up front: a name first used in play (a
-// panel's first call) finds room without the heap. The game uses about a hundred.
+// Every name seen, its text kept in an arena: a name first used in play (a panel's first
+// call) finds room without the heap. The game uses about a hundred.
 class NameTable {
   public:
-    NameTable() {
-        chunks_.reserve(8);
-        names_.reserve(512);
-    }
+    NameTable() { names_.reserve(512); }
     std::string_view intern(std::string_view name) {
         for (std::string_view n : names_) {
             if (n == name)
                 return n;
         }
-        if (used_ + name.size() > size_) {
-            size_ = std::max(kChunk, name.size());
-            chunks_.push_back(std::make_unique<char[]>(size_));
-            used_ = 0;
-        }
-        char* at = chunks_.back().get() + used_;
-        name.copy(at, name.size());
-        used_ += name.size();
-        return names_.emplace_back(at, name.size());
+        return names_.emplace_back(text_.keep(name));
     }
 
   private:
-    static constexpr std::size_t kChunk = 8192;
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    std::size_t used_ = 0;
-    std::size_t size_ = 0;  // of the last chunk
+    TextArena text_;
     std::vector<std::string_view> names_;
 };
 

@@ -69,10 +69,10 @@ void bindKey(sqlite3_stmt* st, std::string_view key) {
 }
 
 template <class T>
-T valueOr(const std::optional<Store::Value>& value, const T& defaultValue) {
+T valueOr(const Store::Value* value, const T& defaultValue) {
     if (!value)
         return defaultValue;
-    if (const T* v = std::get_if<T>(&*value))
+    if (const T* v = std::get_if<T>(value))
         return *v;
     return defaultValue;
 }
@@ -120,7 +120,7 @@ bool Store::openFile(const std::string& path) {
         if (!fresh && prepareStatements().empty())
             values = readAll();
         failOpen("the file is read-only");
-        values_ = {values.begin(), values.end()};
+        setAll(values);
         return false;
     }
     if (std::string reason = configure(); !reason.empty())
@@ -131,8 +131,7 @@ bool Store::openFile(const std::string& path) {
     }
     if (std::string reason = prepareStatements(); !reason.empty())
         return failOpen(reason);
-    const std::map<std::string, Value> values = readAll();
-    values_ = {values.begin(), values.end()};
+    setAll(readAll());
     return true;
 }
 
@@ -236,11 +235,14 @@ bool Store::failOpen(const std::string& reason) {
     return false;
 }
 
-std::optional<Store::Value> Store::read(std::string_view key) const {
-    const auto it = values_.find(key);
-    if (it == values_.end())
-        return std::nullopt;
-    return it->second;
+const Store::Value* Store::read(std::string_view key) const {
+    return values_.find(key);
+}
+
+void Store::setAll(const std::map<std::string, Value>& values) {
+    values_.clear();
+    for (const auto& [key, value] : values)
+        values_.set(key, value);
 }
 
 void Store::bindValue(const Value& value) {
@@ -270,10 +272,7 @@ void Store::write(std::string_view key, const Value& value) {
         if (rc != SQLITE_DONE)
             fallBackToMemory(reason);
     }
-    if (const auto it = values_.find(key); it != values_.end())
-        it->second = value;
-    else
-        values_.emplace(std::string(key), value);
+    values_.set(key, value);
 }
 
 std::map<std::string, Store::Value> Store::readAll() const {
@@ -321,7 +320,7 @@ std::string Store::getString(std::string_view key, const std::string& defaultVal
 }
 
 bool Store::hasKey(std::string_view key) const {
-    return read(key).has_value();
+    return read(key) != nullptr;
 }
 
 void Store::setInt(std::string_view key, int value) {
@@ -345,12 +344,11 @@ void Store::deleteKey(std::string_view key) {
         if (rc != SQLITE_DONE)
             fallBackToMemory(reason);
     }
-    if (const auto it = values_.find(key); it != values_.end())
-        values_.erase(it);
+    values_.erase(key);
 }
 
 std::map<std::string, Store::Value> Store::all() const {
-    return {values_.begin(), values_.end()};
+    return values_.all();
 }
 
 Store& Store::shared() {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/KeyValueTable.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -19,7 +21,7 @@ namespace eng {
 // every write: the game reads several keys every frame.
 class Store {
   public:
-    using Value = std::variant<int, float, std::string>;
+    using Value = KeyValueTable::Value;
 
     // In-memory store.
     Store();
@@ -63,10 +65,11 @@ class Store {
     std::string createSchema();
     std::string prepareStatements();
     bool failOpen(const std::string& reason);
-    std::optional<Value> read(std::string_view key) const;
+    const Value* read(std::string_view key) const;
     void write(std::string_view key, const Value& value);
     void bindValue(const Value& value);
     std::map<std::string, Value> readAll() const;
+    void setAll(const std::map<std::string, Value>& values);
     void fallBackToMemory(const std::string& reason);
     void closeDatabase();
     std::string lastError() const;
@@ -76,9 +79,8 @@ class Store {
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* selectAll_ = nullptr;
     std::string path_;
-    // Every value, as the file holds it (or alone, while the store works in memory); looked
-    // up without making a key string.
-    std::map<std::string, Value, std::less<>> values_;
+    // Every value, as the file holds it (or alone, while the store works in memory).
+    KeyValueTable values_;
 };
 
 }  // namespace eng
