@@ -13,6 +13,7 @@ namespace {
 // Fragments that fell past the road are put away once this low (metres), well under the
 // road and out of the camera's sight.
 constexpr float kLostHeight = -1.5f;
+constexpr float kParkingHeight = -100.0f;
 
 }  // namespace
 
@@ -29,12 +30,18 @@ void FragmentPool::prepare(int count) {
         f.body->mass = kMass;
         f.body->restitution = kRestitution;
         f.body->friction = kFriction;
+        f.body->rollingFriction = kRollingFriction;
+        f.body->spinningFriction = kSpinningFriction;
         f.body->linearDamping = 0.3f;
         f.body->angularDamping = 0.8f;
         f.body->canSleep = true;
+        // A chip that only rocks or creeps on the road is at rest.
+        f.body->sleepSpeed = 0.3f;
+        f.body->sleepSpin = 150.0f;
         f.body->keepOutOfGround = true;
         f.body->layer = physics_layers::kGlassFragment;
         f.body->collidesWith = physics_layers::kRoad;
+        f.object->setPosition({0.0f, kParkingHeight, 0.0f});
         f.object->setActive(false);
         // Into the world now, so no launch in play has to make anything.
         f.body->prepare();
@@ -89,6 +96,9 @@ void FragmentPool::launch(const Launch& l) {
 
 void FragmentPool::putAway(Fragment& f) {
     f.live = false;
+    // Parked far under where it was, out of the way of the bodies still in play.
+    const eng::Vec3 p = f.object->position();
+    f.object->setPosition({p.x, kParkingHeight, p.z});
     f.object->setActive(false);
 }
 

@@ -26,6 +26,8 @@ class FragmentPool : public eng::Component {
     static constexpr float kMass = 0.02f;
     static constexpr float kRestitution = 0.15f;
     static constexpr float kFriction = 1.0f;
+    static constexpr float kRollingFriction = 0.05f;
+    static constexpr float kSpinningFriction = 0.3f;
 
     // The last part of a fragment's life in which it fades away (seconds).
     float fadeSeconds = 0.5f;

@@ -46,7 +46,7 @@ class MeshFracture : public eng::Component {
     // Half the size of the shard mesh at scale 1, for the fragments' bodies (metres).
     eng::Vec3 shardHalfExtents{0.05f};
     // Each caught shard breaks into this many smaller fragments.
-    int fragmentsPerPiece = 3;
+    int fragmentsPerPiece = 1;
     // Outward speed from the burst point, and the extra lift, in metres per second.
     float minSpeed = 1.2f;
     float maxSpeed = 2.8f;
@@ -56,8 +56,8 @@ class MeshFracture : public eng::Component {
     // Fragment size against the shard mesh at scale 1.
     float minFragmentScale = 0.4f;
     float maxFragmentScale = 0.8f;
-    float minLife = 1.6f;
-    float maxLife = 2.4f;
+    float minLife = 1.2f;
+    float maxLife = 1.8f;
 
     // Shatters what is visible around the burst object now.
     void explode();

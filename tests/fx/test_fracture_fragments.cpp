@@ -131,13 +131,15 @@ TEST_F(FragmentTest, ABurstTakesFragmentsThatFlyFallFadeAndComeBack) {
 }
 
 // Measured against the road's real top, at several frame rates: no fragment over the road is
-// ever below its surface, and those that come to rest lie on it, asleep.
+// ever below its surface, none sleeps anywhere but on it, and those that come to rest lie on
+// it, asleep.
 class FragmentLanding : public FragmentTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(FragmentLanding, FragmentsLieOnTheRoadsSurfaceOrFallPastItsSides) {
     dt = GetParam();
-    // Long-lived, to see where they come to rest.
+    // Long-lived, to see where they come to rest, and many, to see many landings.
     fracture->minLife = fracture->maxLife = 3.5f;
+    fracture->fragmentsPerPiece = 3;
     // Bursts across the road: some fragments fly past its sides.
     for (const float x : {0.0f, 0.3f}) {
         fracture->gameObject()->setPosition({x, 1.1f, 5.0f});
@@ -151,8 +153,12 @@ TEST_P(FragmentLanding, FragmentsLieOnTheRoadsSurfaceOrFallPastItsSides) {
         scene->step(dt);
         for (eng::MeshRenderer* r : flying) {
             const eng::GameObject& o = *r->gameObject();
-            if (overTheRoad(o)) {
+            if (o.activeSelf() && overTheRoad(o)) {
                 EXPECT_GE(lowestPoint(o), top - 0.01f) << o.name() << " at " << t;
+            }
+            // Asleep means at rest on the road, never stopped in the air at the top of a throw.
+            if (o.activeSelf() && o.getComponent<eng::RigidBody>()->sleeping()) {
+                EXPECT_NEAR(lowestPoint(o), top, 0.01f) << o.name() << " asleep at " << t;
             }
         }
     }

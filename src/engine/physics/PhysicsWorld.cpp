@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/physics/BulletIncludes.h"
 #include "engine/physics/RigidBody.h"
@@ -11,7 +12,13 @@ namespace eng {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    // Sweep and prune: a burst throws tens of glass chips close together, which a tree
+    // broadphase keeps testing against each other every step although they never touch. No
+    // ray casts are made, so no second tree is kept for them.
+    bt32BitAxisSweep3 broadphase{btVector3(-kWorldHalfSize, -kWorldHalfSize, -kWorldHalfSize),
+                                 btVector3(kWorldHalfSize, kWorldHalfSize, kWorldHalfSize),
+                                 static_cast<unsigned int>(kMaxBodies + 2), nullptr,
+                                 /*disableRaycastAccelerator=*/true};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
@@ -22,6 +29,8 @@ struct PhysicsWorld::Impl {
         gDeactivationTime = kSleepAfterSeconds;
         // Bodies at rest or out of the simulation keep their bounds.
         world.setForceUpdateAllAabbs(false);
+        // Glass chips and balls meet only the road, one contact each: a few passes settle it.
+        world.getSolverInfo().m_numIterations = 4;
     }
 };
 
@@ -62,6 +71,7 @@ void PhysicsWorld::wake(RigidBody* body) {
         rb->forceActivationState(ISLAND_SLEEPING);
         return;
     }
+    rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
     rb->forceActivationState(body->canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
     rb->activate(true);
 }
@@ -76,8 +86,16 @@ void PhysicsWorld::attach(RigidBody* body) {
 void PhysicsWorld::detach(RigidBody* body) {
     // A disabled body stays in the world, out of the simulation: pooled objects come and go
     // every shot, and leaving the world would allocate and free its broadphase entry each time.
-    if (body->inDynamics_)
-        body->body_->forceActivationState(DISABLE_SIMULATION);
+    if (body->inDynamics_) {
+        btRigidBody* rb = body->body_.get();
+        rb->forceActivationState(DISABLE_SIMULATION);
+        // Parked where its object now stands, with its bounds there, and counted as static:
+        // Bullet integrates and copies back every dynamic body each step, asleep or not.
+        body->synced_ = false;
+        body->pushTransform();
+        impl_->world.updateSingleAabb(rb);
+        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    }
     std::erase(bodies_, body);
 }
 
@@ -93,6 +111,13 @@ void PhysicsWorld::release(RigidBody* body) {
 void PhysicsWorld::addToDynamics(RigidBody* body) {
     if (body->inDynamics_)
         return;
+    if (known_.size() >= static_cast<std::size_t>(kMaxBodies)) {
+        if (!full_)
+            Log::error("physics: more than " + std::to_string(kMaxBodies) +
+                       " bodies; the rest stay out of the simulation");
+        full_ = true;
+        return;
+    }
     btRigidBody* rb = body->ensureBody();
     impl_->world.addRigidBody(rb, body->layer, body->collidesWith);
     wake(body);

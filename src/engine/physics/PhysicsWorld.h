@@ -19,7 +19,11 @@ class PhysicsWorld : public Component {
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kGravity = -9.81f;
     // How long a body that may sleep rests before it does.
-    static constexpr float kSleepAfterSeconds = 0.3f;
+    static constexpr float kSleepAfterSeconds = 0.1f;
+    // Bodies the world can hold, and how far from the origin (metres) they are sorted well;
+    // further out they still move, but meet others at the edge.
+    static constexpr int kMaxBodies = 2048;
+    static constexpr float kWorldHalfSize = 1000.0f;
 
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -55,6 +59,7 @@ class PhysicsWorld : public Component {
     std::vector<RigidBody*> statics_;  // the static ones among them
     double accumulator_ = 0.0;
     int stepCount_ = 0;
+    bool full_ = false;
 };
 
 }  // namespace eng

@@ -54,10 +54,16 @@ btRigidBody* RigidBody::ensureBody() const {
     btRigidBody::btRigidBodyConstructionInfo info(m, motion_.get(), shape_.get(), inertia);
     info.m_restitution = restitution;
     info.m_friction = friction;
+    info.m_rollingFriction = rollingFriction;
+    info.m_spinningFriction = spinningFriction;
     info.m_linearDamping = linearDamping;
     info.m_angularDamping = angularDamping;
+    info.m_linearSleepingThreshold = sleepSpeed;
+    info.m_angularSleepingThreshold = glm::radians(sleepSpin);
     body_ = std::make_unique<btRigidBody>(info);
     body_->setUserPointer(const_cast<RigidBody*>(this));
+    // No gyroscopic term: small tumbling bodies look the same without it, and it costs.
+    body_->setFlags(body_->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body_->setActivationState(canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
     if (!useGravity || m <= 0.0f)
         body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -123,7 +129,7 @@ void RigidBody::prepare() {
         return;
     world_->addToDynamics(this);
     if (!isActiveAndEnabled())
-        body_->forceActivationState(DISABLE_SIMULATION);
+        world_->detach(this);
 }
 
 void RigidBody::onEnable() {

@@ -34,11 +34,18 @@ class RigidBody : public Component {
     bool useGravity = true;
     float restitution = 0.0f;
     float friction = 0.5f;
+    // Grip against rolling over and against spinning flat on a surface (a chip of glass must
+    // come to rest, not spin on the road like a top).
+    float rollingFriction = 0.0f;
+    float spinningFriction = 0.0f;
     // Fraction of the speed lost per second.
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;
     // Whether the body may fall asleep once it rests (it wakes when pushed).
     bool canSleep = false;
+    // Slower than this (metres per second, degrees per second) for long enough, it sleeps.
+    float sleepSpeed = 0.8f;
+    float sleepSpin = 57.3f;
     // A falling sphere with no bounce (restitution 0) that comes this close (metres) to a
     // static body below it lands: it is put on the surface at once and keeps no speed into
     // it. 0: Bullet's own contacts only.
