@@ -71,6 +71,9 @@ Blocks* BlockController::chooseInnerRing(int s, Blocks* defaultRing, bool rememb
         kept->gameObject()->setActive(true);
         kept->gameObject()->setLocalEulerAngles(kInnerRingEuler);
     } else {
+        // Room to keep it later, made with it.
+        if (keptSkins_.size() < blockSkinsPrefabs.size())
+            keptSkins_.resize(blockSkinsPrefabs.size(), nullptr);
         eng::GameObject* go =
             scene().instantiate(blockSkinsPrefabs[static_cast<std::size_t>(s - 1)], gameObject());
         chosen = go ? go->getComponent<Blocks>() : nullptr;
@@ -99,10 +102,8 @@ void BlockController::putAwaySkin(Blocks* ring) {
         scene().destroy(ring->gameObject());
         return;
     }
-    if (keptSkins_.size() < blockSkinsPrefabs.size())
-        keptSkins_.resize(blockSkinsPrefabs.size(), nullptr);
     // One kept per skin; a second one of the same skin goes.
-    if (keptSkins_[slot] && keptSkins_[slot] != ring) {
+    if (slot >= keptSkins_.size() || (keptSkins_[slot] && keptSkins_[slot] != ring)) {
         scene().destroy(ring->gameObject());
         return;
     }
