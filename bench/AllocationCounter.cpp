@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/SqliteMemory.h"
+
 namespace {
 std::atomic<long long> gAllocations{0};
 }  // namespace
 
 long long allocationCount() {
-    return gAllocations.load(std::memory_order_relaxed);
+    return gAllocations.load(std::memory_order_relaxed) + eng::sqlite_memory::blocksTaken();
 }
 
 // Every operator new of the process passes through here. GCC takes the malloc/free pair

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/SqliteMemory.h"
 
 namespace eng {
 
@@ -104,6 +105,7 @@ std::unique_ptr<Store> Store::openDirectory(const std::string& dir) {
 
 bool Store::openFile(const std::string& path) {
     path_ = path;
+    sqlite_memory::install();
     // No connection mutex: the store is used from the main thread only.
     const int rc =
         sqlite3_open_v2(path.c_str(), &db_,
