@@ -4,10 +4,24 @@
 #include <cstdlib>
 #include <new>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include "engine/SqliteMemory.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
+
+// Bullet's own arrays and objects, counted as they come from the heap. Set before main, so
+// before Bullet allocates anything.
+void* bulletAlloc(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void bulletFree(void* p) {
+    std::free(p);
+}
+[[maybe_unused]] const bool kBulletCounted =
+    (btAlignedAllocSetCustom(bulletAlloc, bulletFree), true);
 }  // namespace
 
 long long allocationCount() {

@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
 namespace {
@@ -46,6 +47,27 @@ void FragmentPool::prepare(int count) {
         // Into the world now, so no launch in play has to make anything.
         f.body->prepare();
     }
+}
+
+void FragmentPool::warmUp(const eng::Vec3& start) {
+    eng::PhysicsWorld* world = eng::PhysicsWorld::of(scene());
+    if (!world)
+        return;
+    const eng::Vec3 half{0.05f, 0.05f, 0.02f};
+    for (std::size_t i = 0; i < fragments_.size(); ++i) {
+        Fragment& f = fragments_[i];
+        const float side = (i % 2 == 0) ? -1.0f : 1.0f;
+        f.object->setPosition(start +
+                              eng::Vec3(side * 0.15f, half.z, 0.12f * static_cast<float>(i / 2)));
+        f.object->setRotation(eng::Quat(glm::radians(eng::Vec3(90.0f, 0.0f, 0.0f))));
+        f.object->setActive(true);
+        f.body->setBoxHalfExtents(half);
+        f.body->syncFromObject();
+    }
+    for (int step = 0; step < 3; ++step)
+        world->step(eng::PhysicsWorld::kFixedStep);
+    for (Fragment& f : fragments_)
+        putAway(f);
 }
 
 int FragmentPool::liveCount() const {

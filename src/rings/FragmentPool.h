@@ -48,6 +48,11 @@ class FragmentPool : public eng::Component {
 
     // Makes `count` hidden fragments under this object, bodies and all; later calls do nothing.
     void prepare(int count);
+    // Bullet grows its contact, solver and island storage the first time as many bodies lie
+    // on the ground as ever will; that must not be a burst in play. Lays every fragment on the
+    // ground along +z from `start` (the top of the road, out of the way) for a few steps, then
+    // puts them all away.
+    void warmUp(const eng::Vec3& start);
     void launch(const Launch& launch);
     // Puts every fragment away at once.
     void clear();

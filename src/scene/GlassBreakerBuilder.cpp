@@ -4,8 +4,10 @@
 
 #include "engine/MeshRenderer.h"
 #include "engine/render/MeshNames.h"
+#include "rings/FragmentPool.h"
 #include "rings/GlassBreaker.h"
 #include "rings/MeshFracture.h"
+#include "scene/RoadGeometry.h"
 
 namespace {
 
@@ -53,6 +55,10 @@ Built build(eng::Scene& scene, eng::GameObject* parent) {
     eng::GameObject* burst = scene.createObject("fractureEffect", parent);
     out.fracture = burst->addComponent<MeshFracture>();
     out.fracture->radius = 1.0f;
+    // Far down the road, where nothing is yet; only a few physics steps, before the first frame.
+    if (FragmentPool* pool = out.fracture->pool())
+        pool->warmUp({0.0f, road_geometry::kRoadTopY,
+                      road_geometry::kRoadStartZ + road_geometry::kRoadLength - 30.0f});
 
     eng::GameObject* go = scene.createObject("GlassBreaker", parent);
     out.glassBreaker = go->addComponent<GlassBreaker>();
