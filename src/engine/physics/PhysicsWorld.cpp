@@ -149,13 +149,16 @@ void PhysicsWorld::step(float deltaSeconds) {
 void PhysicsWorld::fixedStep() {
     for (RigidBody* b : bodies_) {
         addToDynamics(b);
-        b->pushTransform();
+        if (b->inDynamics_)
+            b->pushTransform();
     }
     impl_->world.stepSimulation(kFixedStep, 0, kFixedStep);
     landBodies();
     liftBoxesOutOfGround();
-    for (RigidBody* b : bodies_)
-        b->pullTransform();
+    for (RigidBody* b : bodies_) {
+        if (b->inDynamics_)
+            b->pullTransform();
+    }
     ++stepCount_;
 }
 
