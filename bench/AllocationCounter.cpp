@@ -4,12 +4,28 @@
 #include <cstdlib>
 #include <new>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include "engine/SqliteMemory.h"
+
 namespace {
 std::atomic<long long> gAllocations{0};
+
+// Bullet's own arrays and objects, counted as they come from the heap. Set before main, so
+// before Bullet allocates anything.
+void* bulletAlloc(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void bulletFree(void* p) {
+    std::free(p);
+}
+[[maybe_unused]] const bool kBulletCounted =
+    (btAlignedAllocSetCustom(bulletAlloc, bulletFree), true);
 }  // namespace
 
 long long allocationCount() {
-    return gAllocations.load(std::memory_order_relaxed);
+    return gAllocations.load(std::memory_order_relaxed) + eng::sqlite_memory::blocksTaken();
 }
 
 // Every operator new of the process passes through here. GCC takes the malloc/free pair

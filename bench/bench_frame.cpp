@@ -88,6 +88,8 @@ void BM_RealPlay(benchmark::State& state) {
         options.seconds = kPlaySeconds;
         options.storeDir = store.dir.string();
         eng::Log::setEchoToStderr(false);
+        // As the game's main does: no log lines kept in memory.
+        eng::Log::setKeepLines(false);
         GameApp app;
         if (store.dir.empty() ||
             app.setup(options, {"", RINGSHOT_SOURCE_CONTENT_DIR}) != GameApp::kExitOk) {

@@ -14,6 +14,10 @@
 #include "engine/render/Gl.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
+#include "looks/ColorManager.h"
+#include "player/Player.h"
+#include "rings/FragmentPool.h"
+#include "rings/MeshFracture.h"
 
 namespace {
 
@@ -111,6 +115,65 @@ void BM_RenderSteadyPlay(benchmark::State& state) {
     renderFrames(state, *game.scene, [&play] { play.recycle(); });
 }
 BENCHMARK(BM_RenderSteadyPlay)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Steady play with every glass fragment of the pool in sight at once, of both inner glasses:
+// they draw in a few instanced calls, not one each.
+void BM_RenderFragmentPoolFull(benchmark::State& state) {
+    if (!gl().ok) {
+        state.SkipWithError(("no GL context: " + gl().error).c_str());
+        return;
+    }
+    BenchGame game;
+    if (!game.build()) {
+        state.SkipWithError("content does not load");
+        return;
+    }
+    SteadyPlay play;
+    if (const std::string error = play.start(game); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    FragmentPool* pool = MeshFracture::instance ? MeshFracture::instance->pool() : nullptr;
+    if (!pool || !ColorManager::instance || !Player::instance) {
+        state.SkipWithError("no fragment pool in the scene");
+        return;
+    }
+    eng::MaterialPtr glass[2] = {ColorManager::instance->getIcMaterial(),
+                                 ColorManager::instance->getIc2Material()};
+    // Outside a normal level's theme the inner glasses may be unset: stand-ins of the same kind.
+    for (eng::MaterialPtr& m : glass) {
+        if (!m)
+            m = eng::makeMaterial("benchGlass", {0.6f, 0.85f, 1.0f, 0.6f}, "glass");
+    }
+    const std::string mesh = "glassShard";
+    int launched = 0;
+    // Long-lived fragments over the road ahead of the character; those that fall past its
+    // sides are made again.
+    auto fill = [&] {
+        const float z = Player::instance->gameObject()->position().z + 3.0f;
+        while (pool->liveCount() < pool->size()) {
+            FragmentPool::Launch l;
+            const float a = static_cast<float>(launched % 24) / 24.0f;
+            l.position = {(a - 0.5f) * 0.6f, 0.4f + static_cast<float>(launched % 7) * 0.15f,
+                          z + static_cast<float>(launched % 11) * 0.25f};
+            l.scale = {0.6f, 0.5f, 0.3f};
+            l.meshHalfExtents = MeshFracture::instance->shardHalfExtents;
+            l.spinAxis = {1.0f, 0.5f, 0.2f};
+            l.spinDegreesPerSecond = 200.0f;
+            l.life = 1000.0f;
+            l.mesh = &mesh;
+            l.material = glass[launched % 2];
+            pool->launch(l);
+            ++launched;
+        }
+    };
+    renderFrames(state, *game.scene, [&] {
+        play.recycle();
+        fill();
+    });
+    state.counters["live_fragments"] = pool->liveCount();
+}
+BENCHMARK(BM_RenderFragmentPoolFull)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

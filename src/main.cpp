@@ -166,6 +166,7 @@ class WindowedRun {
                                   static_cast<float>(static_cast<double>(now - last_) / frequency));
         last_ = now;
         app_.frame(dt, [&](eng::Input& input) { open_ = window_.pollEvents(input); });
+        app_.drawCalls().add(renderer_.stats().drawCalls);
         const bool over = app_.finished() || !open_;
         // The last frame is read back before it is shown.
         const std::string& screenshot = app_.options().screenshotFile;
@@ -242,6 +243,8 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Only tests read the log's lines back; a long session must not pile them up.
+    eng::Log::setKeepLines(false);
     const eng::CommandLine::Result parsed = eng::CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
         std::cerr << "ringshot: " << parsed.error << "\n\n" << eng::CommandLine::usage();

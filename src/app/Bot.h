@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/RingWatch.h"
 
@@ -21,7 +22,7 @@ class Blocks;
 // Each frame it decides whether to hold the finger down and which panel button to press.
 class Bot {
   public:
-    using Click = std::function<void(const std::string& buttonName)>;
+    using Click = std::function<void(std::string_view buttonName)>;
 
     // A player's reaction delay: from what the eye sees to the finger acting on it.
     static constexpr float kDefaultReactionSeconds = 0.22f;

@@ -14,9 +14,11 @@
 #include "engine/Network.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "engine/audio/Haptics.h"
 #include "engine/ui/Button.h"
 #include "host/AdSdk.h"
 #include "host/HostPlatform.h"
+#include "levels/AdaptiveLevels.h"
 #include "levels/ContentLoader.h"
 #include "looks/ThemeLoader.h"
 #include "shop/ShopLoader.h"
@@ -145,18 +147,22 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     if (options.size)
         scene_->input().setScreenSize(options.size->width, options.size->height);
     game_ = buildGameScene(*scene_, config);
+    // Made at their first use; made now, so that use in play (the first vibration, the first
+    // level won) needs no heap.
+    eng::Haptics::shared();
+    AdaptiveLevels::Instance();
     return kExitOk;
 }
 
-void GameApp::click(const std::string& name) {
+void GameApp::click(std::string_view name) {
     eng::GameObject* o = scene_->find(name);
     eng::Button* button = o ? o->getComponent<eng::Button>() : nullptr;
     if (!button) {
-        eng::Log::error("click: no button named " + name);
+        eng::Log::error("click: no button named " + std::string(name));
         return;
     }
     if (!button->click())
-        eng::Log::error("click: button " + name + " is not active");
+        eng::Log::error("click: button " + std::string(name) + " is not active");
 }
 
 void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
@@ -168,7 +174,7 @@ void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
     const double frameTime = scene_->clock().unscaledTime() + static_cast<double>(dt);
     script_.dueUntil(frameTime, input, [this](const std::string& name) { click(name); });
     if (options_.bot)
-        bot_.feed(*scene_, input, [this](const std::string& name) { click(name); });
+        bot_.feed(*scene_, input, [this](std::string_view name) { click(name); });
     uiPointer_.process(*scene_, input);
     scene_->step(dt);
 }
@@ -189,7 +195,7 @@ bool GameApp::finished() const {
 }
 
 nlohmann::json GameApp::report() const {
-    return buildRunReport(*scene_, game_);
+    return buildRunReport(*scene_, game_, &drawCalls_);
 }
 
 bool GameApp::writeReport() const {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "app/Bot.h"
+#include "app/RunReport.h"
 #include "engine/CommandLine.h"
 #include "engine/InputScript.h"
 #include "engine/Scene.h"
@@ -48,11 +50,13 @@ class GameApp {
     bool writeReport() const;
 
     eng::Scene& scene() { return *scene_; }
+    // The draw calls of each drawn frame, told by the window's loop.
+    DrawCallTally& drawCalls() { return drawCalls_; }
     const GameScene& game() const { return game_; }
     const eng::Options& options() const { return options_; }
 
   private:
-    void click(const std::string& name);
+    void click(std::string_view name);
     double stopTime() const;
 
     eng::Options options_;
@@ -61,6 +65,7 @@ class GameApp {
     ThemeContent themes_;
     std::unique_ptr<eng::Scene> scene_;
     GameScene game_;
+    DrawCallTally drawCalls_;
     eng::InputScriptPlayer script_;
     eng::UiPointer uiPointer_;
     Bot bot_;

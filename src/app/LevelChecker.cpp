@@ -39,7 +39,7 @@ constexpr float kIntroStep = 0.05f;
 // Longest play of one stage before the level counts as failed, besides the stuck rule.
 constexpr double kSecondsPerStage = 90.0;
 
-void click(eng::Scene& scene, const std::string& name) {
+void click(eng::Scene& scene, std::string_view name) {
     eng::GameObject* o = scene.find(name);
     if (eng::Button* button = o ? o->getComponent<eng::Button>() : nullptr)
         button->click();
@@ -204,7 +204,7 @@ LevelChecker::Trial LevelChecker::play(const Content& content,
             break;
         }
         s.input().beginFrame();
-        bot.feed(s, s.input(), [&s](const std::string& name) { click(s, name); });
+        bot.feed(s, s.input(), [&s](std::string_view name) { click(s, name); });
         pointer.process(s, s.input());
         s.step(playing ? kPlayStep : kIntroStep);
     }

@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "core/GameManager.h"
@@ -10,7 +11,29 @@
 #include "host/Tracker.h"
 #include "ui/UiManager.h"
 
-nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
+void DrawCallTally::add(int drawCalls) {
+    const int n = std::clamp(drawCalls, 0, kMax);
+    ++counts_[static_cast<std::size_t>(n)];
+    ++frames_;
+    max_ = std::max(max_, n);
+}
+
+int DrawCallTally::median() const {
+    if (frames_ == 0)
+        return 0;
+    // The lower middle of an even count.
+    const std::uint64_t middle = (frames_ + 1) / 2;
+    std::uint64_t seen = 0;
+    for (int n = 0; n <= kMax; ++n) {
+        seen += counts_[static_cast<std::size_t>(n)];
+        if (seen >= middle)
+            return n;
+    }
+    return kMax;
+}
+
+nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game,
+                              const DrawCallTally* drawCalls) {
     using nlohmann::json;
     json r = json::object();
     const GameManager* gm = game.gameManager;
@@ -37,5 +60,7 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
         std::visit([&](const auto& v) { stored[entry.first] = v; }, entry.second);
     }
     r["store"] = stored;
+    if (drawCalls && drawCalls->frames() > 0)
+        r["drawCalls"] = {{"median", drawCalls->median()}, {"max", drawCalls->max()}};
     return r;
 }

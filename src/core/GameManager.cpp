@@ -6,6 +6,7 @@
 
 #include "core/Values.h"
 #include "engine/Log.h"
+#include "engine/LogLine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
@@ -59,7 +60,7 @@ int GameManager::LEVEL() const {
 }
 
 void GameManager::setLEVEL(int value) {
-    eng::Log::info("level set: " + std::to_string(value));
+    eng::Log::info(eng::LogLine() << "level set: " << value);
     eng::Store::shared().setInt("LEVEL", value);
 }
 
@@ -73,7 +74,7 @@ void GameManager::setBEST_SCORE(int value) {
 
 int GameManager::getObstacleNormalLevelExactIndex() const {
     const int value = rhythm().getObstacleNormalLevelExactIndex(LEVEL());
-    eng::Log::info("getObstacleNormalLevelExactIndex: " + std::to_string(value));
+    eng::Log::info(eng::LogLine() << "getObstacleNormalLevelExactIndex: " << value);
     return value;
 }
 
@@ -115,8 +116,8 @@ eng::Sequence GameManager::remoteValueCheck() {
     while (!isValueRetrieved && tries < kRemoteValueTries) {
         ++tries;
         co_await eng::seconds(1.0f);
-        eng::Log::info("remote value check, LevelGroupID: " +
-                       std::to_string(Values::LevelGroupID()));
+        eng::Log::info(eng::LogLine()
+                       << "remote value check, LevelGroupID: " << Values::LevelGroupID());
         if (isValueRetrieved && LevelManager::instance) {
             LevelManager::instance->SELECTED_LEVEL_SYSTEM_INDEX = Values::LevelGroupID();
         }

@@ -3,17 +3,58 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace eng {
 
 namespace {
 
+// Lines kept in memory. A cleared line's string goes to the spares with its storage, and the
+// next line is written into it.
+class KeptLines {
+  public:
+    // Room for `count` lines of up to `width` bytes before anything has to grow.
+    void warm(std::size_t count, std::size_t width) {
+        items_.reserve(count);
+        spares_.reserve(count);
+        while (spares_.size() < count) {
+            spares_.emplace_back();
+            spares_.back().reserve(width);
+        }
+    }
+    void add(std::string_view line) {
+        if (spares_.empty()) {
+            items_.emplace_back(line);
+            return;
+        }
+        items_.push_back(std::move(spares_.back()));
+        spares_.pop_back();
+        items_.back().assign(line);
+    }
+    void clear() {
+        for (std::string& s : items_)
+            spares_.push_back(std::move(s));
+        items_.clear();
+    }
+    const std::vector<std::string>& items() const { return items_; }
+
+  private:
+    std::vector<std::string> items_;
+    std::vector<std::string> spares_;
+};
+
 struct LogState {
     std::FILE* file = nullptr;
     bool echo = true;
-    std::vector<std::string> errors;
-    std::vector<std::string> expectedErrors;
-    std::vector<std::string> lines;
+    bool keepLines = true;
+    KeptLines errors;
+    KeptLines expectedErrors;
+    KeptLines lines;
+
+    LogState() {
+        errors.warm(16, 128);
+        expectedErrors.warm(16, 128);
+    }
 };
 
 LogState& state() {
@@ -36,7 +77,8 @@ void emit(std::string_view prefix, std::string_view line) {
         writeLine(stderr, prefix, line);
     if (s.file != nullptr)
         writeLine(s.file, prefix, line);
-    s.lines.emplace_back(line);
+    if (s.keepLines)
+        s.lines.add(line);
 }
 
 }  // namespace
@@ -47,12 +89,12 @@ void Log::info(std::string_view line) {
 
 void Log::error(std::string_view line) {
     emit("[error] ", line);
-    state().errors.emplace_back(line);
+    state().errors.add(line);
 }
 
 void Log::expectedError(std::string_view line) {
     emit("[error] ", line);
-    state().expectedErrors.emplace_back(line);
+    state().expectedErrors.add(line);
 }
 
 bool Log::openFile(const std::string& path) {
@@ -78,16 +120,20 @@ void Log::setEchoToStderr(bool echo) {
     state().echo = echo;
 }
 
+void Log::setKeepLines(bool keep) {
+    state().keepLines = keep;
+}
+
 const std::vector<std::string>& Log::errors() {
-    return state().errors;
+    return state().errors.items();
 }
 
 const std::vector<std::string>& Log::expectedErrors() {
-    return state().expectedErrors;
+    return state().expectedErrors.items();
 }
 
 const std::vector<std::string>& Log::lines() {
-    return state().lines;
+    return state().lines.items();
 }
 
 void Log::clearMemory() {

@@ -7,7 +7,9 @@
 namespace eng {
 
 // Two levels, one line each, to stderr and optionally to a file. Texts are written as given
-// (UTF-8). Error lines are also kept in memory for the run report.
+// (UTF-8). Error lines are also kept in memory for the run report, and every line while
+// lines are kept (tests read them; the game turns it off). Kept lines reuse the storage of
+// cleared ones, so logging in play does not touch the heap once it has warmed up.
 class Log {
   public:
     static void info(std::string_view line);
@@ -21,6 +23,8 @@ class Log {
     static void closeFile();
     // When off, nothing goes to stderr (tests keep their output quiet).
     static void setEchoToStderr(bool echo);
+    // Whether lines() keeps every line (on by default). Errors are always kept.
+    static void setKeepLines(bool keep);
 
     static const std::vector<std::string>& errors();
     static const std::vector<std::string>& expectedErrors();

@@ -13,6 +13,12 @@ class MeshRenderer : public Component {
   public:
     std::string mesh;
     MaterialPtr material;
+    // Multiplies the material's opacity for this renderer alone (0 gone .. 1 as the material
+    // says), so renderers sharing one material can fade apart and still be drawn together.
+    float fade = 1.0f;
+    // Small see-through pieces whose order among themselves does not matter (flying glass):
+    // all visible ones of one mesh and material are drawn together, behind-first as a group.
+    bool batchAsGroup = false;
 
     bool visible() const { return isActiveAndEnabled(); }
 };

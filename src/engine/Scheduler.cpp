@@ -4,9 +4,10 @@
 #include <array>
 #include <exception>
 #include <new>
-#include <unordered_set>
+#include <vector>
 
 #include "engine/Clock.h"
+#include "engine/TextArena.h"
 
 namespace eng {
 
@@ -58,18 +59,31 @@ void Sequence::promise_type::unhandled_exception() noexcept {
     std::terminate();
 }
 
-const std::string* Scheduler::intern(std::string_view name) {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
+namespace {
+
+// Every name seen, its text kept in an arena: a name first used in play (a panel's first
+// call) finds room without the heap. The game uses about a hundred.
+class NameTable {
+  public:
+    NameTable() { names_.reserve(512); }
+    std::string_view intern(std::string_view name) {
+        for (std::string_view n : names_) {
+            if (n == name)
+                return n;
         }
-    };
-    static std::unordered_set<std::string, Hash, std::equal_to<>> names;
-    auto it = names.find(name);
-    if (it == names.end())
-        it = names.emplace(name).first;
-    return &*it;
+        return names_.emplace_back(text_.keep(name));
+    }
+
+  private:
+    TextArena text_;
+    std::vector<std::string_view> names_;
+};
+
+}  // namespace
+
+std::string_view Scheduler::intern(std::string_view name) {
+    static NameTable table;
+    return table.intern(name);
 }
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
@@ -129,7 +143,7 @@ void Scheduler::invoke(const void* owner, std::string_view name, float delay,
 void Scheduler::cancelInvoke(const void* owner, std::string_view name) {
     for (auto* list : {&calls_, &pendingCalls_}) {
         for (Call& c : *list) {
-            if (c.owner == owner && *c.name == name)
+            if (c.owner == owner && c.name == name)
                 c.cancelled = true;
         }
     }
@@ -138,7 +152,7 @@ void Scheduler::cancelInvoke(const void* owner, std::string_view name) {
 bool Scheduler::isInvoking(const void* owner, std::string_view name) const {
     for (const auto* list : {&calls_, &pendingCalls_}) {
         for (const Call& c : *list) {
-            if (!c.cancelled && c.owner == owner && *c.name == name)
+            if (!c.cancelled && c.owner == owner && c.name == name)
                 return true;
         }
     }
@@ -186,7 +200,7 @@ void Scheduler::startSequence(const void* owner, std::string_view name, Sequence
 void Scheduler::stopSequence(const void* owner, std::string_view name) {
     for (auto* list : {&running_, &pendingRunning_}) {
         for (Running& r : *list) {
-            if (r.owner == owner && *r.name == name)
+            if (r.owner == owner && r.name == name)
                 r.stopped = true;
         }
     }
@@ -196,7 +210,7 @@ void Scheduler::stopSequence(const void* owner, std::string_view name) {
 bool Scheduler::isRunning(const void* owner, std::string_view name) const {
     for (const auto* list : {&running_, &pendingRunning_}) {
         for (const Running& r : *list) {
-            if (!r.stopped && r.owner == owner && *r.name == name)
+            if (!r.stopped && r.owner == owner && r.name == name)
                 return true;
         }
     }

@@ -117,19 +117,20 @@ class Scheduler {
     int endOfFramePass() const { return endOfFramePass_; }
 
   private:
-    // Names are interned: the same few recur, and a copy of a long one would allocate.
-    static const std::string* intern(std::string_view name);
+    // Names are interned: the same few recur, and a copy of a long one would allocate. The
+    // view stays valid for the program's life.
+    static std::string_view intern(std::string_view name);
 
     struct Call {
         const void* owner;
-        const std::string* name;
+        std::string_view name;
         double dueAt;
         std::function<void()> fn;
         bool cancelled = false;
     };
     struct Running {
         const void* owner;
-        const std::string* name;
+        std::string_view name;
         Sequence::Handle handle;
         bool stopped = false;
     };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/SqliteMemory.h"
 
 namespace eng {
 
@@ -69,10 +70,10 @@ void bindKey(sqlite3_stmt* st, std::string_view key) {
 }
 
 template <class T>
-T valueOr(const std::optional<Store::Value>& value, const T& defaultValue) {
+T valueOr(const Store::Value* value, const T& defaultValue) {
     if (!value)
         return defaultValue;
-    if (const T* v = std::get_if<T>(&*value))
+    if (const T* v = std::get_if<T>(value))
         return *v;
     return defaultValue;
 }
@@ -104,6 +105,7 @@ std::unique_ptr<Store> Store::openDirectory(const std::string& dir) {
 
 bool Store::openFile(const std::string& path) {
     path_ = path;
+    sqlite_memory::install();
     // No connection mutex: the store is used from the main thread only.
     const int rc =
         sqlite3_open_v2(path.c_str(), &db_,
@@ -120,7 +122,7 @@ bool Store::openFile(const std::string& path) {
         if (!fresh && prepareStatements().empty())
             values = readAll();
         failOpen("the file is read-only");
-        values_ = {values.begin(), values.end()};
+        setAll(values);
         return false;
     }
     if (std::string reason = configure(); !reason.empty())
@@ -131,6 +133,7 @@ bool Store::openFile(const std::string& path) {
     }
     if (std::string reason = prepareStatements(); !reason.empty())
         return failOpen(reason);
+    setAll(readAll());
     return true;
 }
 
@@ -212,7 +215,6 @@ std::string Store::createSchema() {
 
 std::string Store::prepareStatements() {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&select_, "SELECT type, ivalue, fvalue, svalue FROM kv WHERE key = ?1"},
         {&upsert_,
          "INSERT OR REPLACE INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)"},
         {&delete_, "DELETE FROM kv WHERE key = ?1"},
@@ -235,25 +237,14 @@ bool Store::failOpen(const std::string& reason) {
     return false;
 }
 
-std::optional<Store::Value> Store::read(std::string_view key) const {
-    if (db_ == nullptr) {
-        const auto it = values_.find(key);
-        if (it == values_.end())
-            return std::nullopt;
-        return it->second;
-    }
-    bindKey(select_, key);
-    std::optional<Value> value;
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        value = valueFromRow(select_, 0);
-    } else if (rc != SQLITE_DONE && !readErrorLogged_) {
-        // Reported once: reads happen every frame.
-        readErrorLogged_ = true;
-        Log::error("store: cannot read " + path_ + ": " + lastError());
-    }
-    sqlite3_reset(select_);
-    return value;
+const Store::Value* Store::read(std::string_view key) const {
+    return values_.find(key);
+}
+
+void Store::setAll(const std::map<std::string, Value>& values) {
+    values_.clear();
+    for (const auto& [key, value] : values)
+        values_.set(key, value);
 }
 
 void Store::bindValue(const Value& value) {
@@ -272,7 +263,7 @@ void Store::bindValue(const Value& value) {
     }
 }
 
-void Store::write(const std::string& key, const Value& value) {
+void Store::write(std::string_view key, const Value& value) {
     if (db_ != nullptr) {
         bindKey(upsert_, key);
         bindValue(value);
@@ -280,13 +271,12 @@ void Store::write(const std::string& key, const Value& value) {
         const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
-        if (rc == SQLITE_DONE) {
+        if (rc == SQLITE_DONE)
             afterCommit();
-            return;
-        }
-        fallBackToMemory(reason);
+        else
+            fallBackToMemory(reason);
     }
-    values_[key] = value;
+    values_.set(key, value);
 }
 
 std::map<std::string, Store::Value> Store::readAll() const {
@@ -302,14 +292,13 @@ std::map<std::string, Store::Value> Store::readAll() const {
 
 void Store::fallBackToMemory(const std::string& reason) {
     Log::error("store: cannot write " + path_ + ": " + reason + kInMemory);
-    std::map<std::string, Value> values = readAll();
+    // The memory copy already holds every value.
     closeDatabase();
     path_.clear();
-    values_ = {values.begin(), values.end()};
 }
 
 void Store::closeDatabase() {
-    for (sqlite3_stmt** st : {&select_, &upsert_, &delete_, &selectAll_}) {
+    for (sqlite3_stmt** st : {&upsert_, &delete_, &selectAll_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -335,39 +324,37 @@ std::string Store::getString(std::string_view key, const std::string& defaultVal
 }
 
 bool Store::hasKey(std::string_view key) const {
-    return read(key).has_value();
+    return read(key) != nullptr;
 }
 
-void Store::setInt(const std::string& key, int value) {
+void Store::setInt(std::string_view key, int value) {
     write(key, Value(value));
 }
 
-void Store::setFloat(const std::string& key, float value) {
+void Store::setFloat(std::string_view key, float value) {
     write(key, Value(value));
 }
 
-void Store::setString(const std::string& key, const std::string& value) {
+void Store::setString(std::string_view key, const std::string& value) {
     write(key, Value(value));
 }
 
-void Store::deleteKey(const std::string& key) {
+void Store::deleteKey(std::string_view key) {
     if (db_ != nullptr) {
         bindKey(delete_, key);
         const int rc = sqlite3_step(delete_);
         const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
         sqlite3_reset(delete_);
-        if (rc == SQLITE_DONE) {
+        if (rc == SQLITE_DONE)
             afterCommit();
-            return;
-        }
-        fallBackToMemory(reason);
+        else
+            fallBackToMemory(reason);
     }
     values_.erase(key);
 }
 
 std::map<std::string, Store::Value> Store::all() const {
-    return db_ != nullptr ? readAll()
-                          : std::map<std::string, Value>(values_.begin(), values_.end());
+    return values_.all();
 }
 
 namespace {

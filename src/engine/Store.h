@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/KeyValueTable.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -16,9 +18,11 @@ namespace eng {
 // The persistent key-value store: typed int / float / string values under string keys,
 // read with a default at every use and written at once (one transaction per write).
 // Backed by SQLite in a file, or held in memory when no file is used or the file is unusable.
+// Reads are served from a copy in memory, loaded when the file opens and kept up to date by
+// every write: the game reads several keys every frame.
 class Store {
   public:
-    using Value = std::variant<int, float, std::string>;
+    using Value = KeyValueTable::Value;
 
     // In-memory store.
     Store();
@@ -42,11 +46,11 @@ class Store {
     bool hasKey(std::string_view key) const;
     // A write the file refuses (disk full, read-only, locked) is logged; the store then keeps
     // every value in memory for the rest of the run.
-    void setInt(const std::string& key, int value);
-    void setFloat(const std::string& key, float value);
-    void setString(const std::string& key, const std::string& value);
-    void deleteKey(const std::string& key);
-    // Every stored key with its value, read now (the run report lists them).
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, const std::string& value);
+    void deleteKey(std::string_view key);
+    // Every stored key with its value (the run report lists them).
     std::map<std::string, Value> all() const;
 
     // The store the game reads and writes; an in-memory one until the app sets another.
@@ -65,24 +69,23 @@ class Store {
     std::string createSchema();
     std::string prepareStatements();
     bool failOpen(const std::string& reason);
-    std::optional<Value> read(std::string_view key) const;
-    void write(const std::string& key, const Value& value);
+    const Value* read(std::string_view key) const;
+    void write(std::string_view key, const Value& value);
     void bindValue(const Value& value);
     std::map<std::string, Value> readAll() const;
+    void setAll(const std::map<std::string, Value>& values);
     void fallBackToMemory(const std::string& reason);
     void closeDatabase();
     static void afterCommit();
     std::string lastError() const;
 
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* selectAll_ = nullptr;
     std::string path_;
-    // The values while the store works in memory; looked up without making a key string.
-    std::map<std::string, Value, std::less<>> values_;
-    mutable bool readErrorLogged_ = false;
+    // Every value, as the file holds it (or alone, while the store works in memory).
+    KeyValueTable values_;
 };
 
 }  // namespace eng

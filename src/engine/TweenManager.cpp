@@ -46,6 +46,12 @@ TweenManager::TweenManager(Clock& clock) : clock_(clock) {
     // Highest index last, so the pool fills from slot 0.
     for (std::size_t i = kReservedTweens; i-- > 0;)
         freeTweens_.push_back(static_cast<std::uint32_t>(i));
+    // Paths for a few shakes at once: a shake in play takes one and gives it back.
+    shakePaths_.reserve(kReservedShakes * 4);
+    for (std::size_t i = 0; i < kReservedShakes; ++i) {
+        shakePaths_.emplace_back();
+        shakePaths_.back().reserve(kReservedShakeParts);
+    }
     for (std::size_t i = kReservedSequences; i-- > 0;)
         freeSequences_.push_back(static_cast<std::uint32_t>(i));
 }
@@ -88,11 +94,8 @@ std::uint32_t TweenManager::allocateTween(TweenKind kind, float duration) {
     }
     TweenSlot& t = tweens_[index];
     const std::uint32_t generation = t.generation;
-    std::vector<Vec3> path = std::move(t.shakePath);  // keep its storage for the next shake
     t = TweenSlot{};
     t.generation = generation;
-    t.shakePath = std::move(path);
-    t.shakePath.clear();
     t.state = TweenSlotState::Active;
     t.kind = kind;
     t.serial = nextSerial_++;
@@ -116,6 +119,11 @@ void TweenManager::freeTween(std::uint32_t index) {
     t.fadable = nullptr;
     t.target = nullptr;
     t.altTarget = nullptr;
+    if (t.shakePath.capacity() > 0) {
+        t.shakePath.clear();
+        shakePaths_.push_back(std::move(t.shakePath));
+        t.shakePath = {};
+    }
     freeTweens_.push_back(index);
 }
 
@@ -277,6 +285,10 @@ Tween TweenManager::shakeRotation(GameObject* object, float duration, const Vec3
     TweenSlot& t = tweens_[index];
     t.object = object;
     t.target = object;
+    if (!shakePaths_.empty()) {
+        t.shakePath = std::move(shakePaths_.back());
+        shakePaths_.pop_back();
+    }
     TweenShake::buildPath(t.shakePath, duration, strength, vibrato, randomness, fadeOut);
     return handleOf(index);
 }

@@ -29,6 +29,8 @@ class GameObject;
 class TweenManager {
   public:
     static constexpr std::size_t kReservedTweens = 256;
+    static constexpr std::size_t kReservedShakes = 4;
+    static constexpr std::size_t kReservedShakeParts = 64;
     static constexpr std::size_t kReservedSequences = 64;
     static constexpr std::size_t kReservedSequenceSteps = 8;
 
@@ -132,6 +134,7 @@ class TweenManager {
     std::deque<TweenSlot> tweens_;  // a deque keeps slots in place while callbacks add more
     std::deque<TweenSequenceSlot> sequences_;
     std::vector<std::uint32_t> freeTweens_;
+    std::vector<std::vector<Vec3>> shakePaths_;  // spare shake paths with their storage
     std::vector<std::uint32_t> freeSequences_;
     std::vector<std::uint32_t> active_;  // tween or sequence (kSequenceBit) slots, creation order
     std::uint64_t nextSerial_ = 1;

@@ -17,7 +17,8 @@ std::unique_ptr<HostPlatform>& installed() {
 
 std::shared_ptr<HostObject> NoHostPlatform::createObject(const std::string& className,
                                                          std::string& error) {
-    error = "no host application for class " + className;
+    // Into the caller's string, whose room it may have kept for this.
+    error.assign("no host application for class ").append(className);
     return nullptr;
 }
 

@@ -5,13 +5,29 @@
 #include "engine/Log.h"
 #include "host/HostPlatform.h"
 
+namespace {
+// Made before play, so the first use of the bridge in play needs no heap: the class name,
+// and room for the reason a creation fails.
+const std::string kJavaClass = SendMsgAndroidUtil::JavaClassStr;
+std::string& creationError() {
+    static std::string error = [] {
+        std::string e;
+        e.reserve(256);
+        return e;
+    }();
+    return error;
+}
+[[maybe_unused]] const bool kErrorRoomMade = (creationError(), true);
+}  // namespace
+
 SendMsgAndroidUtil* SendMsgAndroidUtil::Instance() {
     if (!instance) {
         if (!live_.empty())
             instance = live_.front();
         if (!javaObj) {
-            std::string error;
-            javaObj = HostPlatform::current().createObject(JavaClassStr, error);
+            std::string& error = creationError();
+            error.clear();
+            javaObj = HostPlatform::current().createObject(kJavaClass, error);
             // Without a host application the line is expected; with one it means trouble.
             if (!javaObj && HostPlatform::current().hasHost())
                 eng::Log::error("JavaObject异常");
@@ -55,8 +71,17 @@ void SendMsgAndroidUtil::send(const std::string& message) {
     host->call(methodNameStr, message);
 }
 
-void SendMsgAndroidUtil::ClickOpenUIBtn(const std::string& uiName, bool isOpen) {
-    send((isOpen ? "Open" : "Close") + uiName);
+void SendMsgAndroidUtil::sendJoined(std::string_view head, std::string_view tail) {
+    // Without a host nothing is sent, and nothing is put together either.
+    if (!javaObj)
+        return;
+    joined_.assign(head);
+    joined_.append(tail);
+    send(joined_);
+}
+
+void SendMsgAndroidUtil::ClickOpenUIBtn(std::string_view uiName, bool isOpen) {
+    sendJoined(isOpen ? "Open" : "Close", uiName);
 }
 
 void SendMsgAndroidUtil::ClickOpenSettingBtn(bool isOpen) {
@@ -119,8 +144,8 @@ void SendMsgAndroidUtil::ClickOpenSkinBtn(bool isOpen) {
     send(isOpen ? "OpenSelectSkin" : "CloseSelectSkin");
 }
 
-void SendMsgAndroidUtil::ClickSelectBtn(const std::string& btnName) {
-    send("Click" + btnName);
+void SendMsgAndroidUtil::ClickSelectBtn(std::string_view btnName) {
+    sendJoined("Click", btnName);
 }
 
 void SendMsgAndroidUtil::ClickConfirmBtn() {
@@ -139,8 +164,8 @@ void SendMsgAndroidUtil::ClickStoreBtn() {
     send("StoreBtn");
 }
 
-void SendMsgAndroidUtil::ClickSkillUpBtn(const std::string& skillName) {
-    send("SkillUp" + skillName);
+void SendMsgAndroidUtil::ClickSkillUpBtn(std::string_view skillName) {
+    sendJoined("SkillUp", skillName);
 }
 
 void SendMsgAndroidUtil::ClickUseSkillBtn() {
@@ -152,9 +177,9 @@ void SendMsgAndroidUtil::ClickWatchAdBtn(const std::string& adType, std::functio
         eng::Log::error("广告类型为空!");
         return;
     }
-    const std::string key = "Reward" + adType;
     if (!javaObj)
         return;
+    const std::string key = "Reward" + adType;
     if (!actDict)
         actDict.emplace();
     // The first callback under a key stays for the run; later requests reuse it.
@@ -162,6 +187,6 @@ void SendMsgAndroidUtil::ClickWatchAdBtn(const std::string& adType, std::functio
     send(key);
 }
 
-void SendMsgAndroidUtil::LoadScene(const std::string& scenceName) {
-    send("Load" + scenceName);
+void SendMsgAndroidUtil::LoadScene(std::string_view scenceName) {
+    sendJoined("Load", scenceName);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -25,7 +26,7 @@ class SendMsgAndroidUtil : public eng::Component {
     // The scene's bridge (null when the scene has none). The first use makes the host object.
     static SendMsgAndroidUtil* Instance();
 
-    void ClickOpenUIBtn(const std::string& uiName, bool isOpen);
+    void ClickOpenUIBtn(std::string_view uiName, bool isOpen);
     void ClickOpenSettingBtn(bool isOpen);
     void ClickStartGameBtn();
     void ClickPauseBtn(bool isPause);
@@ -41,15 +42,15 @@ class SendMsgAndroidUtil : public eng::Component {
     void ClickVibrateBtn(bool isOpen);
     void ClickRankBtn(bool isOpen);
     void ClickOpenSkinBtn(bool isOpen);
-    void ClickSelectBtn(const std::string& btnName);
+    void ClickSelectBtn(std::string_view btnName);
     void ClickConfirmBtn();
     void ClickCancleBtn();
     void ClickBuyBtn();
     void ClickStoreBtn();
-    void ClickSkillUpBtn(const std::string& skillName);
+    void ClickSkillUpBtn(std::string_view skillName);
     void ClickUseSkillBtn();
     void ClickWatchAdBtn(const std::string& adType, std::function<void()> act);
-    void LoadScene(const std::string& scenceName);
+    void LoadScene(std::string_view scenceName);
 
     // Every text handed to the host object, in order, since the host was installed.
     static const std::vector<std::string>& sentMessages();
@@ -63,9 +64,12 @@ class SendMsgAndroidUtil : public eng::Component {
 
   private:
     void send(const std::string& message);
+    // Sends head + tail, put together in a buffer kept for the next message.
+    void sendJoined(std::string_view head, std::string_view tail);
 
     static inline SendMsgAndroidUtil* instance = nullptr;
     static inline std::shared_ptr<HostObject> javaObj;
     static inline std::vector<SendMsgAndroidUtil*> live_;  // in creation order
     static inline std::vector<std::string> sent_;
+    static inline std::string joined_;
 };

@@ -5,6 +5,7 @@
 
 #include "core/Values.h"
 #include "engine/Log.h"
+#include "engine/LogLine.h"
 #include "engine/Store.h"
 
 namespace {
@@ -62,12 +63,12 @@ void AdaptiveLevels::GameOver(int level) {
 }
 
 AdaptiveStatus AdaptiveLevels::LevelSuccess(int level) {
-    eng::Log::info(std::to_string(level) + " level: " + std::to_string(GameOverCount()));
+    eng::Log::info(eng::LogLine() << level << " level: " << GameOverCount());
     if (!Values::AdaptiveActiveStatus())
         return AdaptiveStatus::None;
     if (level < kFirstCountedLevel || level == LastAdaptiveLevel())
         return AdaptiveStatus::None;
-    eng::Log::info("CHECK FOR ADAPTIVE: " + std::to_string(level));
+    eng::Log::info(eng::LogLine() << "CHECK FOR ADAPTIVE: " << level);
     if (level % kEvaluationEvery != 0)
         return AdaptiveStatus::None;
 

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Log.h"
+#include "engine/LogLine.h"
 #include "engine/Random.h"
 #include "levels/LevelContent.h"
 
@@ -77,8 +78,8 @@ const LevelInfo* LevelManager::selectLevel(const std::function<int()>& level,
     const int s = SELECTED_LEVEL_SYSTEM_INDEX;
     const LevelSystem& system = wholeLevelList[static_cast<std::size_t>(s + 1)];
     const int n = static_cast<int>(system.levelList.size());
-    eng::Log::info("get level info: " + std::to_string(s + 1));
-    eng::Log::info(std::to_string(n));
+    eng::Log::info(eng::LogLine() << "get level info: " << s + 1);
+    eng::Log::info(eng::LogLine() << n);
     if (n == 0) {
         eng::Log::error("get level info: level system " + std::to_string(s + 1) + " has no levels");
         return nullptr;

@@ -66,7 +66,14 @@ Blocks* BlockController::chooseInnerRing(int s, Blocks* defaultRing, bool rememb
         chosen = defaultRing;
     } else if (tempInnerCircleSkin) {
         chosen = tempInnerCircleSkin;
+    } else if (Blocks* kept = takeKeptSkin(s)) {
+        chosen = kept;
+        kept->gameObject()->setActive(true);
+        kept->gameObject()->setLocalEulerAngles(kInnerRingEuler);
     } else {
+        // Room to keep it later, made with it.
+        if (keptSkins_.size() < blockSkinsPrefabs.size())
+            keptSkins_.resize(blockSkinsPrefabs.size(), nullptr);
         eng::GameObject* go =
             scene().instantiate(blockSkinsPrefabs[static_cast<std::size_t>(s - 1)], gameObject());
         chosen = go ? go->getComponent<Blocks>() : nullptr;
@@ -81,11 +88,36 @@ Blocks* BlockController::chooseInnerRing(int s, Blocks* defaultRing, bool rememb
         }
     }
     innerCircle = chosen;
+    innerSkinIndex_ = s;
     if (remember) {
         tempInnerCircleSkin = chosen;
         tempInnerCircleSkinIndex = s;
     }
     return chosen;
+}
+
+void BlockController::putAwaySkin(Blocks* ring) {
+    const auto slot = static_cast<std::size_t>(innerSkinIndex_ - 1);
+    if (innerSkinIndex_ < 1 || innerSkinIndex_ > static_cast<int>(blockSkinsPrefabs.size())) {
+        scene().destroy(ring->gameObject());
+        return;
+    }
+    // One kept per skin; a second one of the same skin goes.
+    if (slot >= keptSkins_.size() || (keptSkins_[slot] && keptSkins_[slot] != ring)) {
+        scene().destroy(ring->gameObject());
+        return;
+    }
+    ring->gameObject()->setActive(false);
+    keptSkins_[slot] = ring;
+}
+
+Blocks* BlockController::takeKeptSkin(int skinIndex) {
+    const auto slot = static_cast<std::size_t>(skinIndex - 1);
+    if (skinIndex < 1 || slot >= keptSkins_.size())
+        return nullptr;
+    Blocks* kept = keptSkins_[slot];
+    keptSkins_[slot] = nullptr;
+    return kept;
 }
 
 void BlockController::setInfo(int station) {
@@ -113,13 +145,13 @@ void BlockController::setInfo(int station) {
     if (s != tempInnerCircleSkinIndex) {
         tempInnerCircleSkin = nullptr;
         if (isSkin) {
-            scene().destroy(innerCircle->gameObject());
+            putAwaySkin(innerCircle);
             innerCircle = nullptr;
         }
     } else if (isSkin && innerCircle != tempInnerCircleSkin) {
         // A skin made for a map level is not remembered; left alone it would stay on show
         // beside the ring chosen now.
-        scene().destroy(innerCircle->gameObject());
+        putAwaySkin(innerCircle);
         innerCircle = nullptr;
     }
 

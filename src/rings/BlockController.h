@@ -45,6 +45,13 @@ class BlockController : public eng::Component {
     void arrangeBonus();
     void arrangeNormal();
     Blocks* chooseInnerRing(int skinIndex, Blocks* defaultRing, bool remember);
+    // A skin ring going out of use is hidden and kept, one per template, for the next level
+    // of its skin: a level load in play makes no new objects once each skin has been shown.
+    void putAwaySkin(Blocks* ring);
+    Blocks* takeKeptSkin(int skinIndex);
     static void resetBrokenPieces(eng::GameObject* holder);
     static void setMaterial(eng::GameObject* object, const eng::MaterialPtr& material);
+
+    int innerSkinIndex_ = 0;          // the skin innerCircle was made from, when it is one
+    std::vector<Blocks*> keptSkins_;  // by skin index - 1, hidden
 };

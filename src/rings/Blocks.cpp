@@ -78,6 +78,7 @@ void Blocks::awake() {
     _transform = gameObject();
     open_.reserve(kExaminedChildren);
     walk_.reserve(kExaminedChildren);
+    spareDiamonds_.reserve(kExaminedChildren);
 }
 
 void Blocks::SetTransformPositionAndScaleAfterInstantiate(bool isMapLevel,
@@ -91,12 +92,20 @@ void Blocks::SetTransformPositionAndScaleAfterInstantiate(bool isMapLevel,
 
 void Blocks::setStangeInfo(StageInfoPtr info) {
     stageInfo = std::move(info);
-    bonusStageInfo.reset();
+    if (bonusStageInfo) {
+        spareDiamonds_.swap(bonusStageInfo->diamondIndexes);
+        bonusStageInfo.reset();
+    }
     destroyedDiamondCount = 0;
 }
 
 void Blocks::setBonusStageInfo(const BonusStageInfo& info) {
-    bonusStageInfo = info;
+    // Copied into kept storage, so a bonus stage set in play needs no heap.
+    if (!bonusStageInfo) {
+        bonusStageInfo.emplace();
+        bonusStageInfo->diamondIndexes.swap(spareDiamonds_);
+    }
+    *bonusStageInfo = info;
     stageInfo.reset();
     destroyedDiamondCount = 0;
 }

@@ -93,4 +93,5 @@ class Blocks : public eng::Component {
     mutable std::vector<int> open_;
     std::vector<int> walk_;                      // the parts the intro shows, in order
     eng::GameObject* lastFannedPart_ = nullptr;  // its last part, in the growing intro
+    std::vector<int> spareDiamonds_;             // room for a bonus stage's diamond list
 };

@@ -1,27 +1,20 @@
 #include "rings/FragmentPool.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "core/PhysicsLayers.h"
 #include "engine/GameObject.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 
 namespace {
 
-// What is left of a landing's vertical speed, and of its sideways speed.
-constexpr float kBounce = 0.3f;
-constexpr float kLandingGrip = 0.45f;
-// Below this the fragment stops bouncing and lies on the road.
-constexpr float kRestSpeed = 0.4f;
-// Sliding on the road dies out at this rate per second.
-constexpr float kFriction = 5.0f;
-// Fragments that fell off the road are put away once this far below it.
-constexpr float kLostDepth = 6.0f;
-
-float baseOpacity(const eng::Material& m) {
-    return m.getFloat("_Opacity", m.color.a < 0.999f ? m.color.a : 0.7f);
-}
+// Fragments that fell past the road are put away once this low (metres), well under the
+// road and out of the camera's sight.
+constexpr float kLostHeight = -1.5f;
+constexpr float kParkingHeight = -100.0f;
 
 }  // namespace
 
@@ -33,10 +26,48 @@ void FragmentPool::prepare(int count) {
         Fragment& f = fragments_[static_cast<std::size_t>(i)];
         f.object = scene().createObject("fragment" + std::to_string(i), gameObject());
         f.renderer = f.object->addComponent<eng::MeshRenderer>();
-        f.material = std::make_shared<eng::Material>();
-        f.renderer->material = f.material;
+        f.body = f.object->addComponent<eng::RigidBody>();
+        f.body->shape = eng::RigidBody::Shape::Box;
+        f.body->mass = kMass;
+        f.body->restitution = kRestitution;
+        f.body->friction = kFriction;
+        f.body->rollingFriction = kRollingFriction;
+        f.body->spinningFriction = kSpinningFriction;
+        f.body->linearDamping = 0.3f;
+        f.body->angularDamping = 0.8f;
+        f.body->canSleep = true;
+        // A chip that only rocks or creeps on the road is at rest.
+        f.body->sleepSpeed = 0.3f;
+        f.body->sleepSpin = 150.0f;
+        f.body->keepOutOfGround = true;
+        f.body->layer = physics_layers::kGlassFragment;
+        f.body->collidesWith = physics_layers::kRoad;
+        f.object->setPosition({0.0f, kParkingHeight, 0.0f});
         f.object->setActive(false);
+        // Into the world now, so no launch in play has to make anything.
+        f.body->prepare();
     }
+}
+
+void FragmentPool::warmUp(const eng::Vec3& start) {
+    eng::PhysicsWorld* world = eng::PhysicsWorld::of(scene());
+    if (!world)
+        return;
+    const eng::Vec3 half{0.05f, 0.05f, 0.02f};
+    for (std::size_t i = 0; i < fragments_.size(); ++i) {
+        Fragment& f = fragments_[i];
+        const float side = (i % 2 == 0) ? -1.0f : 1.0f;
+        f.object->setPosition(start +
+                              eng::Vec3(side * 0.15f, half.z, 0.12f * static_cast<float>(i / 2)));
+        f.object->setRotation(eng::Quat(glm::radians(eng::Vec3(90.0f, 0.0f, 0.0f))));
+        f.object->setActive(true);
+        f.body->setBoxHalfExtents(half);
+        f.body->syncFromObject();
+    }
+    for (int step = 0; step < 3; ++step)
+        world->step(eng::PhysicsWorld::kFixedStep);
+    for (Fragment& f : fragments_)
+        putAway(f);
 }
 
 int FragmentPool::liveCount() const {
@@ -65,31 +96,31 @@ void FragmentPool::launch(const Launch& l) {
     Fragment* f = freeFragment();
     if (!f || !l.mesh)
         return;
-    if (l.material)
-        *f->material = *l.material;
-    else
-        *f->material = eng::Material{};
-    f->alpha = f->material->color.a;
-    f->opacity = baseOpacity(*f->material);
-    f->material->setFloat("_Opacity", f->opacity);
     f->renderer->mesh = *l.mesh;
-    f->velocity = l.velocity;
-    f->spinAxis = glm::length(l.spinAxis) > 1e-4f ? glm::normalize(l.spinAxis) : eng::Vec3(0, 0, 1);
-    f->spin = l.spinDegreesPerSecond;
-    f->scale = l.scale;
+    f->renderer->material = l.material;
+    f->renderer->fade = 1.0f;
+    f->renderer->batchAsGroup = true;
     f->age = 0.0f;
     f->life = std::max(l.life, 0.05f);
     f->live = true;
-    f->resting = false;
     f->launchedAt = ++launches_;
     f->object->setPosition(l.position);
     f->object->setRotation(l.rotation);
     f->object->setLocalScale(l.scale);
     f->object->setActive(true);
+    f->body->setBoxHalfExtents(glm::max(l.meshHalfExtents * l.scale, eng::Vec3(0.004f)));
+    f->body->syncFromObject();
+    f->body->setVelocity(l.velocity);
+    const float axis = glm::length(l.spinAxis);
+    f->body->setAngularVelocity(axis > 1e-4f ? l.spinAxis / axis * l.spinDegreesPerSecond
+                                             : eng::Vec3(0.0f));
 }
 
 void FragmentPool::putAway(Fragment& f) {
     f.live = false;
+    // Parked far under where it was, out of the way of the bodies still in play.
+    const eng::Vec3 p = f.object->position();
+    f.object->setPosition({p.x, kParkingHeight, p.z});
     f.object->setActive(false);
 }
 
@@ -97,37 +128,6 @@ void FragmentPool::clear() {
     for (Fragment& f : fragments_)
         if (f.live)
             putAway(f);
-}
-
-void FragmentPool::fly(Fragment& f, float dt) {
-    eng::GameObject* o = f.object;
-    eng::Vec3 p = o->position();
-    if (!f.resting) {
-        f.velocity.y += gravity * dt;
-        p += f.velocity * dt;
-        o->setRotation(glm::angleAxis(glm::radians(f.spin * dt), f.spinAxis) * o->rotation());
-        const bool overRoad = std::abs(p.x) <= groundHalfWidth;
-        if (overRoad && p.y <= groundHeight && f.velocity.y < 0.0f && p.y > groundHeight - 0.5f) {
-            p.y = groundHeight;
-            f.velocity.y = -f.velocity.y * kBounce;
-            f.velocity.x *= kLandingGrip;
-            f.velocity.z *= kLandingGrip;
-            f.spin *= kLandingGrip;
-            if (f.velocity.y < kRestSpeed) {
-                // Lying flat-ish on the road from here on, sliding to a stop.
-                f.resting = true;
-                f.velocity.y = 0.0f;
-            }
-        }
-    } else {
-        const float slow = std::exp(-kFriction * dt);
-        f.velocity.x *= slow;
-        f.velocity.z *= slow;
-        p += eng::Vec3(f.velocity.x, 0.0f, f.velocity.z) * dt;
-        if (std::abs(p.x) > groundHalfWidth)
-            f.resting = false;  // slid off the side: falls on
-    }
-    o->setPosition(p);
 }
 
 void FragmentPool::update() {
@@ -138,15 +138,11 @@ void FragmentPool::update() {
         if (!f.live)
             continue;
         f.age += dt;
-        if (f.age >= f.life || f.object->position().y < groundHeight - kLostDepth) {
+        if (f.age >= f.life || f.object->position().y < kLostHeight) {
             putAway(f);
             continue;
         }
-        fly(f, dt);
         const float left = f.life - f.age;
-        const float fade = fadeSeconds > 0.0f ? std::clamp(left / fadeSeconds, 0.0f, 1.0f) : 1.0f;
-        f.material->color.a = f.alpha * fade;
-        f.material->floats["_Opacity"] = f.opacity * fade;
-        f.object->setLocalScale(f.scale * (0.35f + 0.65f * fade));
+        f.renderer->fade = fadeSeconds > 0.0f ? std::clamp(left / fadeSeconds, 0.0f, 1.0f) : 1.0f;
     }
 }

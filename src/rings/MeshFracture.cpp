@@ -6,10 +6,15 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/render/MeshNames.h"
 #include "rings/FragmentPool.h"
 
 void MeshFracture::awake() {
     instance = this;
+    shardHalfExtents = eng::mesh_names::glassShardHalfExtents();
+    bursts_.resize(kKeptBursts);
+    for (Burst& b : bursts_)
+        b.pieces.reserve(kPiecesPerBurst);
     // A root object of its own: the burst object moves to every hit, the fragments must not
     // move with it.
     pool_ = scene().createObject("fractureFragments")->addComponent<FragmentPool>();
@@ -21,18 +26,22 @@ void MeshFracture::onDestroy() {
         instance = nullptr;
 }
 
+const MeshFracture::Burst& MeshFracture::lastBurst() const {
+    static const Burst none;
+    if (burstCount_ == 0)
+        return none;
+    return bursts_[static_cast<std::size_t>(burstCount_ - 1) % kKeptBursts];
+}
+
 void MeshFracture::explode() {
-    Burst burst;
+    Burst& burst = bursts_[static_cast<std::size_t>(burstCount_) % kKeptBursts];
     burst.point = gameObject()->position();
-    renderers_.clear();
-    scene().findComponents(renderers_);
+    burst.pieces.clear();
     const float r2 = radius * radius;
-    for (eng::MeshRenderer* r : renderers_) {
-        if (!r->visible() || r->mesh != fracturableMesh)
+    for (eng::MeshRenderer* r : shards) {
+        if (!r || !r->visible())
             continue;
         eng::GameObject* o = r->gameObject();
-        if (pool_ && pool_->owns(o))
-            continue;  // fragments already flying do not break again
         const eng::Vec3 p = o->position();
         const eng::Vec3 d = p - burst.point;
         if (glm::dot(d, d) > r2)
@@ -43,9 +52,6 @@ void MeshFracture::explode() {
     for (const Piece& piece : burst.pieces)
         shatter(piece, burst.point);
     ++burstCount_;
-    if (bursts_.size() >= kKeptBursts)
-        bursts_.erase(bursts_.begin());
-    bursts_.push_back(std::move(burst));
 }
 
 float MeshFracture::rand(float lo, float hi) {
@@ -68,6 +74,7 @@ void MeshFracture::shatter(const Piece& piece, const eng::Vec3& point) {
     FragmentPool::Launch l;
     l.mesh = &piece.mesh;
     l.material = piece.material;
+    l.meshHalfExtents = shardHalfExtents;
     for (int i = 0; i < fragmentsPerPiece; ++i) {
         // A chip of the shard mesh's own size, whatever the shard was scaled to, so a burst of
         // tiny shards still shows; flat, like a pane.
@@ -78,11 +85,13 @@ void MeshFracture::shatter(const Piece& piece, const eng::Vec3& point) {
         l.rotation = piece.rotation;
         const eng::Vec3 spread{rand(-0.35f, 0.35f), rand(-0.2f, 0.35f), 0.0f};
         l.velocity = glm::normalize(out + spread) * rand(minSpeed, maxSpeed);
+        // Mostly up and along the road: many land on it, the widest fall past its sides.
+        l.velocity.x *= sideways;
         l.velocity.y += lift * rand(0.6f, 1.0f);
         // Carried on a little by the shot, some spray back towards the player.
-        l.velocity.z = rand(-1.0f, 2.5f);
+        l.velocity.z = rand(-0.6f, 1.4f);
         l.spinAxis = {rand(-1.0f, 1.0f), rand(-1.0f, 1.0f), rand(-1.0f, 1.0f)};
-        l.spinDegreesPerSecond = rand(240.0f, 720.0f);
+        l.spinDegreesPerSecond = rand(180.0f, 480.0f);
         l.life = rand(minLife, maxLife);
         pool_->launch(l);
     }

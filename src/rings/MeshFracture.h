@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -15,12 +16,15 @@ class MeshRenderer;
 class FragmentPool;
 
 // The mesh-fracture effect, one shared instance. Its object is the burst point: a burst
-// shatters every shard mesh visible within `radius` of it into fragments that fly out from
-// the point, fall on the road and fade. It keeps a record of what each burst caught.
+// shatters every registered shard mesh visible within `radius` of it into fragments that fly
+// out from the point, fall on the road and fade. It keeps a record of what each burst caught.
+// A burst makes nothing on the heap: the record and the fragments are kept and reused.
 class MeshFracture : public eng::Component {
   public:
     static inline MeshFracture* instance = nullptr;
     static constexpr std::size_t kKeptBursts = 32;
+    // Room kept in each burst record; a burst that catches more grows it once.
+    static constexpr std::size_t kPiecesPerBurst = 32;
 
     struct Piece {
         std::string objectName;
@@ -36,25 +40,33 @@ class MeshFracture : public eng::Component {
     };
 
     float radius = 1.0f;
-    // Only glass shards break; the rings and everything else stay whole.
-    std::string fracturableMesh = "glassShard";
+    // The meshes a burst may break, kept by the shard sets that own them (they live as long
+    // as the scene); the rings and everything else stay whole.
+    std::vector<eng::MeshRenderer*> shards;
+    // Half the size of the shard mesh at scale 1, for the fragments' bodies (metres).
+    eng::Vec3 shardHalfExtents{0.05f};
     // Each caught shard breaks into this many smaller fragments.
-    int fragmentsPerPiece = 3;
+    int fragmentsPerPiece = 1;
     // Outward speed from the burst point, and the extra lift, in metres per second.
     float minSpeed = 1.2f;
     float maxSpeed = 2.8f;
     float lift = 2.0f;
+    // Share of the outward speed kept across the road.
+    float sideways = 0.12f;
     // Fragment size against the shard mesh at scale 1.
     float minFragmentScale = 0.4f;
     float maxFragmentScale = 0.8f;
-    float minLife = 1.1f;
-    float maxLife = 1.7f;
+    float minLife = 1.2f;
+    float maxLife = 1.8f;
 
     // Shatters what is visible around the burst object now.
     void explode();
 
-    // The latest bursts, oldest first (at most kKeptBursts), and how many there were in all.
-    const std::vector<Burst>& bursts() const { return bursts_; }
+    // The latest bursts (at most kKeptBursts), and how many there were in all.
+    const Burst& lastBurst() const;
+    int keptBursts() const {
+        return static_cast<int>(std::min<std::size_t>(burstCount_, kKeptBursts));
+    }
     int burstCount() const { return burstCount_; }
     // The fragments in flight; made with the effect.
     FragmentPool* pool() const { return pool_; }
@@ -71,8 +83,8 @@ class MeshFracture : public eng::Component {
     // the game's shared random sequence.
     std::mt19937_64 rng_{0x6c617373u};
 
+    // A ring of kept records; each one's piece list keeps its room from burst to burst.
     std::vector<Burst> bursts_;
-    std::vector<eng::MeshRenderer*> renderers_;  // scratch
     FragmentPool* pool_ = nullptr;
     int burstCount_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "looks/SetGradientColors.h"
 #include "looks/ShaderLightingData.h"
 #include "looks/WireframeCam.h"
+#include "scene/RoadGeometry.h"
 
 namespace dressing_builder {
 
@@ -15,7 +16,7 @@ namespace {
 
 // The start gate stands on the road's kerbs a little ahead of the character, so the first
 // view of a level frames the way into the first ring.
-constexpr float kRoadTopY = 0.52f;
+using road_geometry::kRoadTopY;
 constexpr float kGateZ = 1.9f;
 constexpr float kGateHalfWidth = 0.31f;
 constexpr float kPostRadius = 0.05f;
@@ -28,7 +29,7 @@ constexpr float kFootingHeight = 0.035f;
 constexpr int kEndlessPieces = 3;
 constexpr float kEndlessStartZ = 146.0f;
 constexpr float kEndlessPieceLength = 40.0f;
-constexpr float kRoadWidth = 0.72f;
+using road_geometry::kRoadWidth;
 
 eng::GameObject* cylinder(eng::Scene& scene, const std::string& name, eng::GameObject* parent,
                           eng::Vec3 position, float radius, float height,

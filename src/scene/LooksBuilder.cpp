@@ -1,8 +1,11 @@
 #include "scene/LooksBuilder.h"
 
+#include "core/PhysicsLayers.h"
 #include "engine/MeshRenderer.h"
+#include "engine/physics/RigidBody.h"
 #include "looks/ColorManager.h"
 #include "looks/ThemeRecords.h"
+#include "scene/RoadGeometry.h"
 
 namespace looks_builder {
 
@@ -12,11 +15,10 @@ namespace {
 constexpr eng::Color kSkyTop{0.42f, 0.55f, 0.93f, 1.0f};
 constexpr eng::Color kSkyBottom{0.98f, 0.76f, 0.78f, 1.0f};
 
-// The road passes through the rings' holes, under the line of fire.
-constexpr float kRoadTopY = 0.52f;
-constexpr float kRoadWidth = 0.72f;
-constexpr float kRoadStartZ = -14.0f;
-constexpr float kRoadLength = 160.0f;
+using road_geometry::kRoadLength;
+using road_geometry::kRoadStartZ;
+using road_geometry::kRoadTopY;
+using road_geometry::kRoadWidth;
 
 eng::MaterialPtr makeBackgroundMaterial() {
     auto m = eng::makeMaterial("background", {1.0f, 1.0f, 1.0f, 1.0f}, "background");
@@ -28,6 +30,28 @@ eng::MaterialPtr makeBackgroundMaterial() {
 }
 
 }  // namespace
+
+eng::GameObject* buildRoad(eng::Scene& scene, eng::MaterialPtr material) {
+    // A flat slab along +z whose top is where the character's feet stand; it runs from
+    // behind the camera through the middle of every ring to the far fog.
+    eng::GameObject* road = scene.createObject("midCyclinder");
+    road->setPosition({0.0f, kRoadTopY, kRoadStartZ});
+    road->setLocalScale({kRoadWidth, 1.0f, kRoadLength});
+    auto* renderer = road->addComponent<eng::MeshRenderer>();
+    renderer->mesh = "road";
+    renderer->material = std::move(material);
+    // Echo balls hop on it and glass lands on it; what passes its sides falls on.
+    auto* body = road->addComponent<eng::RigidBody>();
+    body->shape = eng::RigidBody::Shape::Box;
+    body->mass = 0.0f;
+    body->halfExtents = {kRoadWidth * 0.5f, road_geometry::kColliderDepth * 0.5f,
+                         kRoadLength * 0.5f};
+    body->centre = {0.0f, -road_geometry::kColliderDepth * 0.5f, kRoadLength * 0.5f};
+    body->layer = physics_layers::kRoad;
+    body->collidesWith = physics_layers::kEchoBall | physics_layers::kGlassFragment;
+    body->friction = 0.6f;
+    return road;
+}
 
 Looks build(eng::Scene& scene, eng::GameObject* managers, const ThemeContent* themes) {
     Looks out;
@@ -58,15 +82,10 @@ Looks build(eng::Scene& scene, eng::GameObject* managers, const ThemeContent* th
         m.colors[ColorManager::kGradientBottomColor] = first.gradientBottomColor;
     }
 
-    // The road: a flat slab along +z whose top is where the character's feet stand; it runs
-    // from behind the camera through the middle of every ring to the far fog.
-    out.road = scene.createObject("midCyclinder");
-    out.road->setPosition({0.0f, kRoadTopY, kRoadStartZ});
-    out.road->setLocalScale({kRoadWidth, 1.0f, kRoadLength});
-    auto* roadRenderer = out.road->addComponent<eng::MeshRenderer>();
-    roadRenderer->mesh = "road";
+    eng::MaterialPtr roadMaterial;
     if (!cm->normalLevelThemeMetaList.empty())
-        roadRenderer->material = cm->normalLevelThemeMetaList.front().roadMaterial;
+        roadMaterial = cm->normalLevelThemeMetaList.front().roadMaterial;
+    out.road = buildRoad(scene, roadMaterial);
     cm->midCyclinder = out.road;
     return out;
 }

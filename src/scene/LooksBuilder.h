@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Material.h"
 #include "engine/Scene.h"
 
 struct ThemeContent;
@@ -13,6 +14,10 @@ struct Looks {
     eng::GameObject* background = nullptr;
     eng::GameObject* road = nullptr;
 };
+
+// The road object "midCyclinder" with its static collider (top at road_geometry::kRoadTopY).
+// Needs the scene's physics world to exist first for the collider to take part.
+eng::GameObject* buildRoad(eng::Scene& scene, eng::MaterialPtr material);
 
 // `themes` may be null (a scene without authored looks): the lists stay empty.
 Looks build(eng::Scene& scene, eng::GameObject* managers, const ThemeContent* themes);

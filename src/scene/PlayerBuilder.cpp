@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/PhysicsLayers.h"
 #include "engine/Animator.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
@@ -14,6 +15,7 @@
 #include "player/PBall.h"
 #include "player/PBallPool.h"
 #include "player/Player.h"
+#include "scene/RoadGeometry.h"
 
 namespace player_builder {
 
@@ -26,6 +28,7 @@ const eng::Vec3 kCharacterBase{0.0f, 1.1f, 0.0f};
 constexpr float kCameraBack = 2.4f;
 constexpr float kCameraHeight = 3.8f;
 constexpr float kCameraPitch = 34.0f;
+constexpr float kCameraDrop = -0.25f;
 
 struct ProjectileLook {
     const char* name;
@@ -101,10 +104,14 @@ const std::array<CharacterSpec, kCharacterCount> kCharacters{{
     {"Robot", true, true, true, true, {-10, 0, 0}, {-45, 0, 0}, {0, 0, 0}},
 }};
 
-// The models are built from primitives about the character's origin (its base point, 1.1
-// above the road's axis): feet on the road at y = kFeetY, about 0.85 tall, facing +z, away
-// from the camera, so each one is told apart by its outline from behind.
+// The models are built from primitives about the model's origin: feet at y = kFeetY, about
+// 0.85 tall, facing +z, away from the camera, so each one is told apart by its outline from
+// behind. The character's origin is its base point on the line of fire's height (1.1 above
+// the rings' axis); each model is scaled by kModelScale and lowered so that its feet stand on
+// the road, and it holds its projectile up where the shots start.
 constexpr float kFeetY = -0.58f;
+constexpr float kModelScale = 1.1f;
+const float kModelDrop = road_geometry::kRoadTopY - kCharacterBase.y - kFeetY * kModelScale;
 
 struct ModelKit {
     eng::Scene& scene;
@@ -133,6 +140,10 @@ struct ModelKit {
         pair("foot", "sphere", {spread, kFeetY + 0.04f, 0.03f}, {0.13f, 0.08f, 0.17f}, color);
     }
 };
+
+// The echo balls' body (kilograms, metres).
+constexpr float kEchoBallMass = 4.5f;
+constexpr float kEchoBallRadius = 0.06f;
 
 constexpr eng::Color kInk{0.12f, 0.12f, 0.16f, 1.0f};
 constexpr eng::Color kWhiteBody{0.97f, 0.97f, 0.95f, 1.0f};
@@ -247,6 +258,8 @@ void buildRobot(ModelKit& k) {
 eng::GameObject* buildModel(eng::Scene& scene, eng::GameObject* character, int id) {
     const CharacterSpec& spec = kCharacters[static_cast<std::size_t>(id)];
     eng::GameObject* model = scene.createObject(spec.name, character);
+    model->setLocalPosition({0.0f, kModelDrop, 0.0f});
+    model->setLocalScale(eng::Vec3(kModelScale));
     ModelKit kit{scene, model, std::string(spec.name) + "_"};
     switch (id) {
         case 0:
@@ -275,7 +288,8 @@ eng::GameObject* buildModel(eng::Scene& scene, eng::GameObject* character, int i
     // The projectile in hand, so the shop preview shows what the character fires.
     const ProjectileLook look = lookOf(static_cast<CharFireTypeEnum>(id));
     eng::GameObject* weapon = scene.createObject("weapon", model);
-    weapon->setLocalPosition({0.2f, -0.14f, 0.2f});
+    weapon->setLocalPosition(
+        {0.2f, (-Player::kBallBelowCharacter - kModelDrop) / kModelScale, 0.2f});
     weapon->setLocalScale(look.scale);
     if (look.euler != eng::Vec3(0.0f))
         weapon->setLocalEulerAngles(look.euler);
@@ -298,7 +312,8 @@ eng::GameObject* buildModel(eng::Scene& scene, eng::GameObject* character, int i
 
 eng::GameObject* buildCameraRig(eng::Scene& scene) {
     eng::GameObject* rig = scene.createObject("cameraContainer");
-    rig->setPosition(kCharacterBase);
+    // Lowered with the character's models, which stand on the road below the base point.
+    rig->setPosition(kCharacterBase + eng::Vec3(0.0f, kCameraDrop, 0.0f));
     // The rig is turned by the intro to (270, 0, 0); the camera's own pose undoes that, so
     // at rest it sits kCameraHeight above and kCameraBack behind the character, pitched down
     // kCameraPitch: the character stands small at the foot of the screen and the stage in
@@ -326,17 +341,34 @@ eng::Template makeBallTemplate(CharFireTypeEnum kind) {
 }
 
 eng::Template makeBouncingBallTemplate(CharFireTypeEnum kind) {
-    return [kind](eng::Scene& scene) {
+    // Echo balls never change colour: all of one kind share a material and draw together.
+    const ProjectileLook kindLook = lookOf(kind);
+    const eng::MaterialPtr material =
+        eng::makeMaterial(std::string("pball_") + kindLook.name, kindLook.color);
+    return [kind, material](eng::Scene& scene) {
         const ProjectileLook look = lookOf(kind);
         eng::GameObject* o = scene.createObject(std::string("pball_") + look.name);
         o->setLocalScale(look.scale);
         if (look.euler != eng::Vec3(0.0f))
             o->setLocalEulerAngles(look.euler);
-        addRenderer(o, look.mesh, std::string("pball_") + look.name, look.color);
+        auto* renderer = o->addComponent<eng::MeshRenderer>();
+        renderer->mesh = look.mesh;
+        renderer->material = material;
+        // Heavy enough that the bounce's lift makes low hops and the third hop's swerve
+        // keeps the next two landings on the road's middle; it lands dead on the road (its
+        // centre at 0.24, just under the bounce height), so each landing lifts it once.
         auto* body = o->addComponent<eng::RigidBody>();
-        body->mass = 1.0f;
-        body->radius = 0.06f;
+        body->mass = kEchoBallMass;
+        body->radius = kEchoBallRadius;
         body->useGravity = true;
+        body->restitution = 0.0f;
+        // Grip, so a ball left lying rolls on rather than sliding over the road.
+        body->friction = 0.5f;
+        body->linearDamping = 0.05f;
+        body->angularDamping = 0.3f;
+        body->landingSkin = 0.02f;
+        body->layer = physics_layers::kEchoBall;
+        body->collidesWith = physics_layers::kRoad;
         o->addComponent<PBall>();
         return o;
     };

@@ -57,10 +57,14 @@ eng::GameObject* addPiece(eng::Scene& scene, eng::GameObject* parent, const std:
                           float degrees, const PieceLook& look, eng::MaterialPtr material) {
     eng::GameObject* o = scene.createObject(name, parent);
     placeOnRing(o, degrees);
-    addRenderer(o,
-                eng::mesh_names::ringSector(look.arcDegrees, look.innerRadius, look.outerRadius,
-                                            look.depth, kLineOfFireRadius),
-                std::move(material));
+    eng::MeshRenderer* r =
+        addRenderer(o,
+                    eng::mesh_names::ringSector(look.arcDegrees, look.innerRadius, look.outerRadius,
+                                                look.depth, kLineOfFireRadius),
+                    std::move(material));
+    // A ring's see-through parts lie side by side, hardly ever one behind another: those of
+    // one material draw together.
+    r->batchAsGroup = true;
     addShape(o, look);
     return o;
 }

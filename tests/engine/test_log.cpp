@@ -72,4 +72,17 @@ TEST_F(LogTest, UnwritableFileIsReportedAsError) {
     EXPECT_EQ(eng::Log::lines().back(), "still works");
 }
 
+// The game keeps no lines in memory (a long session would pile them up), but still its errors
+// for the report.
+TEST_F(LogTest, LinesAreKeptOnlyWhileAskedErrorsAlways) {
+    eng::Log::setKeepLines(false);
+    eng::Log::info("level set: 7");
+    eng::Log::error("JavaObject异常");
+    eng::Log::setKeepLines(true);
+    EXPECT_TRUE(eng::Log::lines().empty());
+    EXPECT_EQ(eng::Log::errors(), (std::vector<std::string>{"JavaObject异常"}));
+    eng::Log::info("yanlış bilgi");
+    EXPECT_EQ(eng::Log::lines(), (std::vector<std::string>{"yanlış bilgi"}));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/SqliteMemory.h"
 #include "engine/Store.h"
 
 namespace {
@@ -120,12 +121,38 @@ TEST_F(StoreTest, ValuesSurviveReopen) {
     EXPECT_EQ(store->getString("UnlockedRoadIDs", ""), "_0__2_");
 }
 
-TEST_F(StoreTest, ReadsSeeAnotherWriterOfTheSameFile) {
+// Reads come from memory, so every write must reach the file at once: another connection,
+// opened while the game still holds the file, finds it (as would the game after a kill).
+TEST_F(StoreTest, EveryWriteIsInTheFileAtOnce) {
     auto game = open();
+    game->setInt("levelGroupID", 4);
+    game->setString("UnlockedRoadIDs", "_0_");
+    game->deleteKey("UnlockedRoadIDs");
     auto outside = open();
-    EXPECT_EQ(game->getInt("levelGroupID", 11), 11);
-    outside->setInt("levelGroupID", 4);
+    EXPECT_EQ(outside->getInt("levelGroupID", 11), 4);
+    EXPECT_FALSE(outside->hasKey("UnlockedRoadIDs"));
     EXPECT_EQ(game->getInt("levelGroupID", 11), 4);
+}
+
+// A write in play works in blocks the earlier writes gave back: once warm, writes take
+// nothing new from the heap.
+TEST_F(StoreTest, WarmWritesTakeNoNewMemory) {
+    if (!eng::sqlite_memory::install())
+        GTEST_SKIP() << "SQLite was started before the store";
+    auto store = open();
+    ASSERT_TRUE(store->isPersistent());
+    for (int i = 0; i < 5; ++i) {
+        store->setInt("BEST_SCORE", i);
+        store->setString("UnlockedRoadIDs", "_0__" + std::to_string(i) + "_");
+    }
+    const long long before = eng::sqlite_memory::blocksTaken();
+    for (int i = 0; i < 200; ++i) {
+        store->setInt("BEST_SCORE", 100 + i);
+        store->setFloat("volume", 0.5f);
+        store->setString("UnlockedRoadIDs", "_0__2_");
+    }
+    EXPECT_EQ(eng::sqlite_memory::blocksTaken(), before);
+    EXPECT_EQ(open()->getInt("BEST_SCORE", 0), 299);
 }
 
 TEST_F(StoreTest, GarbageFileIsReportedAndLeftUntouched) {

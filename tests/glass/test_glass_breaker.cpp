@@ -36,7 +36,7 @@ class GlassTest : public GameFixture {
              ring->blockController->explosionPosition->position().z + 0.1f});
         fracture->explode();
         gb->reset();
-        return fracture->bursts().back();
+        return fracture->lastBurst();
     }
 
     // The set every piece of the burst came from, or null when they are mixed or none.
@@ -125,7 +125,7 @@ TEST_F(GlassTest, TheTwoSetsTakeTurnsAtRandom) {
     EXPECT_GT(first, kHits * 35 / 100);
     EXPECT_LT(first, kHits * 65 / 100);
     EXPECT_EQ(fracture->burstCount(), kHits);
-    EXPECT_LE(fracture->bursts().size(), MeshFracture::kKeptBursts);
+    EXPECT_LE(static_cast<std::size_t>(fracture->keptBursts()), MeshFracture::kKeptBursts);
 }
 
 TEST_F(GlassTest, MapAndBonusLevelsTakeTheirStagesMaterials) {

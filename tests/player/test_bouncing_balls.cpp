@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -8,17 +12,20 @@
 #include "engine/physics/RigidBody.h"
 #include "player/PBall.h"
 #include "player/PBallPool.h"
+#include "scene/LooksBuilder.h"
 #include "scene/PlayerBuilder.h"
+#include "scene/RoadGeometry.h"
 
 namespace {
 
-// A scene holding only the physics world and the bouncing-ball pool.
+// A scene holding the physics world, the game's road and the bouncing-ball pool.
 class PoolScene : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::Random::seed(7);
         scene = std::make_unique<eng::Scene>();
         world = scene->createObject("PhysicsWorld")->addComponent<eng::PhysicsWorld>();
+        looks_builder::buildRoad(*scene, nullptr);
         pool = scene->createObject("PBallPool")->addComponent<PBallPool>();
         for (int kind = 0; kind < kCharFireTypeCount; ++kind)
             pool->ballPrefabs.push_back(
@@ -42,7 +49,76 @@ class PoolScene : public ::testing::Test {
     PBallPool* pool = nullptr;
 };
 
-class BouncingBalls : public PoolScene, public ::testing::WithParamInterface<float> {};
+// Where a thrown ball was, frame by frame, until it was taken back.
+struct Flight {
+    struct Sample {
+        double t;
+        eng::Vec3 p;
+    };
+    std::vector<Sample> samples;
+    double takenBackAt = -1.0;  // seconds after the throw
+};
+
+// Read from the positions only: a landing is where the ball stops falling and the road
+// holds it, a hop is the rise from one landing to the next fall.
+struct Landings {
+    std::vector<std::size_t> at;  // sample index of each landing
+    std::vector<float> hopHeights;
+};
+
+constexpr float kRestY = road_geometry::kRoadTopY + 0.06f;
+
+Landings landingsOf(const Flight& f) {
+    Landings out;
+    const auto& s = f.samples;
+    bool falling = false;
+    float fallFrom = 0.0f;
+    // Frames between two physics steps repeat a position; compare with the last one that moved.
+    std::size_t last = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i].p == s[last].p)
+            continue;
+        const float dy = s[i].p.y - s[last].p.y;
+        if (dy < -1e-6f && !falling) {
+            falling = true;
+            fallFrom = s[last].p.y;
+        }
+        // The first sample after a fall of more than a centimetre that stops at the road.
+        if (falling && dy > -1e-6f) {
+            if (fallFrom - s[last].p.y > 0.01f)
+                out.at.push_back(last);
+            falling = false;
+        }
+        last = i;
+    }
+    for (std::size_t k = 0; k + 1 < out.at.size(); ++k) {
+        float top = -1e9f;
+        for (std::size_t i = out.at[k]; i <= out.at[k + 1]; ++i)
+            top = std::max(top, s[i].p.y);
+        out.hopHeights.push_back(top - s[out.at[k]].p.y);
+    }
+    return out;
+}
+
+class BouncingBalls : public PoolScene, public ::testing::WithParamInterface<float> {
+  protected:
+    Flight fly(PBall* b, eng::Vec3 start, eng::Vec3 force, float life, double limit = 6.0) {
+        Flight f;
+        b->GiveForce(start, force, life);
+        double t = 0.0;
+        f.samples.push_back({t, b->gameObject()->position()});
+        while (t < limit) {
+            scene->step(dt);
+            t += dt;
+            if (!inFlight(b)) {
+                f.takenBackAt = t;
+                break;
+            }
+            f.samples.push_back({t, b->gameObject()->position()});
+        }
+        return f;
+    }
+};
 
 TEST_P(BouncingBalls, PhysicsRunsFixedStepsWhateverTheFrameTime) {
     dt = GetParam();
@@ -50,67 +126,117 @@ TEST_P(BouncingBalls, PhysicsRunsFixedStepsWhateverTheFrameTime) {
     EXPECT_NEAR(world->stepCount(), 50, 1);
 }
 
-TEST_P(BouncingBalls, EchoBallFallsHopsAlongTheRoadAndIsTakenBack) {
+// The shot's echo: one bounce per landing, five hops, a side step at the third, taken back at
+// the sixth landing, and always in sight above the road.
+TEST_P(BouncingBalls, ForwardEchoHopsFiveTimesAndSwervesAtTheThird) {
+    dt = GetParam();
+    for (int seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        eng::Random::seed(static_cast<std::uint64_t>(seed));
+        PBall* b = pool->getABall();
+        const Flight f = fly(b, {0.0f, 1.0f, 20.0f}, {0.0f, 20.0f, 400.0f}, 3.5f);
+        const Landings l = landingsOf(f);
+
+        ASSERT_GE(l.at.size(), 5u) << "five landings, each lifting it once";
+        ASSERT_LE(l.at.size(), 6u);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_GT(l.hopHeights[k], 0.02f) << "each landing makes one full hop, never a twitch";
+        for (const Flight::Sample& s : f.samples) {
+            if (std::abs(s.p.x) < road_geometry::kRoadWidth * 0.5f) {
+                EXPECT_GE(s.p.y, kRestY - 0.002f) << "above the road at " << s.t;
+            }
+        }
+        for (std::size_t k = 0; k < l.at.size(); ++k) {
+            const float y = f.samples[l.at[k]].p.y;
+            EXPECT_GE(y, kRestY - 0.002f) << "landing " << k + 1;
+            EXPECT_LE(y, PBall::kBounceHeight + 0.002f) << "landing " << k + 1;
+        }
+
+        // Straight down the middle until the third landing, then a steady side step.
+        const auto& third = f.samples[l.at[2]];
+        const auto& fourth = f.samples[l.at[3]];
+        EXPECT_NEAR(third.p.x, 0.0f, 0.002f);
+        const float sideSpeed = (fourth.p.x - third.p.x) / static_cast<float>(fourth.t - third.t);
+        // An impulse of 0.75 to 1.25 on the ball's mass, a little slowed by its drag.
+        EXPECT_GE(std::abs(sideSpeed), 0.75f / 4.5f * 0.9f);
+        EXPECT_LE(std::abs(sideSpeed), 1.25f / 4.5f * 1.1f);
+        EXPECT_GT(fourth.p.z, third.p.z) << "still going on along the road";
+
+        // The fifth hop ends at the sixth landing, where it is taken back, or a second later
+        // when the swerve has carried it off the middle; long before its lifetime ends.
+        const double hop = (f.samples[l.at[4]].t - f.samples[l.at[0]].t) / 4.0;
+        const double sixthAt = f.samples[l.at[4]].t + hop;
+        ASSERT_GT(f.takenBackAt, 0.0);
+        EXPECT_LT(f.takenBackAt, 3.5);
+        if (l.at.size() == 5u) {
+            EXPECT_NEAR(f.takenBackAt, sixthAt, 2.0 * dt + 0.021);
+        } else {
+            const Flight::Sample& sixth = f.samples[l.at[5]];
+            EXPECT_NEAR(sixth.t, sixthAt, 2.0 * dt + 0.021);
+            EXPECT_GT(std::abs(sixth.p.x), PBall::kRoadHalfWidth - 0.01f);
+            EXPECT_NEAR(f.takenBackAt - sixth.t, 1.0, 2.0 * dt + 0.021);
+            for (std::size_t i = l.at[5]; i < f.samples.size(); ++i)
+                EXPECT_LT(f.samples[i].p.y, kRestY + 0.006f) << "no hop after the sixth landing";
+        }
+        EXPECT_FALSE(b->gameObject()->activeSelf());
+        EXPECT_EQ(b->_rigidbody->velocity(), eng::Vec3(0.0f));
+    }
+}
+
+TEST_P(BouncingBalls, LifetimeEndsTheFlight) {
     dt = GetParam();
     PBall* b = pool->getABall();
-    ASSERT_TRUE(b->gameObject()->activeSelf());
-    const eng::Vec3 start{0.0f, 1.0f, 20.0f};
-    b->GiveForce(start, {0.0f, 20.0f, 400.0f}, 3.5f);
-    // A force over one 0.02 s step on a unit mass.
-    EXPECT_NEAR(b->_rigidbody->velocity().y, 0.4f, 1e-4f);
-    EXPECT_NEAR(b->_rigidbody->velocity().z, 8.0f, 1e-4f);
+    const Flight f = fly(b, {0.0f, 1.0f, 20.0f}, {0.0f, 20.0f, 400.0f}, 0.8f);
+    EXPECT_NEAR(f.takenBackAt, 0.8, dt + 1e-6);
+    EXPECT_GE(landingsOf(f).at.size(), 1u) << "it had landed";
+    EXPECT_LT(b->bounceCount, 5) << "it was still hopping";
+}
 
-    float lowest = start.y;
-    double t = 0.0;
-    int hops = 0;
-    while (inFlight(b) && t < 5.0) {
-        const int before = b->bounceCount;
-        scene->step(dt);
-        t += dt;
-        if (b->bounceCount > before) {
-            ++hops;
-            EXPECT_GE(b->gameObject()->position().y, 0.25f) << "lifted above the bounce height";
+// A ball that lands off the road's middle is taken back a second later without a hop; one
+// that drifts past the road's side falls past it.
+TEST_P(BouncingBalls, OffTheMiddleItIsTakenBackASecondAfterLanding) {
+    dt = GetParam();
+    struct Case {
+        float x;
+        bool fallsPastTheRoad;
+    };
+    for (const Case c : {Case{0.2f, false}, Case{-0.25f, false}, Case{0.6f, true}}) {
+        SCOPED_TRACE("x " + std::to_string(c.x));
+        PBall* b = pool->getABall();
+        const Flight f = fly(b, {c.x, 1.0f, 20.0f}, {0.0f, 0.0f, 100.0f}, 3.5f);
+        double reached = -1.0;
+        for (const Flight::Sample& s : f.samples)
+            if (reached < 0.0 && s.p.y <= PBall::kBounceHeight)
+                reached = s.t;
+        ASSERT_GT(reached, 0.0);
+        EXPECT_NEAR(f.takenBackAt - reached, 1.0, dt + 0.021);
+        EXPECT_EQ(b->bounceCount, 0);
+        const float lowest =
+            std::min_element(f.samples.begin(), f.samples.end(), [](const auto& a, const auto& z) {
+                return a.p.y < z.p.y;
+            })->p.y;
+        if (c.fallsPastTheRoad) {
+            EXPECT_LT(lowest, road_geometry::kRoadTopY - 1.0f) << "it fell past the side";
+        } else {
+            EXPECT_NEAR(lowest, kRestY, 0.002f) << "it lies on the road";
         }
-        if (inFlight(b))
-            lowest = std::min(lowest, b->gameObject()->position().y);
     }
-    EXPECT_FALSE(inFlight(b));
-    EXPECT_LE(t, 3.5 + 2.0 * dt) << "gone by the end of its lifetime";
-    EXPECT_GE(hops, 1) << "it lands on the road and hops";
-    EXPECT_LT(lowest, 0.26f) << "gravity pulls it down to the road";
-    EXPECT_GT(b->gameObject()->position().z, start.z + 1.0f) << "thrown along the road";
-    EXPECT_FALSE(b->gameObject()->activeSelf());
-    EXPECT_EQ(b->_rigidbody->velocity(), eng::Vec3(0.0f));
+}
+
+// The game-over throw goes back towards the character, sideways by a random push.
+TEST_P(BouncingBalls, BackwardEchoFliesTowardsTheCharacter) {
+    dt = GetParam();
+    PBall* b = pool->getABall();
+    const Flight f = fly(b, {0.0f, 1.0f, 20.0f}, {0.0f, 20.0f, -200.0f}, 3.0f);
+    ASSERT_GT(f.takenBackAt, 0.0);
+    EXPECT_LT(f.samples.back().p.z, 19.5f);
+    EXPECT_GE(landingsOf(f).at.size(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, BouncingBalls,
                          ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
 
 class Bounce : public PoolScene {};
-
-TEST_F(Bounce, ThirdHopSwervesSidewaysAndTheSixthLandingTakesItBack) {
-    PBall* b = pool->getABall();
-    b->GiveForce({0.0f, 0.2f, 0.0f}, eng::Vec3(0.0f), 100.0f);
-    // Land it by hand five times at the road's centre line.
-    for (int i = 1; i <= 5; ++i) {
-        b->gameObject()->setPosition({0.0f, 0.2f, 0.0f});
-        b->_rigidbody->setVelocity(eng::Vec3(0.0f));
-        scene->step(dt);
-        ASSERT_EQ(b->bounceCount, i);
-        const float vx = b->_rigidbody->velocity().x;
-        if (i == 3) {
-            EXPECT_GE(std::abs(vx), 0.75f - 0.05f);
-            EXPECT_LE(std::abs(vx), 1.25f + 0.05f);
-            EXPECT_FLOAT_EQ(std::abs(b->bounceForce.x), std::abs(vx));
-        } else {
-            EXPECT_FLOAT_EQ(vx, 0.0f);
-        }
-    }
-    b->gameObject()->setPosition({0.0f, 0.2f, 0.0f});
-    b->_rigidbody->setVelocity(eng::Vec3(0.0f));
-    scene->step(dt);
-    EXPECT_FALSE(inFlight(b)) << "taken back at the sixth landing";
-}
 
 struct EdgeCase {
     float x;
@@ -119,12 +245,14 @@ struct EdgeCase {
 
 class RoadEdge : public PoolScene, public ::testing::WithParamInterface<EdgeCase> {};
 
-TEST_P(RoadEdge, LandingOffTheRoadIsTakenBackASecondLater) {
+TEST_P(RoadEdge, LandingOffTheMiddleIsTakenBackASecondLater) {
     PBall* b = pool->getABall();
-    b->GiveForce({0.0f, 0.2f, 0.0f}, eng::Vec3(0.0f), 100.0f);
-    b->_rigidbody->useGravity = false;
-    b->gameObject()->setPosition({GetParam().x, 0.2f, 0.0f});
-    scene->step(dt);
+    b->GiveForce({GetParam().x, 0.5f, 0.0f}, eng::Vec3(0.0f), 100.0f);
+    double t = 0.0;
+    while (b->bounceCount == 0 && !b->willKill && t < 1.0) {
+        scene->step(dt);
+        t += dt;
+    }
     EXPECT_EQ(b->bounceCount, GetParam().bounces ? 1 : 0);
     EXPECT_EQ(b->willKill, !GetParam().bounces);
     if (!GetParam().bounces) {
@@ -150,7 +278,7 @@ TEST_F(Bounce, PoolGrowsBeyond36AndKeepsTheExtraBall) {
 
 TEST_F(Bounce, ReusedBallStartsAfreshAndAnOldLifetimeDoesNotCutItShort) {
     PBall* b = pool->getABall();
-    b->GiveForce({0.0f, 0.2f, 0.0f}, {0.0f, 0.0f, 400.0f}, 1.0f);
+    b->GiveForce({0.0f, 0.24f, 0.0f}, {0.0f, 0.0f, 400.0f}, 1.0f);
     scene->step(dt);
     ASSERT_EQ(b->bounceCount, 1);
     pool->deActiveAllBalls();
@@ -160,8 +288,9 @@ TEST_F(Bounce, ReusedBallStartsAfreshAndAnOldLifetimeDoesNotCutItShort) {
         again = pool->getABall();
     EXPECT_EQ(b->bounceCount, 0);
     EXPECT_EQ(b->_rigidbody->velocity(), eng::Vec3(0.0f));
-    b->GiveForce({0.0f, 5.0f, 0.0f}, eng::Vec3(0.0f), 3.0f);
-    runFor(1.5);
+    // Still falling from high up when the old lifetime would have ended.
+    b->GiveForce({0.0f, 12.0f, 0.0f}, eng::Vec3(0.0f), 3.0f);
+    runFor(1.2);
     EXPECT_TRUE(inFlight(b)) << "the first throw's 1 s lifetime was dropped";
 }
 

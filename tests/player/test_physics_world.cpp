@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
@@ -56,5 +58,30 @@ TEST_P(PhysicsWorldTest, CodeMovesCarryOverAndInactiveBodiesRest) {
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, PhysicsWorldTest,
                          ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+
+// Far outside the sorted space a body still falls as anywhere else; more bodies than the
+// world holds leave the extra ones out, with one error line, and the rest still move.
+TEST(PhysicsWorldLimits, FarBodiesFallAndExtraBodiesAreLeftOut) {
+    eng::Log::setEchoToStderr(false);
+    eng::Log::clearMemory();
+    eng::Scene scene;
+    scene.createObject("PhysicsWorld")->addComponent<eng::PhysicsWorld>();
+    eng::GameObject* far = scene.createObject("far");
+    far->setPosition({5000.0f, 10.0f, -3000.0f});
+    far->addComponent<eng::RigidBody>();
+    for (int i = 0; i < eng::PhysicsWorld::kMaxBodies + 2; ++i) {
+        eng::GameObject* o = scene.createObject("body");
+        o->setPosition({static_cast<float>(i % 64), 10.0f, static_cast<float>(i / 64)});
+        o->addComponent<eng::RigidBody>();
+    }
+    for (int i = 0; i < 25; ++i)
+        scene.step(0.02f);
+    EXPECT_NEAR(far->position().y, 10.0f - 0.02f * 0.02f * 9.81f * 325.0f, 1e-3f);
+    EXPECT_NEAR(far->position().x, 5000.0f, 1e-3f);
+    ASSERT_EQ(eng::Log::errors().size(), 1u);
+    EXPECT_NE(eng::Log::errors()[0].find("bodies"), std::string::npos);
+    eng::Log::clearMemory();
+    eng::Log::setEchoToStderr(true);
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,12 @@ TEST_F(RingFixture, SkinIndexFollowsTheLevelTens) {
         EXPECT_EQ(bc->skinIndexFor(levelNumber), skin) << "level " << levelNumber;
 }
 
-int liveSkins(const BlockController* bc) {
+// Skin rings on show (a skin out of use is hidden and kept for its next level).
+int shownSkins(const BlockController* bc) {
     int n = 0;
     for (eng::GameObject* child : bc->gameObject()->children()) {
-        if (!child->isDestroyed() && child->name().rfind("innerCircle_skin", 0) == 0)
+        if (!child->isDestroyed() && child->activeSelf() &&
+            child->name().rfind("innerCircle_skin", 0) == 0)
             ++n;
     }
     return n;
@@ -115,18 +118,34 @@ TEST_F(RingFixture, SkinInstancesLiveWhileTheirIndexLasts) {
     bc->setInfo(1);
     Blocks* hex = bc->innerCircle;
     EXPECT_EQ(hex->gameObject()->name(), "innerCircle_skin_hexagon");
+    const eng::Quat upright = hex->gameObject()->localRotation();
     EXPECT_EQ(bc->tempInnerCircleSkinIndex, 1);
     eng::Store::shared().setInt("LEVEL", 12);
     bc->setInfo(1);
     EXPECT_EQ(bc->innerCircle, hex) << "the same skin is kept";
     eng::Store::shared().setInt("LEVEL", 21);
     bc->setInfo(1);
-    EXPECT_TRUE(hex->gameObject()->isDestroyed());
-    EXPECT_EQ(bc->innerCircle->gameObject()->name(), "innerCircle_skin_crystal");
+    EXPECT_FALSE(hex->gameObject()->activeSelf()) << "out of sight";
+    Blocks* crystal = bc->innerCircle;
+    EXPECT_EQ(crystal->gameObject()->name(), "innerCircle_skin_crystal");
     eng::Store::shared().setInt("LEVEL", 31);
     bc->setInfo(1);
     EXPECT_EQ(bc->innerCircle, bc->innerCircle_slice_mesh_normal);
-    EXPECT_EQ(liveSkins(bc), 0);
+    EXPECT_EQ(shownSkins(bc), 0);
+
+    // The next round of skins takes the same rings again, upright, and makes no objects.
+    const std::size_t objects = scene->objects().size();
+    eng::Store::shared().setInt("LEVEL", 41);
+    hex->gameObject()->setLocalEulerAngles({0.0f, 0.0f, 33.0f});
+    bc->setInfo(1);
+    EXPECT_EQ(bc->innerCircle, hex);
+    EXPECT_TRUE(hex->gameObject()->activeSelf());
+    EXPECT_GT(std::abs(glm::dot(hex->gameObject()->localRotation(), upright)), 0.9999f);
+    eng::Store::shared().setInt("LEVEL", 51);
+    bc->setInfo(1);
+    EXPECT_EQ(bc->innerCircle, crystal);
+    EXPECT_EQ(shownSkins(bc), 1);
+    EXPECT_EQ(scene->objects().size(), objects);
 }
 
 TEST_F(RingFixture, AMapLevelSkinDoesNotStayOnShowLater) {
@@ -140,7 +159,7 @@ TEST_F(RingFixture, AMapLevelSkinDoesNotStayOnShowLater) {
     eng::Store::shared().setInt("LEVEL", 13);  // back to the remembered index
     bc->setInfo(1);
     EXPECT_EQ(bc->innerCircle->gameObject()->name(), "innerCircle_skin_hexagon");
-    EXPECT_EQ(liveSkins(bc), 1);
+    EXPECT_EQ(shownSkins(bc), 1);
 }
 
 TEST_F(RingFixture, TheBonusPictureShowsInBonusLevelsOnly) {

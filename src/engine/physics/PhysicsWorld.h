@@ -18,6 +18,12 @@ class PhysicsWorld : public Component {
   public:
     static constexpr float kFixedStep = 0.02f;
     static constexpr float kGravity = -9.81f;
+    // How long a body that may sleep rests before it does.
+    static constexpr float kSleepAfterSeconds = 0.1f;
+    // Bodies the world can hold, and how far from the origin (metres) they are sorted well;
+    // further out they still move, but meet others at the edge.
+    static constexpr int kMaxBodies = 2048;
+    static constexpr float kWorldHalfSize = 1000.0f;
 
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -42,13 +48,18 @@ class PhysicsWorld : public Component {
     void detach(RigidBody* body);
     void release(RigidBody* body);
     void addToDynamics(RigidBody* body);
+    void wake(RigidBody* body);
     void fixedStep();
+    void landBodies();
+    void liftBoxesOutOfGround();
 
     std::unique_ptr<Impl> impl_;
-    std::vector<RigidBody*> bodies_;  // enabled bodies
-    std::vector<RigidBody*> known_;   // every body in the dynamics world
+    std::vector<RigidBody*> bodies_;   // enabled bodies
+    std::vector<RigidBody*> known_;    // every body in the dynamics world
+    std::vector<RigidBody*> statics_;  // the static ones among them
     double accumulator_ = 0.0;
     int stepCount_ = 0;
+    bool full_ = false;
 };
 
 }  // namespace eng

@@ -411,8 +411,10 @@ std::optional<MeshData> MeshLibrary::make(const std::string& name) {
         return meshes::ringPart(*shape);
     if (auto shape = parseRingShape(name, "ringPiece"))
         return meshes::ringPiece(*shape);
-    if (name == "glassShard")
-        return meshes::ringPiece({8.0f, 0.85f, 1.15f, 0.25f});
+    if (name == mesh_names::kGlassShard)
+        return meshes::ringPiece(
+            {mesh_names::kGlassShardSpanDegrees, mesh_names::kGlassShardInnerRadius,
+             mesh_names::kGlassShardOuterRadius, mesh_names::kGlassShardThickness});
     if (name.rfind("ringSector(", 0) == 0 && name.back() == ')') {
         float v[5];
         if (!parseFloats(name.substr(11, name.size() - 12), v, 5))

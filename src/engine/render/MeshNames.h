@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "engine/Math.h"
 
 // Names of the drawing layer's meshes and shaders, for the objects and materials that the
 // scene builds (header only: code without GL may use it). What each one looks like is
@@ -17,6 +20,24 @@ inline constexpr const char* kRoad = "road";
 inline constexpr const char* kCapsule = "capsule";
 inline constexpr const char* kCone = "cone";
 inline constexpr const char* kRingPart = "ringPart";
+// A glass shard: a ring piece (see ringPiece below) of the kGlassShard* shape.
+inline constexpr const char* kGlassShard = "glassShard";
+inline constexpr float kGlassShardSpanDegrees = 8.0f;
+inline constexpr float kGlassShardInnerRadius = 0.85f;
+inline constexpr float kGlassShardOuterRadius = 1.15f;
+inline constexpr float kGlassShardThickness = 0.25f;
+
+// Half the size of the bounds of a ring part or piece of this shape.
+inline Vec3 ringPartHalfExtents(float spanDegrees, float innerRadius, float outerRadius,
+                                float thickness) {
+    const float half = spanDegrees * 0.5f * 3.14159265f / 180.0f;
+    return {outerRadius * std::sin(half), (outerRadius - innerRadius * std::cos(half)) * 0.5f,
+            thickness * 0.5f};
+}
+inline Vec3 glassShardHalfExtents() {
+    return ringPartHalfExtents(kGlassShardSpanDegrees, kGlassShardInnerRadius,
+                               kGlassShardOuterRadius, kGlassShardThickness);
+}
 
 // "ringPart(span,inner,outer,thickness)": a segment of `spanDegrees` centred on the bottom
 // of a ring about z, between the two radii, `thickness` deep along z.

@@ -241,16 +241,27 @@ bool Renderer::init(std::string& error) {
         return false;
 
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uModel"),          u(meshProgram_, "uViewProjection"),
-           u(meshProgram_, "uNormalMatrix"),   u(meshProgram_, "uMapSpace"),
-           u(meshProgram_, "uKind"),           u(meshProgram_, "uColor"),
-           u(meshProgram_, "uColor2"),         u(meshProgram_, "uParams"),
-           u(meshProgram_, "uCameraPosition"), u(meshProgram_, "uLightDirection"),
-           u(meshProgram_, "uTexture"),        u(meshProgram_, "uHasTexture"),
-           u(meshProgram_, "uSkyTop"),         u(meshProgram_, "uSkyBottom"),
-           u(meshProgram_, "uSkyLines"),       u(meshProgram_, "uSkyFrame"),
-           u(meshProgram_, "uFogRange"),       u(meshProgram_, "uShadowColor"),
-           u(meshProgram_, "uLighting"),       u(meshProgram_, "uInstanced")};
+    mu_ = {u(meshProgram_, "uModel"),
+           u(meshProgram_, "uViewProjection"),
+           u(meshProgram_, "uNormalMatrix"),
+           u(meshProgram_, "uMapSpace"),
+           u(meshProgram_, "uKind"),
+           u(meshProgram_, "uColor"),
+           u(meshProgram_, "uColor2"),
+           u(meshProgram_, "uParams"),
+           u(meshProgram_, "uCameraPosition"),
+           u(meshProgram_, "uLightDirection"),
+           u(meshProgram_, "uTexture"),
+           u(meshProgram_, "uHasTexture"),
+           u(meshProgram_, "uSkyTop"),
+           u(meshProgram_, "uSkyBottom"),
+           u(meshProgram_, "uSkyLines"),
+           u(meshProgram_, "uSkyFrame"),
+           u(meshProgram_, "uFogRange"),
+           u(meshProgram_, "uShadowColor"),
+           u(meshProgram_, "uLighting"),
+           u(meshProgram_, "uInstanced"),
+           u(meshProgram_, "uFade")};
     bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
            u(backgroundProgram_, "uLines")};
     pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
@@ -272,13 +283,14 @@ bool Renderer::init(std::string& error) {
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     glBindVertexArray(0);
-    // Room for a ring's parts at once; it grows when a longer run comes.
+    // Room for a full pool of glass fragments at once; it grows when a longer run comes.
     glGenBuffers(1, &instanceVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    instanceCapacity_ = 64;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Mat4)),
+    instanceCapacity_ = 256;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
                  nullptr, GL_DYNAMIC_DRAW);
-    instanceModels_.reserve(instanceCapacity_);
+    instances_.reserve(instanceCapacity_);
+    groups_.reserve(16);
 
     glGenTextures(1, &atlasTexture_);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
@@ -324,11 +336,11 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    // The per-instance model, one column per location.
+    // The per-instance model, one column per location, then the instance's fade.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (unsigned int column = 0; column < 4; ++column) {
+    for (unsigned int column = 0; column < 5; ++column) {
         glEnableVertexAttribArray(3 + column);
-        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(column * sizeof(Vec4)));
         glVertexAttribDivisor(3 + column, 1);
     }
@@ -487,6 +499,7 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     scene.findComponents<MeshRenderer>(renderers_);
     opaque_.clear();
     translucent_.clear();
+    groups_.clear();
     // Room for every renderer, shown or not (pooled objects wait hidden): the lists do not
     // grow while more of them come into play.
     opaque_.reserve(renderers_.size());
@@ -510,11 +523,23 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
             model = posed(r->gameObject()) * model;
         const float depth = -(view * model[3]).z;
         const bool clear = kind == ShaderKind::Glass || kind == ShaderKind::Particles ||
-                           r->material->color.a < 0.999f;
-        (clear ? translucent_ : opaque_).push_back({r, m, model, depth, kind});
+                           r->material->color.a < 0.999f || r->fade < 0.999f;
+        const int group = clear && r->batchAsGroup ? groupOf(m, r->material.get(), depth) : -1;
+        (clear ? translucent_ : opaque_).push_back({r, m, model, depth, kind, group});
     }
+    // Back to front; a group sorts as one piece at the depth of its farthest member.
     std::sort(translucent_.begin(), translucent_.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+              [this](const DrawItem& a, const DrawItem& b) {
+                  const float da =
+                      a.group >= 0 ? groups_[static_cast<std::size_t>(a.group)].depth : a.depth;
+                  const float db =
+                      b.group >= 0 ? groups_[static_cast<std::size_t>(b.group)].depth : b.depth;
+                  if (da != db)
+                      return da > db;
+                  if (a.group != b.group)
+                      return a.group < b.group;
+                  return a.depth > b.depth;
+              });
 
     const Sky sky = drawBackground(background);
 
@@ -687,15 +712,32 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
 void Renderer::drawMesh(const DrawItem& item) {
     setMaterialUniforms(item);
     glUniform1i(mu_.instanced, 0);
+    glUniform1f(mu_.fade, std::clamp(item.renderer->fade, 0.0f, 1.0f));
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.model)));
     glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     issueDraw(item, 1);
 }
 
+int Renderer::groupOf(const GpuMesh* mesh, const Material* material, float depth) {
+    for (std::size_t i = 0; i < groups_.size(); ++i) {
+        Group& g = groups_[i];
+        if (g.mesh == mesh && g.material == material) {
+            g.depth = std::max(g.depth, depth);
+            return static_cast<int>(i);
+        }
+    }
+    groups_.push_back({mesh, material, depth});
+    return static_cast<int>(groups_.size() - 1);
+}
+
 bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
-    // A map part reads its parent's space, and edges have their own buffer: one at a time.
-    return instancing && !drawingWireframe_ && a.kind != ShaderKind::Map && a.mesh == b.mesh &&
+    // A map part reads its parent's space: only parts of one parent draw together. Edges
+    // have their own buffer: one at a time.
+    if (a.kind == ShaderKind::Map &&
+        a.renderer->gameObject()->parent() != b.renderer->gameObject()->parent())
+        return false;
+    return instancing && !drawingWireframe_ && a.mesh == b.mesh &&
            a.renderer->material == b.renderer->material && a.kind == b.kind &&
            (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
 }
@@ -710,15 +752,16 @@ void Renderer::drawRun(const DrawItem* first, const DrawItem* last) {
     if (count > instanceCapacity_) {
         // The same buffer, larger: the mesh arrays that point at it keep pointing at it.
         instanceCapacity_ = std::max(count, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Mat4)),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
                      nullptr, GL_DYNAMIC_DRAW);
-        instanceModels_.reserve(instanceCapacity_);
+        instances_.reserve(instanceCapacity_);
     }
-    instanceModels_.clear();
+    instances_.clear();
     for (const DrawItem* item = first; item != last; ++item)
-        instanceModels_.push_back(item->model);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Mat4)),
-                    instanceModels_.data());
+        instances_.push_back(
+            {item->model, Vec4(std::clamp(item->renderer->fade, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f)});
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)),
+                    instances_.data());
     setMaterialUniforms(*first);
     glUniform1i(mu_.instanced, 1);
     issueDraw(*first, static_cast<int>(count));

@@ -114,6 +114,7 @@ class Renderer {
         Mat4 model;
         float depth;
         ShaderKind kind;
+        int group;  // index into groups_, or -1
     };
 
     struct Pose {
@@ -132,6 +133,8 @@ class Renderer {
     };
     Sky drawBackground(const Material* material);
     void drawMesh(const DrawItem& item);
+    // The group of grouped pieces of this mesh and material this frame, made when new.
+    int groupOf(const GpuMesh* mesh, const Material* material, float depth);
     // Items [first, last) drawn as one: they share mesh, material and winding.
     void drawRun(const DrawItem* first, const DrawItem* last);
     bool sameRun(const DrawItem& a, const DrawItem& b) const;
@@ -162,8 +165,20 @@ class Renderer {
     int particleFrame_ = -1;
     int drawableHeight_ = 0;
     std::vector<float> scratch_;
-    std::vector<Mat4> instanceModels_;
-    std::size_t instanceCapacity_ = 0;  // models the instance buffer holds
+    // What each instance of a run carries: its model and its renderer's fade (x).
+    struct Instance {
+        Mat4 model;
+        Vec4 extra;
+    };
+    std::vector<Instance> instances_;
+    std::size_t instanceCapacity_ = 0;  // instances the instance buffer holds
+    // Grouped translucent pieces of one mesh and material, and the depth of the farthest one.
+    struct Group {
+        const GpuMesh* mesh;
+        const Material* material;
+        float depth;
+    };
+    std::vector<Group> groups_;
     Font::Layout layout_;
     Stats stats_;
     Viewport viewport_;
@@ -183,7 +198,7 @@ class Renderer {
     struct MeshUniforms {
         int model, viewProjection, normalMatrix, mapSpace, kind, color, color2, params,
             cameraPosition, lightDirection, texture, hasTexture, skyTop, skyBottom, skyLines,
-            skyFrame, fogRange, shadowColor, lighting, instanced;
+            skyFrame, fogRange, shadowColor, lighting, instanced, fade;
     } mu_{};
     struct BackgroundUniforms {
         int top, bottom, lines;

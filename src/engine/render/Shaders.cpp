@@ -35,7 +35,9 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aInstanceModel;  // locations 3 to 6
+layout(location = 7) in vec4 aInstanceExtra;  // x: the instance's fade
 uniform mat4 uModel;
+uniform float uFade;      // the fade when not instanced
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform bool uInstanced;  // the model comes per instance
@@ -44,8 +46,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vMap;
+out float vFade;
 void main() {
     mat4 model = uInstanced ? aInstanceModel : uModel;
+    vFade = uInstanced ? aInstanceExtra.x : uFade;
     mat3 normalMatrix = uInstanced ? transpose(inverse(mat3(model))) : uNormalMatrix;
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -63,6 +67,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vMap;
+in float vFade;           // multiplies the opacity of what is drawn
 uniform int uKind;
 uniform vec4 uColor;
 uniform vec4 uColor2;     // glass/road: rim; obstacle: fill colour
@@ -123,12 +128,12 @@ void main() {
         base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     }
     if (uKind == 6) {
-        fragColor = base;
+        fragColor = vec4(base.rgb, base.a * vFade);
         return;
     }
     if (uKind == 7) {
         // An object's own gradient: bottom colour at uv.y = 0, top colour at 1, unlit.
-        fragColor = vec4(mix(uColor2.rgb, uColor.rgb, smoothstep(0.0, 1.0, vUv.y)), 1.0);
+        fragColor = vec4(mix(uColor2.rgb, uColor.rgb, smoothstep(0.0, 1.0, vUv.y)), vFade);
         return;
     }
     if (uKind == 1) {
@@ -142,7 +147,7 @@ void main() {
         body = mix(body, body * 1.18 + 0.05, vUv.y);
         vec3 rgb = body + uColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
         float alpha = clamp(uParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
-        fragColor = vec4(fogged(min(rgb, vec3(1.0))), alpha);
+        fragColor = vec4(fogged(min(rgb, vec3(1.0))), alpha * vFade);
         return;
     }
     if (uKind == 2) {
@@ -161,7 +166,7 @@ void main() {
     if (uKind == 5 || uKind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
     else rgb += vec3(0.1) * fresnel;
     // Far stages fade into the sky, which keeps the one in play clear.
-    fragColor = vec4(fogged(rgb), base.a);
+    fragColor = vec4(fogged(rgb), base.a * vFade);
 }
 )";
 

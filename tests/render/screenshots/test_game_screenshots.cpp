@@ -28,6 +28,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
@@ -38,8 +39,11 @@
 #include "host/SimulatedAdSdk.h"
 #include "levels/ContentLoader.h"
 #include "looks/ThemeLoader.h"
+#include "player/PBall.h"
+#include "player/PBallPool.h"
 #include "rings/FragmentPool.h"
 #include "scene/GameScene.h"
+#include "scene/RoadGeometry.h"
 #include "shop/ShopLoader.h"
 
 namespace {
@@ -420,6 +424,124 @@ TEST_F(GameScreenshot, InPlayWithShardsInTheAir) {
     EXPECT_GE(shown, 3);
     EXPECT_GE(shown * 2, static_cast<int>(inView.size()))
         << "of " << inView.size() << " shards in view, " << shown << " show";
+}
+
+// Objects of `objects` that the frame shows: drawn with and without them, the pixels about
+// where each projects change (towards its own colours, when `ownColour`). Returns how many.
+int shownInFrame(InProcessRun& game, const eng::png::Picture& shot,
+                 const std::vector<eng::GameObject*>& objects, float minChange, bool ownColour) {
+    eng::Scene& scene = game.app.scene();
+    struct InView {
+        eng::Vec2 at;
+        Rgb colour;
+        Rgb rim;
+    };
+    // The colours as the drawing layer picks them from a material (glass has a rim too).
+    auto colour = [](const eng::Material& m, const char* name, const eng::Color& fallback) {
+        const auto it = m.colors.find(name);
+        return it == m.colors.end() ? fallback : it->second;
+    };
+    auto rgb = [](const eng::Color& c) { return Rgb{c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}; };
+    std::vector<InView> inView;
+    for (const eng::GameObject* o : objects) {
+        const auto* r = o->getComponent<eng::MeshRenderer>();
+        const auto at = game.renderer.screenPoint(scene, o->position());
+        if (!at || !r || !r->material)
+            continue;
+        const eng::Material& m = *r->material;
+        const eng::Color fill = colour(m, "_FillColor", m.color);
+        const eng::Color rim =
+            m.shader == "glass" ? colour(m, "_RimColor", colour(m, "_FillRimColor", fill)) : fill;
+        inView.push_back({*at, rgb(fill), rgb(rim)});
+    }
+    std::vector<bool> was;
+    for (eng::GameObject* o : objects) {
+        was.push_back(o->activeSelf());
+        o->setActive(false);
+    }
+    const eng::png::Picture without = game.draw();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->setActive(was[i]);
+    int shown = 0;
+    for (const InView& v : inView) {
+        float change = 0.0f;
+        bool towards = false;
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int x = static_cast<int>(v.at.x) + dx;
+                const int y = static_cast<int>(v.at.y) + dy;
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                const Rgb with = pixel(shot, x, y);
+                const Rgb behind = pixel(without, x, y);
+                if (colourDistance(with, behind) > change) {
+                    change = colourDistance(with, behind);
+                    towards = colourDistance(with, v.colour) < colourDistance(behind, v.colour) ||
+                              colourDistance(with, v.rim) < colourDistance(behind, v.rim);
+                }
+            }
+        }
+        shown += change > minChange && (towards || !ownColour);
+    }
+    return shown;
+}
+
+// Later in play: the echo balls of the shots that got through hop along the road, in sight
+// above it, and glass of the earlier hits lies on its top.
+TEST_F(GameScreenshot, EchoBallsHopOnTheRoadAndGlassLiesOnIt) {
+    const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/on_the_road";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(RINGSHOT_SCREENSHOT_DIR);
+    InProcessRun game;
+    ASSERT_TRUE(game.run({"--bot", "--seconds", "7.5", "--seed", "1", "--store", dir}, dir));
+    const eng::png::Picture shot =
+        game.renderer.readPixels(game.window.drawableWidth(), game.window.drawableHeight());
+    std::string error;
+    ASSERT_TRUE(
+        eng::png::writeFile(std::string(RINGSHOT_SCREENSHOT_DIR) + "/on_the_road.png", shot, error))
+        << error;
+    eng::Scene& scene = game.app.scene();
+    const float top = road_geometry::kRoadTopY;
+    const float halfWidth = road_geometry::kRoadWidth * 0.5f;
+
+    // Echo balls over the road, never sunk into it.
+    ASSERT_NE(PBallPool::instance, nullptr);
+    std::vector<eng::GameObject*> hopping;
+    for (PBall* b : PBallPool::instance->activeBallList) {
+        eng::GameObject* o = b->gameObject();
+        const eng::Vec3 p = o->position();
+        const auto at = game.renderer.screenPoint(scene, p);
+        if (!at || std::abs(p.x) > halfWidth || p.y > 1.0f || p.y < top)
+            continue;
+        EXPECT_GE(p.y - o->getComponent<eng::RigidBody>()->radius, top - 0.003f)
+            << "an echo ball in the road";
+        hopping.push_back(o);
+    }
+    ASSERT_GE(hopping.size(), 2u) << "no echo balls on the road";
+    EXPECT_GE(shownInFrame(game, shot, hopping, 20.0f, true), 2) << "the echo balls do not show";
+
+    // Fragments lying on the road's top.
+    eng::GameObject* poolObject = scene.find("fractureFragments");
+    ASSERT_NE(poolObject, nullptr);
+    std::vector<eng::GameObject*> lying;
+    for (eng::GameObject* f : poolObject->children()) {
+        if (!f->activeSelf())
+            continue;
+        const auto* body = f->getComponent<eng::RigidBody>();
+        const eng::Vec3 p = f->position();
+        const auto at = game.renderer.screenPoint(scene, p);
+        const bool inFrame =
+            at && at->x >= 0.0f && at->y >= 0.0f && at->x < kWidth && at->y < kHeight;
+        if (inFrame && std::abs(p.x) < halfWidth && p.y < top + 0.15f && p.y > top &&
+            glm::length(body->velocity()) < 0.1f)
+            lying.push_back(f);
+    }
+    ASSERT_GE(lying.size(), 3u) << "no glass lying on the road";
+    // Seen through the ring's glass and under the glass still flying, lying glass tints what
+    // is behind it rather than showing its own colour: the frame changes where it lies.
+    EXPECT_GE(shownInFrame(game, shot, lying, 8.0f, false), 2)
+        << "of " << lying.size() << " pieces on the road too few show";
 }
 
 TEST_F(GameScreenshot, GameOverPanel) {
