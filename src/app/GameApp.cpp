@@ -97,11 +97,11 @@ void GameApp::click(const std::string& name) {
     eng::GameObject* o = scene_->find(name);
     eng::Button* button = o ? o->getComponent<eng::Button>() : nullptr;
     if (!button) {
-        eng::Log::error("click: no button named " + name);
+        eng::Log::error("click: no button named " + eng::Log::cut(name));
         return;
     }
     if (!button->click())
-        eng::Log::error("click: button " + name + " is not active");
+        eng::Log::error("click: button " + eng::Log::cut(name) + " is not active");
 }
 
 void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
@@ -145,6 +145,7 @@ bool GameApp::writeReport() const {
         eng::Log::error("cannot write the report " + options_.reportFile);
         return false;
     }
-    out << report().dump(2) << "\n";
+    // Stored texts and error lines may hold bytes that are not UTF-8; they must not stop the run.
+    out << report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return static_cast<bool>(out);
 }

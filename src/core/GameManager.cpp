@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/Values.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
@@ -55,20 +57,21 @@ void GameManager::onDestroy() {
 }
 
 int GameManager::LEVEL() const {
-    return eng::Store::shared().getInt("LEVEL", 1);
+    return std::clamp(eng::Store::shared().getInt("LEVEL", 1), -kMaxLevel, kMaxLevel);
 }
 
 void GameManager::setLEVEL(int value) {
+    value = std::clamp(value, -kMaxLevel, kMaxLevel);
     eng::Log::info("level set: " + std::to_string(value));
     eng::Store::shared().setInt("LEVEL", value);
 }
 
 int GameManager::BEST_SCORE() const {
-    return eng::Store::shared().getInt("BEST_SCORE", 0);
+    return std::max(eng::Store::shared().getInt("BEST_SCORE", 0), 0);
 }
 
 void GameManager::setBEST_SCORE(int value) {
-    eng::Store::shared().setInt("BEST_SCORE", value);
+    eng::Store::shared().setInt("BEST_SCORE", std::max(value, 0));
 }
 
 int GameManager::getObstacleNormalLevelExactIndex() const {
@@ -216,7 +219,8 @@ void GameManager::CheckForAdaptive() {
             eng::Log::info("aynı seviyede oynamaya devam etsin");
             return;
     }
-    adaptive.setCurrentAdaptiveIndex(adaptive.CurrentAdaptiveIndex() + step);
+    // Stepped from the rung actually played: a foreign stored index must not overflow.
+    adaptive.setCurrentAdaptiveIndex(adaptive.CurrentAdaptiveIndexForLadder() + step);
     if (LevelManager::instance) {
         LevelManager::instance->SELECTED_LEVEL_SYSTEM_INDEX =
             adaptiveList[static_cast<std::size_t>(adaptive.CurrentAdaptiveIndexForLadder())];
@@ -498,7 +502,8 @@ void GameManager::incrementScore(Blocks* blocks, Ball* ball, float /*yPos*/) {
         }
         gb->reset();
     }
-    score_ += LEVEL();
+    score_ = eng::addClamped(score_, LEVEL(), std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max());
     if (scoreText)
         scoreText->text = std::to_string(score_);
     if (score_ > BEST_SCORE()) {
