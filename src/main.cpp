@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     if (rc != GameApp::kExitOk)
         return rc;
     const int runRc = parsed.options.headless ? runHeadless(app) : runWindowed(app, contentDir);
+    // A report path that cannot be written is bad usage.
     if (!app.writeReport())
-        return 1;
+        return GameApp::kExitBadInput;
     return runRc;
 }

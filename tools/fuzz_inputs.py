@@ -42,10 +42,11 @@ def store_rows(path):
         db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
         db.text_factory = bytes
         rows = {bytes(r[0]): tuple(r[1:]) for r in
-                db.execute("SELECT key, type, ivalue, fvalue, svalue FROM kv")}
+                db.execute("SELECT key, type, ivalue, fvalue, svalue FROM kv")
+                if isinstance(r[0], bytes)}
         db.close()
         return rows
-    except (sqlite3.Error, UnicodeDecodeError, ValueError):
+    except Exception:  # a broken file may fail in any way; it reads as unreadable
         return None
 
 
