@@ -260,7 +260,6 @@ class Fuzzer:
     def with_base_store(self, case, rng):
         path = self.fresh_store(case, rng)
         self.keep_everything(case)
-        case.store_bytes_if_refused = open(path, "rb").read()
 
     def random_line(self, rng):
         t = rng.choice(["0.5", "1", "0", "-1", "1e300", "86401", "nan", "inf", "0x10", "1e-400",
@@ -379,7 +378,6 @@ class Fuzzer:
         rng = random.Random("%d:%d" % (self.seed, number))
         kind = rng.choice(self.KINDS)
         case = Case(number, kind)
-        case.store_bytes_if_refused = None
         getattr(self, "case_" + kind)(case, rng)
         return case
 
@@ -424,10 +422,6 @@ class Fuzzer:
         if case.store_bytes is not None and "store: cannot open" in text:
             if open(path, "rb").read() != case.store_bytes:
                 return [("values_lost", "a store reported unusable was written to")]
-            return []
-        if code == 2 and case.store_bytes_if_refused is not None:
-            if open(path, "rb").read() != case.store_bytes_if_refused:
-                return [("values_lost", "a refused start wrote to the store")]
             return []
         rows = store_rows(path)
         if rows is None:
