@@ -102,8 +102,9 @@ TEST_F(BadInput, TextThatIsNotUtf8StillGivesAReport) {
 
 TEST_F(BadInput, LevelGroupAtIntMaxStartsAgainAndAgain) {
     store([](eng::Store& s) { s.setInt("levelGroupID", INT_MAX); });
+    // Past the loading screen and the camera intro, into the first level.
     for (int start = 1; start <= 2; ++start) {
-        const Outcome r = run("--seconds 3");
+        const Outcome r = run("--seconds 8");
         EXPECT_EQ(r.code, 0) << "start " << start << "\n" << r.output;
     }
 }
@@ -174,8 +175,7 @@ TEST_F(BadInput, StoredValueOfAnotherTypeIsLoggedAndKept) {
     const Outcome r = run("--seconds 2");
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json rep = report();
-    EXPECT_NE(errorsOf(rep).find("\\\"LEVEL\\\" holds a text"), std::string::npos)
-        << errorsOf(rep);
+    EXPECT_NE(errorsOf(rep).find("\\\"LEVEL\\\" holds a text"), std::string::npos) << errorsOf(rep);
     EXPECT_EQ(rep["store"]["LEVEL"], "forty-three") << "a value the game cannot read is kept";
 }
 
