@@ -33,6 +33,9 @@ HUGE_NUMBERS = ["1e400", "-1e400", "1e308", "18446744073709551616", "-9223372036
 BAD_BYTES = [b"\xff", b"\xfe\xfe", b"\xc3", b"\xe9", b"\xed\xa0\x80", b"\x00", b"\x1b[2J",
              b"\xf4\x90\x80\x80", b"\xc0\xaf"]
 PROGRESS_KEYS = ["LEVEL", "BEST_SCORE"]
+COUNTERS = ["LEVEL", "BEST_SCORE", "userCoinCount", "GAME_OPEN_COUNT", "levelGroupID",
+            "CurrentAdaptiveIndex", "LevelGameOverCount", "LastAdaptiveLevel",
+            "lastSelectedCharacterID", "lastSelectedRoadID"]
 MAX_LEVEL = 1_000_000
 
 
@@ -69,6 +72,7 @@ class Case:
         self.keep_keys = set()   # keys that must still be stored afterwards
         self.progress = {}       # key -> lowest value allowed afterwards
         self.store_bytes = None  # the store file as the case left it
+        self.report = None       # the report the run writes
         self.description = ""
 
 
@@ -98,7 +102,11 @@ class Fuzzer:
         # Keys the bot may not have reached, so every kind of row is there to break.
         for key, t, i, f, s in [("HAS_RATED", 1, 1, None, None), ("speed", 2, None, 0.5, None),
                                 ("UnlockedRoadIDs", 3, None, None, "_0__2_"),
-                                ("caption", 3, None, None, "关卡 7")]:
+                                ("caption", 3, None, None, "关卡 7"),
+                                ("levelGroupID", 1, 11, None, None),
+                                ("CurrentAdaptiveIndex", 1, 2, None, None),
+                                ("AdaptiveActiveStatus", 1, 1, None, None),
+                                ("LevelGameOverCount", 1, 1, None, None)]:
             db.execute("INSERT OR IGNORE INTO kv VALUES(?, ?, ?, ?, ?)", (key, t, i, f, s))
         db.commit()
         db.close()
@@ -126,11 +134,13 @@ class Fuzzer:
         self.keep_everything(case)
         db = sqlite3.connect(path)
         keys = list(self.base_rows)
+        counters = [k for k in keys if k.decode() in COUNTERS]
         broken = []
         for _ in range(rng.randint(1, 4)):
-            key = rng.choice(keys)
-            how = rng.choice(["int", "text_in_int", "type", "blob", "bad_text", "new_key",
-                              "float_edge", "null"])
+            # Counters the game does arithmetic on get extreme integers most often.
+            key = rng.choice(counters) if counters and rng.random() < 0.5 else rng.choice(keys)
+            how = rng.choice(["int", "int", "int", "text_in_int", "type", "blob", "bad_text",
+                              "new_key", "float_edge", "null"])
             if how == "int":
                 db.execute("UPDATE kv SET type=1, ivalue=?, fvalue=NULL, svalue=NULL WHERE key=?",
                            (rng.choice(INT_EDGES), key))
@@ -160,7 +170,8 @@ class Fuzzer:
         for key in broken:
             case.progress.pop(key.decode(errors="replace"), None)
         case.description = "store values broken: %s" % [k.decode(errors="replace") for k in broken]
-        case.args = ["--seconds", "2", "--bot"] if rng.random() < 0.5 else ["--seconds", "2"]
+        # Long enough for the first level to load with what the store holds.
+        case.args = ["--seconds", "8", "--bot"] if rng.random() < 0.5 else ["--seconds", "8"]
         case.expect_code = (0,)
 
     def case_store_bytes(self, case, rng):
@@ -195,7 +206,7 @@ class Fuzzer:
                 if v is not None and -MAX_LEVEL <= v <= MAX_LEVEL:
                     case.progress[key] = v
         case.description = "store file bytes: %s" % how
-        case.args = ["--seconds", "2", "--bot"]
+        case.args = ["--seconds", "8", "--bot"]
         case.expect_code = (0,)
 
     def case_content(self, case, rng):
@@ -228,7 +239,7 @@ class Fuzzer:
         open(path, "wb").write(text)
         case.names = [name]
         case.description = "content %s: %s" % (name, how)
-        case.args = ["--seconds", "1", "--content", root]
+        case.args = ["--seconds", "8", "--bot", "--content", root]
         self.with_base_store(case, rng)
 
     def replace_value(self, text, rng, value):
@@ -345,7 +356,7 @@ class Fuzzer:
         key = rng.choice([b"levelGroupID", b"AdaptiveActiveStatus", b"Bonus3ActiveStatus",
                           b"x\xfe"])
         open(path, "wb").write(b"{\"" + key + b"\": " + value + b"}")
-        case.args = ["--seconds", "2", "--remote-settings", path]
+        case.args = ["--seconds", "8", "--bot", "--remote-settings", path]
         case.names = ["remote.json"]
         case.description = "remote settings %r=%r" % (key, value[:20])
         self.with_base_store(case, rng)
@@ -387,6 +398,9 @@ class Fuzzer:
         args = [self.binary, "--headless"] + case.args
         if case.store_dir and "--store" not in case.args:
             args += ["--store", case.store_dir]
+        if not any(a.startswith("--report") for a in case.args):
+            case.report = os.path.join(self.work, "cases", str(case.number), "report.json")
+            args += ["--report", case.report]
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=99",
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=98")
         try:
@@ -412,6 +426,12 @@ class Fuzzer:
             problems.append(("wrong_exits", "exit %d" % code))
         if code == 2 and case.names and not any(n in text for n in case.names):
             problems.append(("no_message", "exit 2 names none of %s" % case.names))
+        if code == 0 and case.report:
+            try:
+                with open(case.report, encoding="utf-8") as f:
+                    json.load(f)
+            except (OSError, ValueError) as e:
+                problems.append(("bad_report", "the report is not JSON: %s" % e))
         problems += self.judge_store(case, code, text)
         return problems
 
@@ -470,7 +490,7 @@ def main():
     fuzzer.make_base_store()
 
     counts = {k: 0 for k in ["crashes", "sanitizer", "wrong_exits", "hangs", "no_message",
-                             "values_lost"]}
+                             "values_lost", "bad_report"]}
     exits = {}
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
@@ -482,9 +502,11 @@ def main():
                 failed += 1
                 print("case %d (%s): %s" % (case.number, case.description, problems), flush=True)
     print("fuzz: seed %d, cases %d, failed %d; crashes %d, sanitizer reports %d, wrong exits %d, "
-          "hangs %d, exit 2 without a message %d, values lost %d; exit codes %s; failures in %s"
+          "hangs %d, exit 2 without a message %d, values lost %d, bad reports %d; exit codes %s; "
+          "failures in %s"
           % (a.seed, a.cases, failed, counts["crashes"], counts["sanitizer"],
              counts["wrong_exits"], counts["hangs"], counts["no_message"], counts["values_lost"],
+             counts["bad_report"],
              json.dumps(exits, sort_keys=True), os.path.join(work, "failures")))
     return 1 if failed else 0
 
