@@ -77,8 +77,9 @@ class Case:
 
 
 class Fuzzer:
-    def __init__(self, binary, content, work, seed, timeout):
+    def __init__(self, binary, content, work, seed, timeout, play):
         self.binary = os.path.abspath(binary)
+        self.play = str(play)
         self.content = os.path.abspath(content)
         self.work = os.path.abspath(work)
         self.seed = seed
@@ -171,7 +172,7 @@ class Fuzzer:
             case.progress.pop(key.decode(errors="replace"), None)
         case.description = "store values broken: %s" % [k.decode(errors="replace") for k in broken]
         # Long enough for the first level to load with what the store holds.
-        case.args = ["--seconds", "8", "--bot"] if rng.random() < 0.5 else ["--seconds", "8"]
+        case.args = ["--seconds", self.play] + (["--bot"] if rng.random() < 0.5 else [])
         case.expect_code = (0,)
 
     def case_store_bytes(self, case, rng):
@@ -206,7 +207,7 @@ class Fuzzer:
                 if v is not None and -MAX_LEVEL <= v <= MAX_LEVEL:
                     case.progress[key] = v
         case.description = "store file bytes: %s" % how
-        case.args = ["--seconds", "8", "--bot"]
+        case.args = ["--seconds", self.play, "--bot"]
         case.expect_code = (0,)
 
     def case_content(self, case, rng):
@@ -239,7 +240,7 @@ class Fuzzer:
         open(path, "wb").write(text)
         case.names = [name]
         case.description = "content %s: %s" % (name, how)
-        case.args = ["--seconds", "8", "--bot", "--content", root]
+        case.args = ["--seconds", self.play, "--bot", "--content", root]
         self.with_base_store(case, rng)
 
     def replace_value(self, text, rng, value):
@@ -356,7 +357,7 @@ class Fuzzer:
         key = rng.choice([b"levelGroupID", b"AdaptiveActiveStatus", b"Bonus3ActiveStatus",
                           b"x\xfe"])
         open(path, "wb").write(b"{\"" + key + b"\": " + value + b"}")
-        case.args = ["--seconds", "8", "--bot", "--remote-settings", path]
+        case.args = ["--seconds", self.play, "--bot", "--remote-settings", path]
         case.names = ["remote.json"]
         case.description = "remote settings %r=%r" % (key, value[:20])
         self.with_base_store(case, rng)
@@ -480,13 +481,16 @@ def main():
     parser.add_argument("--cases", type=int, default=300)
     parser.add_argument("--jobs", type=int, default=max(1, min(6, (os.cpu_count() or 2) // 2)))
     parser.add_argument("--timeout", type=int, default=60, help="seconds per run")
+    parser.add_argument("--play", type=float, default=8,
+                        help="game seconds of the store, content and remote-settings runs "
+                             "(8 reaches the first level)")
     a = parser.parse_args()
 
     work = a.work or tempfile.mkdtemp(prefix="ringshot_fuzz_")
     shutil.rmtree(os.path.join(work, "cases"), ignore_errors=True)
     shutil.rmtree(os.path.join(work, "failures"), ignore_errors=True)
     os.makedirs(os.path.join(work, "cases"))
-    fuzzer = Fuzzer(a.binary, a.content, work, a.seed, a.timeout)
+    fuzzer = Fuzzer(a.binary, a.content, work, a.seed, a.timeout, a.play)
     fuzzer.make_base_store()
 
     counts = {k: 0 for k in ["crashes", "sanitizer", "wrong_exits", "hangs", "no_message",

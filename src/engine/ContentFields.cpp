@@ -132,7 +132,7 @@ bool onlyKeys(const json& obj, std::initializer_list<std::string_view> keys,
               const std::string& path, Ctx& ctx) {
     for (const auto& [key, value] : obj.items()) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            return ctx.fail(field(path, key), "unknown field");
+            return ctx.fail(field(path, Log::cut(key)), "unknown field");
     }
     return true;
 }
