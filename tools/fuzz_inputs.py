@@ -238,7 +238,8 @@ class Fuzzer:
             self.delete_random_field(doc, rng)
             text = json.dumps(doc, indent=1).encode()
         open(path, "wb").write(text)
-        case.names = [name]
+        # "file: line L, column C: ..." or "file: field.path[3]: ...".
+        case.names = [re.compile(re.escape(name) + r": (line \d+, column \d+|[\w(\[.]+)")]
         case.description = "content %s: %s" % (name, how)
         case.args = ["--seconds", self.play, "--bot", "--content", root]
         self.with_base_store(case, rng)
@@ -304,7 +305,7 @@ class Fuzzer:
         script = os.path.join(self.work, "cases", str(case.number), "input.txt")
         os.makedirs(os.path.dirname(script), exist_ok=True)
         open(script, "wb").write(b"\n".join(lines) + (b"\n" if rng.random() < 0.8 else b""))
-        case.names = ["input.txt:"]
+        case.names = [re.compile(r"input\.txt:\d+: ")]
         case.description = "input script"
         case.args = ["--seconds", "1", "--input", script]
         self.with_base_store(case, rng)
@@ -425,7 +426,8 @@ class Fuzzer:
             problems.append(("sanitizer", SANITIZER.search(text).group(0)))
         elif code not in case.expect_code:
             problems.append(("wrong_exits", "exit %d" % code))
-        if code == 2 and case.names and not any(n in text for n in case.names):
+        if code == 2 and case.names and not any(
+                n.search(text) if hasattr(n, "search") else n in text for n in case.names):
             problems.append(("no_message", "exit 2 names none of %s" % case.names))
         if code == 0 and case.report:
             try:
