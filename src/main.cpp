@@ -12,6 +12,7 @@
 #include "engine/sound/SdlAudioOutput.h"
 #include "engine/sound/SdlHaptics.h"
 #include "engine/window/Window.h"
+#include "tuning_view/SettingsPanelView.h"
 
 namespace {
 
@@ -27,13 +28,40 @@ std::string defaultContentDir(const char* argv0) {
     return RINGSHOT_SOURCE_CONTENT_DIR;
 }
 
+// The per-user data folder named once, with no organisation folder above it:
+// ~/.local/share/ringshot/ on Linux, the app's own storage on a phone.
 std::string defaultStoreDir() {
-    char* path = SDL_GetPrefPath("ringshot", "ringshot");
+    char* path = SDL_GetPrefPath("", "ringshot");
     if (!path)
         return {};
     std::string dir(path);
     SDL_free(path);
     return dir;
+}
+
+// Earlier builds kept the store one folder deeper, in ringshot/ringshot/. A store found there
+// moves up (with its journal, which may hold the latest writes) unless one is already in place.
+void moveStoreOfEarlierBuilds(const std::string& storeDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir(storeDir);
+    const fs::path old = dir / "ringshot";
+    if (storeDir.empty() || fs::exists(dir / "settings.db", ec) ||
+        !fs::is_regular_file(old / "settings.db", ec)) {
+        return;
+    }
+    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"}) {
+        if (!fs::exists(old / name, ec))
+            continue;
+        fs::rename(old / name, dir / name, ec);
+        if (ec) {
+            eng::Log::error("cannot move the saved settings from " + (old / name).string() + ": " +
+                            ec.message());
+            return;
+        }
+    }
+    fs::remove(old, ec);  // only when nothing else is left in it
+    eng::Log::info("saved settings moved up from " + old.string());
 }
 
 int runHeadless(GameApp& app) {
@@ -77,8 +105,19 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
     // next one shows as a soft shape in the sky, so the captions above it stay readable.
     renderer.fogStart = 8.5f;
     renderer.fogEnd = 24.0f;
+    // The tuning panel draws over the game's frame and takes the pointer while it shows.
+    SettingsPanelView tuningView;
+    if (app.options().tuning) {
+        if (tuningView.init(window, error))
+            window.eventFilter = [&](const SDL_Event& e) { return tuningView.processEvent(e); };
+        else
+            eng::Log::error(error);
+    }
     eng::Scene& scene = app.scene();
-    scene.draw = [&] { renderer.render(scene, window.drawableWidth(), window.drawableHeight()); };
+    scene.draw = [&] {
+        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
+        tuningView.draw(window.drawableWidth(), window.drawableHeight());
+    };
 
     const std::string& screenshot = app.options().screenshotFile;
     bool open = true;
@@ -108,6 +147,7 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
             SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
     scene.draw = nullptr;
+    window.eventFilter = nullptr;
     return rc;
 }
 
@@ -120,7 +160,11 @@ int main(int argc, char** argv) {
         return GameApp::kExitBadInput;
     }
     if (parsed.options.help) {
-        std::cout << eng::CommandLine::usage();
+        const std::string store = defaultStoreDir();
+        std::cout << eng::CommandLine::usage() << "\nsaved settings: "
+                  << (store.empty() ? std::string("none (no per-user data folder here)")
+                                    : store + "settings.db")
+                  << "\n  (--store DIR keeps them elsewhere; delete the file to start fresh)\n";
         return 0;
     }
     if (parsed.options.headless && !parsed.options.screenshotFile.empty()) {
@@ -128,9 +172,20 @@ int main(int argc, char** argv) {
                      "(use SDL_VIDEODRIVER=offscreen without a display)\n";
         return GameApp::kExitBadInput;
     }
+    // SDL would quietly draw offscreen and run unseen, with no end, when there is no display.
+    if (!parsed.options.headless && parsed.options.screenshotFile.empty()) {
+        std::string noDisplay;
+        if (!eng::Window::displayAvailable(noDisplay)) {
+            std::cerr << "ringshot: " << noDisplay
+                      << "\n  run with --headless for no window, or with SDL_VIDEODRIVER=offscreen "
+                         "to draw without a display\n";
+            return GameApp::kExitBadInput;
+        }
+    }
     GameApp app;
     GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),
                                defaultContentDir(argv[0])};
+    moveStoreOfEarlierBuilds(platform.defaultStoreDir);
     const std::string contentDir =
         parsed.options.contentDir.empty() ? platform.defaultContentDir : parsed.options.contentDir;
     // Before the scene is built, so the stored sound switch reaches the device. Headless runs
@@ -143,8 +198,7 @@ int main(int argc, char** argv) {
     if (rc != GameApp::kExitOk)
         return rc;
     const int runRc = parsed.options.headless ? runHeadless(app) : runWindowed(app, contentDir);
-    // A report path that cannot be written is bad usage.
     if (!app.writeReport())
-        return GameApp::kExitBadInput;
+        return 1;
     return runRc;
 }

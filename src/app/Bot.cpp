@@ -83,6 +83,13 @@ void Bot::pressPanelButtons(eng::Scene& scene, const Click& click) {
         return;
     // Give the panel time to react before looking again.
     nextPanelPress_ = now + 0.5;
+    // The replay of a bonus level, the first time it is offered for that level.
+    const int level = GameManager::instance ? GameManager::instance->LEVEL() : 0;
+    if (replayedBonusAt_ != level && pressable(scene, "RePlayBonusButton")) {
+        replayedBonusAt_ = level;
+        click("RePlayBonusButton");
+        return;
+    }
     if (pressable(scene, "ContinueAfterBonusButton")) {
         click("ContinueAfterBonusButton");
         return;
@@ -107,10 +114,29 @@ void Bot::pressPanelButtons(eng::Scene& scene, const Click& click) {
     }
 }
 
+bool Bot::answerAds(eng::Scene& scene, const Click& click) {
+    if (pressable(scene, "AdConsentYesButton")) {
+        click("AdConsentYesButton");
+        return true;
+    }
+    const eng::GameObject* video = scene.find("AdVideoPanel");
+    if (!video || !video->activeInHierarchy())
+        return false;
+    // Watch to the end, then close.
+    if (pressable(scene, "AdCloseButton"))
+        click("AdCloseButton");
+    return true;
+}
+
 void Bot::feed(eng::Scene& scene, eng::Input& input, const Click& click) {
     GameManager* gm = GameManager::instance;
     if (!gm)
         return;
+    // What the advertising SDK shows lies above the game.
+    if (answerAds(scene, click)) {
+        hold(input, false);
+        return;
+    }
     switch (gm->gameState) {
         case GameState::READY_FOR_SHOOT:
             // A tap on the start area starts play; the press of the next frame fires.

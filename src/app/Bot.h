@@ -34,6 +34,8 @@ class Bot {
     bool obstacleFree(const Blocks& obstacles, float flight) const;
     bool goldAhead(const Blocks& bonus, float flight) const;
     void pressPanelButtons(eng::Scene& scene, const Click& click);
+    // Answers the consent dialog and watches a rewarded video through; true while they show.
+    bool answerAds(eng::Scene& scene, const Click& click);
 
     // How long the bot waits for the host's reward before it skips.
     static constexpr double kRewardWaitSeconds = 3.0;
@@ -41,4 +43,5 @@ class Bot {
     bool holding_ = false;
     double askedForSecondChanceAt_ = -1.0;
     double nextPanelPress_ = 0.0;
+    int replayedBonusAt_ = -1;  // LEVEL of the bonus result whose replay the bot took
 };

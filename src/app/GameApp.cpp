@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,13 +11,51 @@
 #include "core/GameManager.h"
 #include "core/RemoteSettings.h"
 #include "engine/Log.h"
+#include "engine/Network.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/ui/Button.h"
+#include "host/AdSdk.h"
 #include "host/HostPlatform.h"
 #include "levels/ContentLoader.h"
 #include "looks/ThemeLoader.h"
 #include "shop/ShopLoader.h"
+#include "tuning/SettingsManager.h"
+#include "tuning/TuneCommand.h"
+
+namespace {
+
+// A `tune` script line: the tuning panel's operation or control by name.
+void tune(const std::string& name, const std::string& args) {
+    SettingsManager* panel = SettingsManager::instance;
+    if (!panel) {
+        eng::Log::error("tune " + name + ": no tuning panel in this run (start with --tuning)");
+        return;
+    }
+    const std::string error = TuneCommand::run(*panel, name, args);
+    if (!error.empty())
+        eng::Log::error("tune: " + error);
+}
+
+}  // namespace
+
+namespace {
+
+// Why `path` cannot be written, empty when it can. A file made only to find out is removed
+// again, so a run that stops early leaves nothing behind.
+std::string whyUnwritable(const std::string& path) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr)
+        return std::strerror(errno);
+    std::fclose(file);
+    if (!existed)
+        std::filesystem::remove(path, ec);
+    return {};
+}
+
+}  // namespace
 
 GameApp::GameApp() = default;
 
@@ -29,6 +69,16 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     if (!options.logFile.empty() && !eng::Log::openFile(options.logFile)) {
         std::cerr << "ringshot: cannot write the log file " << options.logFile << "\n";
         return kExitBadInput;
+    }
+    // Output files are checked now: a run must not end in an error it could have named first.
+    for (const auto& [path, what] : {std::pair{options.reportFile, "the report"},
+                                     std::pair{options.screenshotFile, "the screenshot"}}) {
+        if (path.empty())
+            continue;
+        if (const std::string why = whyUnwritable(path); !why.empty()) {
+            std::cerr << "ringshot: cannot write " << what << " " << path << ": " << why << "\n";
+            return kExitBadInput;
+        }
     }
     if (options.seed) {
         eng::Random::seed(*options.seed);
@@ -60,6 +110,7 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
         hasScript_ = true;
         scriptEnd_ = parsed.events.empty() ? 0.0 : parsed.events.back().time;
         script_ = eng::InputScriptPlayer(std::move(parsed.events));
+        script_.setTuneHandler(tune);
     }
 
     SceneConfig config;
@@ -82,10 +133,14 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
         eng::Log::error("no place for the saved settings; they last only for this run");
         eng::Store::setShared(std::make_unique<eng::Store>());
     } else {
+        eng::Log::info("settings store: " +
+                       (std::filesystem::path(storeDir) / "settings.db").string());
         eng::Store::setShared(eng::Store::openDirectory(storeDir));
     }
 
     HostPlatform::install(HostPlatform::make(options.hostMode()));
+    eng::Network::setOffline(options.offline);
+    AdSdk::install(AdSdk::make(options.adsMode(), options.adFault));
     scene_ = std::make_unique<eng::Scene>();
     if (options.size)
         scene_->input().setScreenSize(options.size->width, options.size->height);
@@ -109,8 +164,8 @@ void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
     input.beginFrame();
     if (feed)
         feed(input);
-    const double frameTime =
-        scene_->clock().time() + static_cast<double>(dt) * scene_->clock().timeScale();
+    // Script lines keep the run's own time, which goes on while a pause holds game time.
+    const double frameTime = scene_->clock().unscaledTime() + static_cast<double>(dt);
     script_.dueUntil(frameTime, input, [this](const std::string& name) { click(name); });
     if (options_.bot)
         bot_.feed(*scene_, input, [this](const std::string& name) { click(name); });
@@ -130,7 +185,7 @@ bool GameApp::finished() const {
     if (options_.frames)
         return scene_->clock().frameCount() >= *options_.frames;
     const double stop = stopTime();
-    return stop >= 0.0 && scene_->clock().time() + 1e-9 >= stop;
+    return stop >= 0.0 && scene_->clock().unscaledTime() + 1e-9 >= stop;
 }
 
 nlohmann::json GameApp::report() const {

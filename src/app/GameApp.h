@@ -21,6 +21,7 @@ class GameApp {
   public:
     static constexpr int kExitOk = 0;
     static constexpr int kExitBadInput = 2;
+    // --seconds and script times count the run's time, which a pause does not hold.
     // Headless runs without --seconds or --frames stop here, or one second after the input
     // script's last event when that is later.
     static constexpr double kDefaultHeadlessSeconds = 60.0;

@@ -5,7 +5,10 @@
 #include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "host/AdManager.h"
 #include "host/SendMsgAndroidUtil.h"
+#include "host/Tracker.h"
+#include "ui/UiManager.h"
 
 nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     using nlohmann::json;
@@ -24,7 +27,11 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     r["gameOvers"] = gm ? gm->gameOvers : 0;
     r["secondChances"] = gm ? gm->secondChances : 0;
     r["hostMessages"] = SendMsgAndroidUtil::sentMessages();
+    r["bonusReplays"] = UiManager::instance ? UiManager::instance->bonusReplays : 0;
+    r["adEvents"] = AdManager::handledEvents();
+    r["trackedEvents"] = Tracker::trackedEvents();
     r["errors"] = eng::Log::errors();
+    r["expectedErrors"] = eng::Log::expectedErrors();
     json stored = json::object();
     for (const auto& [key, value] : store.all()) {
         std::visit([&](const auto& v) { stored[key] = v; }, value);

@@ -365,7 +365,7 @@ void GameManager::loadLevel(bool isFirstTime) {
         if (LevelManager::instance)
             currentLevelInfo = LevelManager::instance->getLevelInfo();
         SettingsManager* tuning = SettingsManager::instance;
-        if (tuning && tuning->endlessLevelToggle)
+        if (tuning && tuning->endlessLevelToggle.isOn)
             buildEndlessLevel();
         const int stageCount =
             currentLevelInfo ? static_cast<int>(currentLevelInfo->stages.size()) : 0;
@@ -379,7 +379,7 @@ void GameManager::loadLevel(bool isFirstTime) {
                 bc->startFanningInnerCircle();
             }
             if (tuning && bc->halka)
-                bc->halka->setActive(tuning->toggleForDisplayHalka);
+                bc->halka->setActive(tuning->toggleForDisplayHalka.isOn);
         }
         if (ui)
             ui->setCurrentStage(currentStage, placed);
@@ -527,8 +527,8 @@ eng::Color GameManager::getBallColor() {
     const eng::MaterialPtr m = first ? colors->getIcMaterial() : colors->getIc2Material();
     if (!m)
         return white;
-    const auto it = m->colors.find("_FillColor");
-    return it == m->colors.end() ? m->color : it->second;
+    static const eng::PropertyId kFillColor("_FillColor");
+    return m->getColor(kFillColor, m->color);
 }
 
 eng::MaterialPtr GameManager::getBallMaterial() {

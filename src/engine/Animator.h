@@ -12,6 +12,9 @@ namespace eng {
 // what was set.
 class Animator : public Component {
   public:
+    // The trigger list's room is made once, so setting triggers in play does not allocate.
+    Animator() { triggers_.reserve(kKeptTriggers + 1); }
+
     void setTrigger(const std::string& name) {
         if (name != state_)
             clipTime_ = 0.0f;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "engine/Log.h"
 
@@ -68,6 +69,34 @@ const std::map<std::string, Flag, std::less<>>& flags() {
         {"--headless", {false, switchSetter(&Options::headless)}},
         {"--bot", {false, switchSetter(&Options::bot)}},
         {"--tuning", {false, switchSetter(&Options::tuning)}},
+        {"--offline", {false, switchSetter(&Options::offline)}},
+        {"--ads",
+         {true,
+          [](Options& o, std::string_view v) {
+              if (v == "none") {
+                  o.ads = AdsMode::none;
+              } else if (v == "simulated") {
+                  o.ads = AdsMode::simulated;
+              } else {
+                  return "--ads: expected none or simulated, got " + quoted(v);
+              }
+              return std::string();
+          }}},
+        {"--ad-fault",
+         {true,
+          [](Options& o, std::string_view v) {
+              const std::pair<std::string_view, AdFault> names[] = {{"none", AdFault::none},
+                                                                    {"load", AdFault::load},
+                                                                    {"expire", AdFault::expire},
+                                                                    {"play", AdFault::play}};
+              for (const auto& [name, fault] : names) {
+                  if (v == name) {
+                      o.adFault = fault;
+                      return std::string();
+                  }
+              }
+              return "--ad-fault: expected none, load, expire or play, got " + quoted(v);
+          }}},
         {"--seconds",
          {true,
           [](Options& o, std::string_view v) {
@@ -208,16 +237,18 @@ std::string CommandLine::usage() {
     return "usage: ringshot [--headless] [--seconds S | --frames N] [--dt SECONDS] [--seed N]\n"
            "                [--store DIR] [--content DIR] [--input FILE] [--bot]\n"
            "                [--report FILE] [--log FILE] [--screenshot FILE] [--size WxH]\n"
-           "                [--host none|pipe|simulated] [--tuning] [--remote-settings FILE]\n"
+           "                [--host none|pipe|simulated] [--ads none|simulated] [--offline]\n"
+           "                [--ad-fault none|load|expire|play] [--tuning] [--remote-settings "
+           "FILE]\n"
            "\n"
            "  --headless              no window, GL or audio; frames advance by --dt\n"
-           "  --seconds S             stop after S seconds of game time\n"
+           "  --seconds S             stop after S seconds of the run (pauses count)\n"
            "  --frames N              stop after N frames\n"
            "  --dt SECONDS            headless frame step, in [0.0001, 1] (default 1/60)\n"
            "  --seed N                seed of the shared random generator\n"
            "  --store DIR             directory of the settings store (settings.db)\n"
            "  --content DIR           directory of the content files\n"
-           "  --input FILE            input script: one event a line, game time first\n"
+           "  --input FILE            input script: one event a line, the run's time first\n"
            "  --bot                   an automatic player plays\n"
            "  --report FILE           write a JSON report at the end\n"
            "  --log FILE              write the log to FILE as well as to stderr\n"
@@ -225,9 +256,17 @@ std::string CommandLine::usage() {
            "  --size WxH              screen size in pixels (window default 540x960)\n"
            "  --host MODE             host stand-in: none, pipe or simulated\n"
            "                          (default: simulated in a window, none headless)\n"
+           "  --ads MODE              advertising SDK: none or simulated (default as --host)\n"
+           "  --offline               the platform reports no network\n"
+           "  --ad-fault FAULT        the simulated SDK's loads fail, its videos expire, or\n"
+           "                          its videos fail to play (load, expire, play)\n"
            "  --tuning                include the developer tuning panel\n"
            "  --remote-settings FILE  JSON of remote settings applied about 1 s after start\n"
-           "  --help, -h              show this text\n";
+           "  --help, -h              show this text\n"
+           "\n"
+           "exit codes: 0 ran to the end; 1 the window, GL or a file failed during the run;\n"
+           "  2 bad usage, input script or content, an output file that cannot be written,\n"
+           "  or no display for a window\n";
 }
 
 const char* CommandLine::hostModeName(HostMode mode) {

@@ -8,6 +8,10 @@
 namespace eng {
 
 enum class HostMode { none, pipe, simulated };
+enum class AdsMode { none, simulated };
+// A fault the simulated advertising SDK provokes: every load fails, every loaded video
+// expires, or every show fails to play.
+enum class AdFault { none, load, expire, play };
 
 struct ScreenSize {
     int width = 0;
@@ -31,6 +35,9 @@ struct Options {
     std::string screenshotFile;
     std::optional<ScreenSize> size;
     std::optional<HostMode> host;
+    std::optional<AdsMode> ads;
+    bool offline = false;  // the platform reports no network
+    AdFault adFault = AdFault::none;
     bool tuning = false;
     std::string remoteSettingsFile;
 
@@ -38,6 +45,8 @@ struct Options {
     HostMode hostMode() const {
         return host.value_or(headless ? HostMode::none : HostMode::simulated);
     }
+    // The advertising SDK asked for, else as for the host.
+    AdsMode adsMode() const { return ads.value_or(headless ? AdsMode::none : AdsMode::simulated); }
 };
 
 // Parses the game's command line. Both "--flag value" and "--flag=value" are accepted.

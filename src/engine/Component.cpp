@@ -1,6 +1,7 @@
 #include "engine/Component.h"
 
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 namespace eng {
 
@@ -16,7 +17,7 @@ void Component::setEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy_;
 }
 
 void Component::refreshLiveState() {
@@ -24,6 +25,7 @@ void Component::refreshLiveState() {
     if (now == live_)
         return;
     live_ = now;
+    gameObject_->scene().refreshListing(this);
     if (now) {
         onEnable();
     } else {

@@ -11,14 +11,6 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_) {
-        if (!o->activeSelf_ || o->destroyed_)
-            return false;
-    }
-    return true;
-}
-
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active)
         return;
@@ -27,6 +19,11 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::propagateActivation() {
+    const bool now = activeSelf_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy_);
+    // The subtree below depends only on this object's state, so no change stops here.
+    if (now == activeInHierarchy_)
+        return;
+    activeInHierarchy_ = now;
     for (auto& c : components_)
         c->refreshLiveState();
     for (GameObject* child : children_)
@@ -44,11 +41,12 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_)
         parent_->children_.push_back(this);
+    markDirty();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-        localScale_ = worldScale / ps;
+        setLocalScale(worldScale / ps);
     }
     propagateActivation();
 }
@@ -82,8 +80,43 @@ Mat4 GameObject::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Mat4 GameObject::worldMatrix() const {
-    return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+void GameObject::markDirty() {
+    if (worldDirty_)
+        return;
+    worldDirty_ = true;
+    inverseDirty_ = true;
+    for (GameObject* child : children_)
+        child->markDirty();
+}
+
+void GameObject::refreshWorld() const {
+    if (!worldDirty_)
+        return;
+    if (parent_) {
+        parent_->refreshWorld();
+        world_ = parent_->world_ * localMatrix();
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = localMatrix();
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+const Mat4& GameObject::worldMatrix() const {
+    refreshWorld();
+    return world_;
+}
+
+const Mat4& GameObject::worldToLocalMatrix() const {
+    refreshWorld();
+    if (inverseDirty_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 Vec3 GameObject::position() const {
@@ -93,24 +126,24 @@ Vec3 GameObject::position() const {
 }
 
 void GameObject::setPosition(const Vec3& world) {
-    if (!parent_) {
-        localPosition_ = world;
-        return;
-    }
-    localPosition_ = Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(world, 1.0f));
+    localPosition_ = parent_ ? Vec3(parent_->worldToLocalMatrix() * Vec4(world, 1.0f)) : world;
+    markDirty();
 }
 
 Quat GameObject::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    refreshWorld();
+    return worldRotation_;
 }
 
 void GameObject::setRotation(const Quat& world) {
     const Quat q = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    markDirty();
 }
 
 Vec3 GameObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    refreshWorld();
+    return worldScale_;
 }
 
 void GameObject::attachComponent(std::unique_ptr<Component> component) {

@@ -26,7 +26,8 @@ class GameObject {
 
     // Activation
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every change of activation, parent or destruction.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     bool isDestroyed() const { return destroyed_; }
 
@@ -40,19 +41,34 @@ class GameObject {
     // Depth-first search of the descendants (not this object) by exact name.
     GameObject* findChild(std::string_view name) const;
 
-    // Local transform
+    // Local transform. Every change marks the world transforms of the subtree for
+    // recomputation; they are computed again only when read.
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        markDirty();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        markDirty();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = quatFromEuler(degrees);
+        markDirty();
+    }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        markDirty();
+    }
 
-    // World transform
+    // World transform, cached until this object or an ancestor moves.
     Mat4 localMatrix() const;
-    Mat4 worldMatrix() const;
+    const Mat4& worldMatrix() const;
+    // The inverse of worldMatrix(), cached the same way.
+    const Mat4& worldToLocalMatrix() const;
     Vec3 position() const;
     void setPosition(const Vec3& world);
     Quat rotation() const;
@@ -74,14 +90,19 @@ class GameObject {
 
   private:
     friend class Scene;
+    friend class Component;
     GameObject(Scene* scene, std::string name);
 
     void attachComponent(std::unique_ptr<Component> component);
     void propagateActivation();
+    // A dirty object's descendants are all dirty too, so marking stops at a dirty one.
+    void markDirty();
+    void refreshWorld() const;
 
     Scene* scene_;
     std::string name_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -89,6 +110,12 @@ class GameObject {
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    mutable Mat4 world_{1.0f};
+    mutable Mat4 worldInverse_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 worldScale_{1.0f};
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 template <class T, class... Args>

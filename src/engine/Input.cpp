@@ -6,6 +6,9 @@ void Input::beginFrame() {
     pressed_ = false;
     released_ = false;
     backspace_ = false;
+    keys_ = 0;
+    focusLost_ = false;
+    focusGained_ = false;
 }
 
 void Input::pointerDown(float x, float y) {
@@ -28,6 +31,18 @@ void Input::pointerUp() {
 
 void Input::keyBackspace() {
     backspace_ = true;
+}
+
+void Input::keyPress(Key key) {
+    keys_ |= keyBit(key);
+}
+
+void Input::focusChanged(bool focused) {
+    // A repeated notice (a window event and an app event for the same change) counts once.
+    if (focused == focused_)
+        return;
+    focused_ = focused;
+    (focused ? focusGained_ : focusLost_) = true;
 }
 
 void Input::setScreenSize(int width, int height) {

@@ -99,11 +99,22 @@ std::string parseLine(std::string_view line, InputEvent& event) {
         event.kind = InputEvent::Kind::up;
     } else if (kind == "key") {
         if (words.size() != 3)
-            return "expected \"T key backspace\"" + got;
-        if (words[2] != "backspace") {
-            return "unknown key " + quoted(words[2]) + " (only backspace) in " + quoted(line);
+            return "expected \"T key backspace\", \"T key escape\" or \"T key p\"" + got;
+        if (words[2] == "backspace") {
+            event.kind = InputEvent::Kind::keyBackspace;
+        } else if (words[2] == "escape") {
+            event.kind = InputEvent::Kind::keyEscape;
+        } else if (words[2] == "p") {
+            event.kind = InputEvent::Kind::keyP;
+        } else {
+            return "unknown key " + quoted(words[2]) + " (expected backspace, escape or p) in " +
+                   quoted(line);
         }
-        event.kind = InputEvent::Kind::keyBackspace;
+    } else if (kind == "focus") {
+        if (words.size() != 3 || (words[2] != "lost" && words[2] != "gained"))
+            return "expected \"T focus lost\" or \"T focus gained\"" + got;
+        event.kind =
+            words[2] == "lost" ? InputEvent::Kind::focusLost : InputEvent::Kind::focusGained;
     } else if (kind == "click") {
         if (words.size() < 3)
             return "expected \"T click NAME\"" + got;
@@ -112,9 +123,18 @@ std::string parseLine(std::string_view line, InputEvent& event) {
         event.kind = InputEvent::Kind::click;
         event.name = std::string(trim(std::string_view(
             words[2].data(), static_cast<std::size_t>(lineEnd - words[2].data()))));
+    } else if (kind == "tune") {
+        if (words.size() < 3)
+            return "expected \"T tune OPERATION [ARGS]\"" + got;
+        const char* lineEnd = line.data() + line.size();
+        const char* argsStart = words[2].data() + words[2].size();
+        event.kind = InputEvent::Kind::tune;
+        event.name = std::string(words[2]);
+        event.args = std::string(
+            trim(std::string_view(argsStart, static_cast<std::size_t>(lineEnd - argsStart))));
     } else {
-        return "unknown event " + quoted(kind) + " (expected down, move, up, key or click) in " +
-               quoted(line);
+        return "unknown event " + quoted(kind) +
+               " (expected down, move, up, key, click, focus or tune) in " + quoted(line);
     }
     return {};
 }
@@ -196,6 +216,22 @@ void InputScriptPlayer::deliver(const InputEvent& event, Input& input,
         case InputEvent::Kind::click:
             if (clickFn)
                 clickFn(event.name);
+            break;
+        case InputEvent::Kind::tune:
+            if (tuneFn_)
+                tuneFn_(event.name, event.args);
+            break;
+        case InputEvent::Kind::keyEscape:
+            input.keyPress(Input::Key::escape);
+            break;
+        case InputEvent::Kind::keyP:
+            input.keyPress(Input::Key::p);
+            break;
+        case InputEvent::Kind::focusLost:
+            input.focusChanged(false);
+            break;
+        case InputEvent::Kind::focusGained:
+            input.focusChanged(true);
             break;
     }
 }

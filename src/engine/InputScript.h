@@ -12,18 +12,32 @@ namespace eng {
 
 // One line of an input script: game time in seconds, then what happens.
 struct InputEvent {
-    enum class Kind { down, move, up, keyBackspace, click };
+    enum class Kind {
+        down,
+        move,
+        up,
+        keyBackspace,
+        click,
+        keyEscape,
+        keyP,
+        focusLost,
+        focusGained,
+        tune
+    };
 
     double time = 0.0;
     Kind kind = Kind::down;
     float x = 0.0f;  // pixels, y from the bottom edge (down and move)
     float y = 0.0f;
-    std::string name;  // the button's object name (click)
+    std::string name;  // the button's object name (click), the operation's name (tune)
+    std::string args;  // the rest of a tune line, trimmed; empty when there is none
     int line = 0;      // line number in the script, from 1
 };
 
 // Reads an input script: one event a line (`T down X Y`, `T move X Y`, `T up`,
-// `T key backspace`, `T click NAME`); blank lines and lines starting with # are skipped.
+// `T key backspace`, `T click NAME`, `T key escape`, `T key p`, `T focus lost`,
+// `T focus gained`, `T tune OPERATION [ARGS]`); blank lines and lines starting with # are
+// skipped. What a tune line means is the app's business.
 class InputScript {
   public:
     struct Result {
@@ -42,12 +56,15 @@ class InputScript {
 class InputScriptPlayer {
   public:
     using ClickFn = std::function<void(const std::string&)>;
+    using TuneFn = std::function<void(const std::string& operation, const std::string& args)>;
 
     InputScriptPlayer() = default;
     explicit InputScriptPlayer(std::vector<InputEvent> events);
 
     // Delivers every event not yet delivered whose time is <= now; returns how many.
     std::size_t dueUntil(double now, Input& input, const ClickFn& clickFn);
+    // Where tune lines go; without a handler they are dropped.
+    void setTuneHandler(TuneFn tuneFn) { tuneFn_ = std::move(tuneFn); }
     bool finished() const { return next_ >= events_.size(); }
     const std::vector<InputEvent>& events() const { return events_; }
 
@@ -56,6 +73,7 @@ class InputScriptPlayer {
 
     std::vector<InputEvent> events_;
     std::size_t next_ = 0;
+    TuneFn tuneFn_;
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@ struct LogState {
     std::FILE* file = nullptr;
     bool echo = true;
     std::vector<std::string> errors;
+    std::vector<std::string> expectedErrors;
     std::vector<std::string> lines;
 };
 
@@ -49,6 +50,11 @@ void Log::error(std::string_view line) {
     state().errors.emplace_back(line);
 }
 
+void Log::expectedError(std::string_view line) {
+    emit("[error] ", line);
+    state().expectedErrors.emplace_back(line);
+}
+
 bool Log::openFile(const std::string& path) {
     closeFile();
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -76,12 +82,17 @@ const std::vector<std::string>& Log::errors() {
     return state().errors;
 }
 
+const std::vector<std::string>& Log::expectedErrors() {
+    return state().expectedErrors;
+}
+
 const std::vector<std::string>& Log::lines() {
     return state().lines;
 }
 
 void Log::clearMemory() {
     state().errors.clear();
+    state().expectedErrors.clear();
     state().lines.clear();
 }
 

@@ -12,6 +12,9 @@ class Log {
   public:
     static void info(std::string_view line);
     static void error(std::string_view line);
+    // An error line that is expected where it happens (a desktop with no phone host): written
+    // as an error, but kept apart from errors(), so errors() means something is wrong.
+    static void expectedError(std::string_view line);
 
     // Opens (truncates) a log file beside stderr; returns false and reports on failure.
     static bool openFile(const std::string& path);
@@ -20,6 +23,7 @@ class Log {
     static void setEchoToStderr(bool echo);
 
     static const std::vector<std::string>& errors();
+    static const std::vector<std::string>& expectedErrors();
     // Every line written since the last clear, without the level prefix; for tests.
     static const std::vector<std::string>& lines();
     static void clearMemory();

@@ -7,6 +7,7 @@ namespace eng {
 Scene::Scene() : scheduler_(clock_), tweens_(clock_) {
     objects_.reserve(256);
     components_.reserve(256);
+    updates_.reserve(256);
 }
 
 Scene::~Scene() {
@@ -23,6 +24,7 @@ Scene::~Scene() {
         c->onDestroy();
     }
     scheduler_.clear();
+    updates_.clear();
     components_.clear();
     objects_.clear();
 }
@@ -70,7 +72,44 @@ GameObject* Scene::find(std::string_view name) const {
 }
 
 void Scene::registerComponent(Component* component) {
+    component->order_ = nextOrder_++;
     components_.push_back(component);
+}
+
+void Scene::refreshListing(Component* component) {
+    if (tearingDown_)
+        return;
+    const bool wanted = component->wantsUpdates();
+    if (wanted == component->listed_)
+        return;
+    if (wanted) {
+        listForUpdates(component);
+    } else {
+        unlistFromUpdates(component);
+    }
+}
+
+bool Scene::earlierThan(const Component* c, unsigned long long order) {
+    return c->order_ < order;
+}
+
+void Scene::listForUpdates(Component* component) {
+    // Most components join at the end: they are the newest.
+    auto at = updates_.end();
+    if (!updates_.empty() && updates_.back()->order_ > component->order_)
+        at = std::lower_bound(updates_.begin(), updates_.end(), component->order_, earlierThan);
+    updates_.insert(at, component);
+    component->listed_ = true;
+    ++updatesVersion_;
+}
+
+void Scene::unlistFromUpdates(Component* component) {
+    const auto at =
+        std::lower_bound(updates_.begin(), updates_.end(), component->order_, earlierThan);
+    if (at != updates_.end() && *at == component)
+        updates_.erase(at);
+    component->listed_ = false;
+    ++updatesVersion_;
 }
 
 void Scene::step(float rawDeltaSeconds) {
@@ -88,19 +127,39 @@ void Scene::step(float rawDeltaSeconds) {
 }
 
 void Scene::runUpdates() {
-    // Components created during this pass wait for the next frame.
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->destroyed_ || !c->isActiveAndEnabled())
-            continue;
+    // Components created during this pass wait for the next frame. Updates may enable,
+    // disable, create or destroy components: when the list changes, the pass finds its place
+    // again after the last component it ran, so a component enabled later in creation order
+    // still runs this frame and one disabled before its turn does not.
+    const unsigned long long limit = nextOrder_;
+    unsigned long long last = 0;
+    unsigned long long seen = updatesVersion_;
+    std::size_t i = 0;
+    while (true) {
+        if (seen != updatesVersion_) {
+            seen = updatesVersion_;
+            i = static_cast<std::size_t>(
+                std::lower_bound(updates_.begin(), updates_.end(), last + 1, earlierThan) -
+                updates_.begin());
+        }
+        if (i >= updates_.size())
+            break;
+        Component* c = updates_[i];
+        if (c->order_ >= limit)
+            break;
+        last = c->order_;
+        ++i;
         if (!c->started_) {
             c->started_ = true;
             c->start();
-            if (!c->isActiveAndEnabled())
+            if (!c->isActiveAndEnabled()) {
+                refreshListing(c);
                 continue;
+            }
         }
         c->update();
+        if (!c->hasUpdate_)
+            refreshListing(c);
     }
 }
 
@@ -110,6 +169,8 @@ void Scene::releaseComponent(Component* c) {
         c->live_ = false;
         c->onDisable();
     }
+    if (c->listed_)
+        unlistFromUpdates(c);
     c->onDestroy();
     scheduler_.forget(c);
     tweens_.kill(c);

@@ -56,7 +56,13 @@ class Scene {
 
   private:
     friend class GameObject;
+    friend class Component;
     void registerComponent(Component* component);
+    // Puts the component into the update list or takes it out, as wantsUpdates() says.
+    void refreshListing(Component* component);
+    void listForUpdates(Component* component);
+    void unlistFromUpdates(Component* component);
+    static bool earlierThan(const Component* c, unsigned long long order);
     void markDestroyed(GameObject* object);
     void runUpdates();
     void flushDestroyed();
@@ -68,6 +74,10 @@ class Scene {
     Input input_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
+    // The live components that are not started or have an update, in creation order.
+    std::vector<Component*> updates_;
+    unsigned long long nextOrder_ = 1;
+    unsigned long long updatesVersion_ = 0;  // bumped on every change of updates_
     std::vector<GameObject*> destroyQueue_;
     bool tearingDown_ = false;
 };

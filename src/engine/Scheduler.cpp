@@ -1,7 +1,10 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <new>
+#include <unordered_set>
 
 #include "engine/Clock.h"
 
@@ -10,10 +13,63 @@ namespace eng {
 namespace {
 // Game time is a sum of float frame times; this keeps 60 frames of 1/60 s equal to 1 s.
 constexpr double kTimeEpsilon = 1e-6;
+
+// Freed coroutine frames, kept for the next sequence of the same size class. A free frame
+// holds the link to the next one. Frames larger than the classes go to the heap as usual.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;
+struct FreeFrame {
+    FreeFrame* next;
+};
+std::array<FreeFrame*, kFrameClasses>& freeFrames() {
+    static std::array<FreeFrame*, kFrameClasses> lists{};
+    return lists;
+}
+std::size_t frameClass(std::size_t size) {
+    return (size + kFrameGrain - 1) / kFrameGrain;
+}
 }  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t c = frameClass(size);
+    if (c >= kFrameClasses)
+        return ::operator new(size);
+    FreeFrame*& head = freeFrames()[c];
+    if (head) {
+        FreeFrame* f = head;
+        head = f->next;
+        return f;
+    }
+    return ::operator new(c* kFrameGrain);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = frameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = freeFrames()[c];
+    freeFrames()[c] = f;
+}
 
 void Sequence::promise_type::unhandled_exception() noexcept {
     std::terminate();
+}
+
+const std::string* Scheduler::intern(std::string_view name) {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    static std::unordered_set<std::string, Hash, std::equal_to<>> names;
+    auto it = names.find(name);
+    if (it == names.end())
+        it = names.emplace(name).first;
+    return &*it;
 }
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {
@@ -60,8 +116,9 @@ Scheduler::~Scheduler() {
     clear();
 }
 
-void Scheduler::invoke(const void* owner, std::string name, float delay, std::function<void()> fn) {
-    Call call{owner, std::move(name), clock_.time() + static_cast<double>(delay), std::move(fn)};
+void Scheduler::invoke(const void* owner, std::string_view name, float delay,
+                       std::function<void()> fn) {
+    Call call{owner, intern(name), clock_.time() + static_cast<double>(delay), std::move(fn)};
     if (inCalls_) {
         pendingCalls_.push_back(std::move(call));
     } else {
@@ -72,7 +129,7 @@ void Scheduler::invoke(const void* owner, std::string name, float delay, std::fu
 void Scheduler::cancelInvoke(const void* owner, std::string_view name) {
     for (auto* list : {&calls_, &pendingCalls_}) {
         for (Call& c : *list) {
-            if (c.owner == owner && c.name == name)
+            if (c.owner == owner && *c.name == name)
                 c.cancelled = true;
         }
     }
@@ -81,7 +138,7 @@ void Scheduler::cancelInvoke(const void* owner, std::string_view name) {
 bool Scheduler::isInvoking(const void* owner, std::string_view name) const {
     for (const auto* list : {&calls_, &pendingCalls_}) {
         for (const Call& c : *list) {
-            if (!c.cancelled && c.owner == owner && c.name == name)
+            if (!c.cancelled && c.owner == owner && *c.name == name)
                 return true;
         }
     }
@@ -106,12 +163,12 @@ void Scheduler::runDueCalls() {
     pendingCalls_.clear();
 }
 
-void Scheduler::startSequence(const void* owner, std::string name, Sequence sequence) {
+void Scheduler::startSequence(const void* owner, std::string_view name, Sequence sequence) {
     Sequence::Handle h = sequence.release();
     if (!h)
         return;
     h.promise().scheduler = this;
-    Running r{owner, std::move(name), h};
+    Running r{owner, intern(name), h};
     ++executing_;
     h.resume();
     --executing_;
@@ -129,7 +186,7 @@ void Scheduler::startSequence(const void* owner, std::string name, Sequence sequ
 void Scheduler::stopSequence(const void* owner, std::string_view name) {
     for (auto* list : {&running_, &pendingRunning_}) {
         for (Running& r : *list) {
-            if (r.owner == owner && r.name == name)
+            if (r.owner == owner && *r.name == name)
                 r.stopped = true;
         }
     }
@@ -139,7 +196,7 @@ void Scheduler::stopSequence(const void* owner, std::string_view name) {
 bool Scheduler::isRunning(const void* owner, std::string_view name) const {
     for (const auto* list : {&running_, &pendingRunning_}) {
         for (const Running& r : *list) {
-            if (!r.stopped && r.owner == owner && r.name == name)
+            if (!r.stopped && r.owner == owner && *r.name == name)
                 return true;
         }
     }

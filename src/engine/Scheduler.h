@@ -18,6 +18,10 @@ class Sequence {
     enum class Wait { None, Seconds, NextFrame, EndOfFrame };
 
     struct promise_type {
+        // Frames are recycled by size, so starting a sequence in play does not allocate.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         Wait wait = Wait::None;
         double resumeAt = 0.0;  // game time, for Wait::Seconds
         int waitFrame = 0;      // frame count when the wait began
@@ -90,13 +94,13 @@ class Scheduler {
     Scheduler& operator=(const Scheduler&) = delete;
 
     // Calls `fn` once after `delay` seconds of game time.
-    void invoke(const void* owner, std::string name, float delay, std::function<void()> fn);
+    void invoke(const void* owner, std::string_view name, float delay, std::function<void()> fn);
     void cancelInvoke(const void* owner, std::string_view name);
     bool isInvoking(const void* owner, std::string_view name) const;
 
     // Runs the sequence at once up to its first wait. A second sequence may run under the
     // same name; stopSequence stops all of them.
-    void startSequence(const void* owner, std::string name, Sequence sequence);
+    void startSequence(const void* owner, std::string_view name, Sequence sequence);
     void stopSequence(const void* owner, std::string_view name);
     bool isRunning(const void* owner, std::string_view name) const;
 
@@ -113,16 +117,19 @@ class Scheduler {
     int endOfFramePass() const { return endOfFramePass_; }
 
   private:
+    // Names are interned: the same few recur, and a copy of a long one would allocate.
+    static const std::string* intern(std::string_view name);
+
     struct Call {
         const void* owner;
-        std::string name;
+        const std::string* name;
         double dueAt;
         std::function<void()> fn;
         bool cancelled = false;
     };
     struct Running {
         const void* owner;
-        std::string name;
+        const std::string* name;
         Sequence::Handle handle;
         bool stopped = false;
     };

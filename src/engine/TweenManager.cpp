@@ -37,6 +37,9 @@ void nextGeneration(std::uint32_t& generation) {
 TweenManager::TweenManager(Clock& clock) : clock_(clock) {
     tweens_.resize(kReservedTweens);
     sequences_.resize(kReservedSequences);
+    // Room for a typical sequence's steps, so building one in play does not allocate.
+    for (TweenSequenceSlot& slot : sequences_)
+        slot.entries.reserve(kReservedSequenceSteps);
     freeTweens_.reserve(kReservedTweens * 2);
     freeSequences_.reserve(kReservedSequences * 2);
     active_.reserve((kReservedTweens + kReservedSequences) * 2);

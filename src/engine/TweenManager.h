@@ -30,6 +30,7 @@ class TweenManager {
   public:
     static constexpr std::size_t kReservedTweens = 256;
     static constexpr std::size_t kReservedSequences = 64;
+    static constexpr std::size_t kReservedSequenceSteps = 8;
 
     explicit TweenManager(Clock& clock);
     TweenManager(const TweenManager&) = delete;

@@ -34,6 +34,8 @@ class HostPlatform {
     // Once a frame: lets the host run for `realSeconds` and appends the answers that have
     // arrived since the last poll.
     virtual void poll(float realSeconds, std::vector<HostAnswer>& out) = 0;
+    // False where no host application is expected at all (a desktop run with --host none).
+    virtual bool hasHost() const { return true; }
 
     // The host of this process; without an install, none (no object can be made).
     static HostPlatform& current();
@@ -49,4 +51,5 @@ class NoHostPlatform : public HostPlatform {
     std::shared_ptr<HostObject> createObject(const std::string& className,
                                              std::string& error) override;
     void poll(float, std::vector<HostAnswer>&) override {}
+    bool hasHost() const override { return false; }
 };

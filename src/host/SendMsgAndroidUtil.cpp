@@ -12,8 +12,11 @@ SendMsgAndroidUtil* SendMsgAndroidUtil::Instance() {
         if (!javaObj) {
             std::string error;
             javaObj = HostPlatform::current().createObject(JavaClassStr, error);
-            if (!javaObj)
+            // Without a host application the line is expected; with one it means trouble.
+            if (!javaObj && HostPlatform::current().hasHost())
                 eng::Log::error("JavaObject异常");
+            else if (!javaObj)
+                eng::Log::expectedError("JavaObject异常");
         }
     }
     return instance;

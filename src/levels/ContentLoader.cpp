@@ -282,23 +282,40 @@ bool readBonus(const json& root, Ctx& ctx, LevelBonusMode& out) {
     return true;
 }
 
+bool isAdUnitId(const std::string& s) {
+    return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
 // Every tuning value: its key, where it goes and its bounds. A value left out of the file
 // keeps its default; a new value is one more row here.
 struct TuningField {
     const char* key;
-    std::variant<float Tuning::*, int Tuning::*> target;
+    std::variant<float Tuning::*, int Tuning::*, std::string Tuning::*> target;
     double lo;
     double hi;
+    // For a text value: what a good one looks like, and how the error says it.
+    bool (*textOk)(const std::string&) = nullptr;
+    const char* textShape = nullptr;
 };
 
 const TuningField kTuningFields[] = {
     {"spaceBetweenStages", &Tuning::spaceBetweenStages, 0.5, 1000.0},
     {"bonusMultiplier", &Tuning::bonusMultiplier, 0.0, 10000.0},
+    {"rewardedVideoAdUnit", &Tuning::rewardedVideoAdUnit, 0.0, 0.0, isAdUnitId,
+     "an ad unit id (32 lowercase hexadecimal characters)"},
 };
 
 bool readTuningField(const json& j, const TuningField& f, Ctx& ctx, Tuning& out) {
     if (auto* floatField = std::get_if<float Tuning::*>(&f.target)) {
         return readFloat(j, f.key, f.lo, f.hi, ctx, out.**floatField);
+    }
+    if (auto* textField = std::get_if<std::string Tuning::*>(&f.target)) {
+        std::string& text = out.**textField;
+        if (!readString(j, f.key, false, ctx, text))
+            return false;
+        return !f.textOk || f.textOk(text) || ctx.fail(f.key, j.dump() + " is not " + f.textShape);
     }
     const auto intField = std::get<int Tuning::*>(f.target);
     return readInt(j, f.key, static_cast<long long>(f.lo), static_cast<long long>(f.hi), ctx,
@@ -357,6 +374,14 @@ LoadResult ContentLoader::load(const std::string& contentDir) {
 
 LoadResult ContentLoader::loadChecked(const std::string& contentDir) {
     LoadResult result;
+    // A wrong --content names the folder, not the first file looked for in it.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(contentDir, ec)) {
+        result.error =
+            "content folder " + contentDir +
+            (std::filesystem::exists(contentDir, ec) ? " is not a folder" : " does not exist");
+        return result;
+    }
     Ctx ctx;
     LevelContent c;
     json systems;

@@ -10,6 +10,8 @@
 struct Tuning {
     float spaceBetweenStages = 15.0f;  // road distance between two stages of a level
     int bonusMultiplier = 5;           // coins per gold in bonus levels
+    // The rewarded-video ad unit of the advertising SDK: 32 lowercase hexadecimal characters.
+    std::string rewardedVideoAdUnit = "5c1e3a9d7b2f4e6a8c0d1f3b5a7e9c24";
 };
 
 // Everything the content directory authors for levels.

@@ -163,7 +163,7 @@ void ColorManager::changeRoadForLevel() {
     else if (MarketManager::instance != nullptr)
         changeRoad(MarketManager::instance->getLastSelectedRoadMaterial());
     if (SettingsManager::instance != nullptr && midCyclinder != nullptr)
-        midCyclinder->setActive(SettingsManager::instance->toggleForDisplayRoad);
+        midCyclinder->setActive(SettingsManager::instance->toggleForDisplayRoad.isOn);
 }
 
 void ColorManager::changeRoad(const eng::MaterialPtr& material) {

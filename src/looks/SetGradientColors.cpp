@@ -8,6 +8,9 @@
 
 namespace {
 
+const eng::PropertyId kGradientTopColor("_GradientTopColor");
+const eng::PropertyId kGradientBottomColor("_GradientBottomColor");
+
 eng::Color toColor(SetGradientColors::Color32 c) {
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
 }
@@ -28,6 +31,6 @@ void SetGradientColors::SetColors(Color32 color1, Color32 color2) {
                                             : std::make_shared<eng::Material>();
         ownsMaterial_ = true;
     }
-    render->material->colors["_GradientTopColor"] = toColor(color1);
-    render->material->colors["_GradientBottomColor"] = toColor(color2);
+    render->material->colors[kGradientTopColor] = toColor(color1);
+    render->material->colors[kGradientBottomColor] = toColor(color2);
 }

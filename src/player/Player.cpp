@@ -137,7 +137,7 @@ void Player::resetData() {
     const SettingsManager* tuning = SettingsManager::instance;
     if (!tuning)
         return;
-    if (tuning->toggleForDisplayChar) {
+    if (tuning->toggleForDisplayChar.isOn) {
         if (MarketManager::instance) {
             MarketManager::instance->reLoadLastSelectedChar();
             return;

@@ -294,7 +294,7 @@ void BlockController::startFanningInnerCircle() {
         if (!tuning->shouldDisplayObstacles())
             setActive(outerCircle, false);
         if (halka)
-            halka->setActive(tuning->toggleForDisplayHalka);
+            halka->setActive(tuning->toggleForDisplayHalka.isOn);
     }
     GameManager* gm = GameManager::instance;
     if (gm && gm->isInBonusMode()) {
@@ -312,7 +312,7 @@ void BlockController::startFanningInnerCircle() {
         if (innerCircle)
             innerCircle->startFanning();
     }
-    if (tuning && !tuning->toggleForDisplayWholeCyclinder)
+    if (tuning && !tuning->toggleForDisplayWholeCyclinder.isOn)
         gameObject()->setActive(false);
 }
 

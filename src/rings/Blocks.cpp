@@ -77,6 +77,7 @@ float signedDelta(float degrees) {
 void Blocks::awake() {
     _transform = gameObject();
     open_.reserve(kExaminedChildren);
+    walk_.reserve(kExaminedChildren);
 }
 
 void Blocks::SetTransformPositionAndScaleAfterInstantiate(bool isMapLevel,
@@ -295,7 +296,10 @@ void Blocks::startFanning() {
     }
     // Only the parts the stage leaves open are walked, so closed ones neither show nor cost
     // time; the bonus ring has no closed parts.
-    std::vector<int> walk = openPartIndexes();
+    // Kept in a member, so a new stage's intro reuses the storage of the last one.
+    const std::vector<int>& open = openPartIndexes();
+    walk_.assign(open.begin(), open.end());
+    std::vector<int>& walk = walk_;
     if (eng::Random::range(0, 2) == 1)
         std::reverse(walk.begin(), walk.end());
     if (bonus && UiManager::instance)
@@ -305,7 +309,7 @@ void Blocks::startFanning() {
         return;
     fanning_ = true;
     if (!grow) {
-        scene().scheduler().startSequence(this, kFanningThread, startFanningThread(walk));
+        scene().scheduler().startSequence(this, kFanningThread, startFanningThread());
         return;
     }
 
@@ -314,9 +318,9 @@ void Blocks::startFanning() {
         finalYScaleToUse = kBonusFinalYScale;
     eng::TweenManager& tweens = scene().tweens();
     const float f = finalYScaleToUse;
+    lastFannedPart_ = ring->child(walk.back());
     for (std::size_t j = 0; j < walk.size(); ++j) {
         eng::GameObject* part = ring->child(walk[j]);
-        const bool last = j + 1 == walk.size();
         tweens.sequence(part)
             .appendCallback([part, f] {
                 part->setActive(true);
@@ -325,10 +329,11 @@ void Blocks::startFanning() {
             })
             .append(tweens.scaleY(part, f * 1.05f, scale_up_seconds))
             .append(tweens.scaleY(part, f, scale_down_seconds))
-            .appendCallback([this, part, f, last] {
+            // Two pointers only: a callback this small is kept without a heap block.
+            .appendCallback([this, part] {
                 const eng::Vec3 sc = part->localScale();
-                part->setLocalScale({sc.x, f, sc.z});
-                if (last) {
+                part->setLocalScale({sc.x, finalYScaleToUse, sc.z});
+                if (part == lastFannedPart_) {
                     canRotate = true;
                     fanningEnded();
                 }
@@ -337,13 +342,13 @@ void Blocks::startFanning() {
     }
 }
 
-eng::Sequence Blocks::startFanningThread(std::vector<int> walk) {
+eng::Sequence Blocks::startFanningThread() {
     eng::GameObject* ring = gameObject();
     const eng::Clock& clock = scene().clock();
     // Parts come on a fixed schedule from the start, so the intro lasts as long at any frame
     // rate; a frame that passes several due times shows several parts.
     double due = clock.time();
-    for (int i : walk) {
+    for (int i : walk_) {
         if (eng::GameObject* part = ring->child(i))
             part->setActive(true);
         due += FANNING_ONE_PART_COMPLETE_SECONDS;

@@ -82,7 +82,8 @@ class Blocks : public eng::Component {
     void awake() override;
 
   private:
-    eng::Sequence startFanningThread(std::vector<int> walk);
+    // Shows the parts of walk_ one by one.
+    eng::Sequence startFanningThread();
     void fanningEnded();
     void hitInnerPart();
     void hitBonusPart(eng::GameObject* hitObject, bool shouldGiveGold);
@@ -90,4 +91,6 @@ class Blocks : public eng::Component {
 
     bool fanning_ = false;
     mutable std::vector<int> open_;
+    std::vector<int> walk_;                      // the parts the intro shows, in order
+    eng::GameObject* lastFannedPart_ = nullptr;  // its last part, in the growing intro
 };

@@ -8,6 +8,8 @@
 
 namespace {
 
+const eng::PropertyId kFillAmount("_FillAmount");
+
 // Frame times summed in floating point miss an exact total by a hair; a fill that is this
 // close to its end has ended.
 constexpr double kTimeTolerance = 1e-5;
@@ -35,7 +37,7 @@ void TimeFillForOuterObstacles::SetFillAmount(float amount) {
     if (!objectRenderer)
         objectRenderer = gameObject()->getComponent<eng::MeshRenderer>();
     if (objectRenderer && objectRenderer->material)
-        objectRenderer->material->setFloat("_FillAmount", amount);
+        objectRenderer->material->setFloat(kFillAmount, amount);
 }
 
 void TimeFillForOuterObstacles::Reset() {

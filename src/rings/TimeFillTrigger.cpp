@@ -6,6 +6,10 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 
+namespace {
+const eng::PropertyId kFillAmount("_FillAmount");
+}  // namespace
+
 void TimeFillTrigger::update() {
     if (scene().input().backspacePressedThisFrame())
         resetPart();
@@ -21,7 +25,7 @@ void TimeFillTrigger::resetPart() {
     if (objectRenderer && objectRenderer->material) {
         // A copy of its own, so emptying this part leaves the shared material alone.
         objectRenderer->material = std::make_shared<eng::Material>(*objectRenderer->material);
-        objectRenderer->material->setFloat("_FillAmount", 0.0f);
+        objectRenderer->material->setFloat(kFillAmount, 0.0f);
     }
     isFillActive = false;
     currentFillAmount = 0.0f;

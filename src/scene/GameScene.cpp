@@ -9,17 +9,19 @@
 #include "player/BallPool.h"
 #include "player/PerfectManager.h"
 #include "player/Player.h"
+#include "scene/AdsBuilder.h"
 #include "scene/DressingBuilder.h"
 #include "scene/EffectsBuilder.h"
 #include "scene/GlassBreakerBuilder.h"
 #include "scene/HudBuilder.h"
 #include "scene/LoadingScreenBuilder.h"
 #include "scene/LooksBuilder.h"
+#include "scene/PausePanelBuilder.h"
 #include "scene/PlayerBuilder.h"
 #include "scene/SettingsRowBuilder.h"
 #include "scene/ShopBuilder.h"
 #include "scene/StageTemplate.h"
-#include "tuning/SettingsManager.h"
+#include "scene/TuningBuilder.h"
 #include "ui/UiManager.h"
 
 GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
@@ -35,8 +37,6 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     dressing_builder::build(scene, managers, looks.road);
     scene.createObject("SendMsgAndroidUtil", managers)->addComponent<SendMsgAndroidUtil>();
     scene.createObject("ReciveAndroidMsgUtil", managers)->addComponent<ReciveAndroidMsgUtil>();
-    if (config.tuning)
-        scene.createObject("SettingsManager", managers)->addComponent<SettingsManager>();
 
     out.canvas = hud_builder::buildCanvas(scene);
     const hud_builder::Hud hud = hud_builder::buildHud(scene, out.canvas);
@@ -69,6 +69,9 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
         gm->bonusMultiplier = config.content->tuning.bonusMultiplier;
     }
     out.gameManager = gm;
+    if (config.tuning) {
+        tuning_builder::build(scene, managers, config.themes, looks.colorManager, hud);
+    }
 
     if (config.remoteSettings) {
         auto* remote =
@@ -78,5 +81,12 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
 
     // The loading screen covers everything, so it comes last.
     out.loadingPanel = loading_screen_builder::build(scene, out.canvas);
+    // An SDK's screens lie above the game's, the loading screen included.
+    ads_builder::build(
+        scene, out.canvas, managers,
+        config.content ? config.content->tuning.rewardedVideoAdUnit : Tuning{}.rewardedVideoAdUnit);
+    // Over everything, the loading screen and an SDK's screens too: the app may leave the screen at
+    // any moment.
+    out.pausePanel = pause_panel_builder::build(scene, out.canvas);
     return out;
 }

@@ -11,6 +11,7 @@ struct ThemeContent;
 class GameManager;
 class LevelManager;
 class LoadingPanel;
+class PausePanel;
 class RateUsManager;
 class Player;
 
@@ -30,6 +31,7 @@ struct GameScene {
     RateUsManager* rateUsManager = nullptr;
     Player* player = nullptr;
     eng::GameObject* canvas = nullptr;
+    PausePanel* pausePanel = nullptr;
 };
 
 // Builds every object, template and reference of the game's one scene.

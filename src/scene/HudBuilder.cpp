@@ -178,7 +178,7 @@ void buildStartPanel(eng::Scene& scene, eng::GameObject* root, UiManager* ui) {
     ui->marketBtnGO = market->gameObject();
     eng::Button* tuning =
         button(scene, "SettingsCanvasButton", panel, at({1.0f, 1.0f}, {-120, -120}, {140, 140}),
-               kMuted, "调试", 40.0f, [ui] { ui->tryToShowSettingsCanvas(); });
+               kMuted, "DEV", 40.0f, [ui] { ui->tryToShowSettingsCanvas(); });
     ui->settingsCanvasButtonGO = tuning->gameObject();
 }
 

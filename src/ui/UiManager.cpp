@@ -16,6 +16,7 @@
 #include "host/SendMsgAndroidUtil.h"
 #include "tuning/SettingsManager.h"
 #include "ui/BonusParticleAnimator.h"
+#include "ui/PausePanel.h"
 #include "ui/RateUsManager.h"
 #include "ui/UiAnimation.h"
 
@@ -128,7 +129,7 @@ void UiManager::update() {
 }
 
 bool UiManager::tuningHidesUi() const {
-    return SettingsManager::instance && !SettingsManager::instance->toggleForDisplayUI;
+    return SettingsManager::instance && !SettingsManager::instance->toggleForDisplayUI.isOn;
 }
 
 // --- captions and indicators -------------------------------------------------------------
@@ -213,6 +214,8 @@ bool UiManager::isAnyPanelActive() const {
     if (activeInScene(gameOverWithoutSecondChancePanel))
         return true;
     if (activeInScene(marketPanelBg))
+        return true;
+    if (PausePanel::instance && PausePanel::instance->isPaused())
         return true;
     return RateUsManager::instance && RateUsManager::instance->isInShow;
 }
@@ -464,6 +467,7 @@ void UiManager::playBonusLevelAgainClicked() {
 }
 
 void UiManager::replayBonusLevelRewarded() {
+    ++bonusReplays;
     setActive(bonusLevelPanel, false);
     setActive(gamePanel, false);
     setActive(startPanel, true);

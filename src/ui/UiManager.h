@@ -91,6 +91,7 @@ class UiManager : public eng::Component {
     bool levelBarsShown = false;
     int stageIndex = 0;
     int stageCount = 0;
+    int bonusReplays = 0;  // bonus levels replayed after a watched video
 
     // Called by the game flow.
     void showGamePanel();

@@ -41,9 +41,11 @@ class RunTest : public ::testing::Test {
         fs::create_directories(dir);
     }
 
-    Outcome run(const std::string& args) const {
+    Outcome run(const std::string& args) const { return runWith("", "--headless " + args); }
+    // `env` goes before the program: "env -u DISPLAY" and the like.
+    Outcome runWith(const std::string& env, const std::string& args) const {
         const std::string cmd =
-            quoted(RINGSHOT_BINARY) + " --headless " + args + " 2>&1 </dev/null";
+            env + " " + quoted(RINGSHOT_BINARY) + " " + args + " 2>&1 </dev/null";
         Outcome r;
         FILE* pipe = popen(cmd.c_str(), "r");
         if (!pipe)
@@ -179,7 +181,9 @@ TEST_F(RunTest, BotClearsLevelsIncludingABonusLevel) {
     EXPECT_GE(rep["LEVEL"].get<int>(), 6) << "a bonus level is every fifth";
     EXPECT_GT(rep["coins"].get<int>(), 10) << "bonus golds pay coins";
     EXPECT_GE(rep["BEST_SCORE"].get<int>(), rep["score"].get<int>());
-    EXPECT_EQ(rep["errors"], nlohmann::json::array({"JavaObject异常"})) << "no host headless";
+    EXPECT_EQ(rep["errors"], nlohmann::json::array()) << rep.dump();
+    EXPECT_EQ(rep["expectedErrors"], nlohmann::json::array({"JavaObject异常"}))
+        << "no host headless";
 }
 
 // From the second launch on, late levels bring the rate prompt; the bot answers it and plays on.
@@ -196,6 +200,95 @@ TEST_F(RunTest, HoldingFireWithoutLookingEndsInGameOver) {
     const Outcome r = run("--seconds 150 --input " + quoted(script.string()) + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_GE(report()["gameOvers"].get<int>(), 1) << report().dump();
+}
+
+// With no display SDL would draw offscreen, unseen and without end; the game says so at once.
+TEST_F(RunTest, AWindowWithNoDisplayStopsAtOnceAndNamesTheWaysOut) {
+    struct Case {
+        const char* env;
+        const char* named;
+    };
+    for (const Case& c :
+         {Case{"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+               "neither DISPLAY nor WAYLAND_DISPLAY"},
+          Case{"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711", "DISPLAY=:4711"}}) {
+        // timeout: a run that falls back to offscreen would otherwise never end. Leak checks
+        // would report what SDL's display probe leaves in D-Bus.
+        const Outcome r = runWith(std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 timeout 20",
+                                  "--store " + quoted((dir / "s").string()));
+        EXPECT_EQ(r.code, 2) << c.env << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(RunTest, AnUnwritableReportStopsTheRunAtStartWithTheReason) {
+    fs::create_directories(dir / "adir");
+    struct Case {
+        fs::path report;
+        const char* reason;
+    };
+    for (const Case& c : {Case{dir / "no" / "such" / "report.json", "No such file or directory"},
+                          Case{dir / "adir", "Is a directory"}}) {
+        const Outcome r = run("--seconds 30 --store " + quoted((dir / "s").string()) +
+                              " --report " + quoted(c.report.string()));
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find("cannot write the report " + c.report.string() + ": " + c.reason),
+                  std::string::npos)
+            << r.output;
+        // Stopped before the scene was built: nothing was played.
+        EXPECT_EQ(r.output.find("get level info"), std::string::npos) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "s" / "settings.db")) << "nothing touched the store";
+}
+
+TEST_F(RunTest, HelpNamesTheStoreAndTheExitCodes) {
+    const Outcome r = runWith("env -u XDG_DATA_HOME HOME=" + quoted(dir.string()), "--help");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find((dir / ".local/share/ringshot/settings.db").string()),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("exit codes: 0"), std::string::npos) << r.output;
+}
+
+// Script lines keep the run's time, so a pause holds game time but not the run.
+TEST_F(RunTest, FocusLinesPauseAHeadlessRunAndItsTimeHolds) {
+    const fs::path script =
+        write("input.txt", "3 focus lost\n6 focus gained\n7 key p\n8 key escape\n");
+    const Outcome r = run("--seconds 10 --input " + quoted(script.string()) + storeArgs());
+    ASSERT_EQ(r.code, 0) << r.output;
+    const nlohmann::json rep = report();
+    EXPECT_EQ(rep["frames"], 600);
+    EXPECT_NEAR(rep["time"].get<double>(), 10.0 - 3.0 - 1.0, 0.05) << rep.dump();
+    EXPECT_EQ(rep["errors"], nlohmann::json::array());
+    const std::string log = readAll(dir / "log.txt");
+    EXPECT_NE(log.find("paused: the app left the screen"), std::string::npos) << log;
+    EXPECT_NE(log.find("paused by the player"), std::string::npos) << log;
+}
+
+// Saves of earlier builds, one folder deeper, are found and moved up: no progress is lost.
+TEST_F(RunTest, TheStoreOfEarlierBuildsMovesUpToTheNamedFolder) {
+    const fs::path data = dir / ".local" / "share" / "ringshot";
+    eng::Store::openDirectory((data / "ringshot").string())->setInt("LEVEL", 7);
+    const std::string home = "env -u XDG_DATA_HOME HOME=" + quoted(dir.string());
+    const std::string args =
+        "--headless --seconds 1 --report " + quoted((dir / "report.json").string());
+    Outcome r = runWith(home, args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(report()["LEVEL"], 7) << r.output;
+    EXPECT_TRUE(fs::exists(data / "settings.db"));
+    EXPECT_FALSE(fs::exists(data / "ringshot" / "settings.db"));
+    EXPECT_NE(r.output.find("settings store: " + (data / "settings.db").string()),
+              std::string::npos)
+        << r.output;
+
+    // Once a store is in place, an old one beside it is left alone.
+    eng::Store::openDirectory((data / "ringshot").string())->setInt("LEVEL", 3);
+    r = runWith(home, args);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(report()["LEVEL"], 7);
+    EXPECT_TRUE(fs::exists(data / "ringshot" / "settings.db"));
 }
 
 }  // namespace

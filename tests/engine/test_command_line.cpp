@@ -58,6 +58,13 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
                     o.remoteSettingsFile == "remote.json";
          }},
         {{"--bot", "--tuning"}, [](const Options& o) { return o.bot && o.tuning; }},
+        {{"--headless"}, [](const Options& o) { return o.adsMode() == eng::AdsMode::none; }},
+        {{}, [](const Options& o) { return o.adsMode() == eng::AdsMode::simulated && !o.offline; }},
+        {{"--headless", "--ads", "simulated", "--offline"},
+         [](const Options& o) { return o.adsMode() == eng::AdsMode::simulated && o.offline; }},
+        {{"--ads=none"}, [](const Options& o) { return o.adsMode() == eng::AdsMode::none; }},
+        {{"--ad-fault", "expire"},
+         [](const Options& o) { return o.adFault == eng::AdFault::expire; }},
         {{"--seed", "1", "--seed", "2"}, [](const Options& o) { return o.seed == 2u; }},
         {{"--bogus", "--help"}, [](const Options& o) { return o.help; }},
         {{"-h"}, [](const Options& o) { return o.help; }},
@@ -94,6 +101,10 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAClearMessage) {
         {{"--size", "540x960x2"},
          R"(--size: expected WxH in pixels (e.g. 540x960), got "540x960x2")"},
         {{"--host", "android"}, R"(--host: expected none, pipe or simulated, got "android")"},
+        {{"--ads", "admob"}, R"(--ads: expected none or simulated, got "admob")"},
+        {{"--ad-fault", "crash"},
+         R"(--ad-fault: expected none, load, expire or play, got "crash")"},
+        {{"--offline=yes"}, "--offline takes no value"},
         {{"--seconds", "1", "--frames", "60"}, "--seconds and --frames cannot be used together"},
     };
     for (const auto& [args, error] : cases) {

@@ -29,6 +29,10 @@ TEST(InputScriptTest, ParsesEveryKindOfLine) {
         {"  3\tkey backspace  ", 3.0, Kind::keyBackspace, 0.0f, 0.0f, ""},
         {"4 click StartButton", 4.0, Kind::click, 0.0f, 0.0f, "StartButton"},
         {"4.25 click second chance \r", 4.25, Kind::click, 0.0f, 0.0f, "second chance"},
+        {"5 key escape", 5.0, Kind::keyEscape, 0.0f, 0.0f, ""},
+        {"5 key p", 5.0, Kind::keyP, 0.0f, 0.0f, ""},
+        {"6 focus lost", 6.0, Kind::focusLost, 0.0f, 0.0f, ""},
+        {"7 focus gained", 7.0, Kind::focusGained, 0.0f, 0.0f, ""},
     };
     for (const GoodLine& c : cases) {
         SCOPED_TRACE(c.text);
@@ -43,6 +47,22 @@ TEST(InputScriptTest, ParsesEveryKindOfLine) {
         EXPECT_EQ(e.name, c.name);
         EXPECT_EQ(e.line, 1);
     }
+}
+
+TEST(InputScriptTest, TuneLinesCarryTheOperationAndTheRestOfTheLine) {
+    const auto script = eng::InputScript::parse(
+        "1 tune getMoneyClicked\n2 tune  loadCustomLevel  37 \n3 tune colorPicker #ff0000\n",
+        "in.txt");
+    ASSERT_TRUE(script.ok()) << script.error;
+    eng::InputScriptPlayer player(script.events);
+    std::vector<std::string> tuned;
+    player.setTuneHandler([&](const std::string& name, const std::string& args) {
+        tuned.push_back(name + "|" + args);
+    });
+    eng::Input input;
+    player.dueUntil(3.0, input, {});
+    EXPECT_EQ(tuned, (std::vector<std::string>{"getMoneyClicked|", "loadCustomLevel|37",
+                                               "colorPicker|#ff0000"}));
 }
 
 TEST(InputScriptTest, SkipsBlankAndCommentLinesAndSortsStably) {
@@ -73,11 +93,17 @@ TEST(InputScriptTest, BadLineNamesFileLineAndProblem) {
         {"1 move 5 nan", R"(in.txt:3: bad coordinate "nan" in "1 move 5 nan")"},
         {"1 down 5 1e39", R"(in.txt:3: bad coordinate "1e39" in "1 down 5 1e39")"},
         {"1 up now", R"(in.txt:3: expected "T up", got "1 up now")"},
-        {"1 key enter", R"(in.txt:3: unknown key "enter" (only backspace) in "1 key enter")"},
-        {"1 key", R"(in.txt:3: expected "T key backspace", got "1 key")"},
+        {"1 key enter",
+         R"(in.txt:3: unknown key "enter" (expected backspace, escape or p) in "1 key enter")"},
+        {"1 key",
+         R"(in.txt:3: expected "T key backspace", "T key escape" or "T key p", got "1 key")"},
+        {"1 focus", R"(in.txt:3: expected "T focus lost" or "T focus gained", got "1 focus")"},
+        {"1 focus away",
+         R"(in.txt:3: expected "T focus lost" or "T focus gained", got "1 focus away")"},
         {"1 click", R"(in.txt:3: expected "T click NAME", got "1 click")"},
+        {"1 tune", R"(in.txt:3: expected "T tune OPERATION [ARGS]", got "1 tune")"},
         {"1 jump",
-         R"(in.txt:3: unknown event "jump" (expected down, move, up, key or click) in "1 jump")"},
+         R"(in.txt:3: unknown event "jump" (expected down, move, up, key, click, focus or tune) in "1 jump")"},
         {"-1 up",
          R"(in.txt:3: bad time "-1" (expected a non-negative number of seconds) in "-1 up")"},
         {"inf up",
@@ -152,6 +178,30 @@ TEST(InputScriptTest, PlayerDeliversDueEventsOnce) {
     EXPECT_TRUE(player.finished());
     EXPECT_EQ(player.dueUntil(6.0, input, onClick), 0u);
     EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST(InputScriptTest, FocusAndKeyLinesReachTheInputForOneFrame) {
+    const auto script = eng::InputScript::parse(
+        "1 focus lost\n1 focus lost\n2 focus gained\n3 key escape\n3 key p\n", "in.txt");
+    ASSERT_TRUE(script.ok()) << script.error;
+    eng::InputScriptPlayer player(script.events);
+    eng::Input input;
+    input.beginFrame();
+    player.dueUntil(1.0, input, {});
+    EXPECT_FALSE(input.focused());
+    EXPECT_TRUE(input.focusLostThisFrame());
+    input.beginFrame();
+    EXPECT_FALSE(input.focusLostThisFrame()) << "a frame's notice, not a state";
+    EXPECT_FALSE(input.focused());
+    player.dueUntil(2.0, input, {});
+    EXPECT_TRUE(input.focused());
+    EXPECT_TRUE(input.focusGainedThisFrame());
+    EXPECT_FALSE(input.keyPressedThisFrame(eng::Input::Key::escape));
+    input.beginFrame();
+    player.dueUntil(3.0, input, {});
+    EXPECT_TRUE(input.keyPressedThisFrame(eng::Input::Key::escape));
+    EXPECT_TRUE(input.keyPressedThisFrame(eng::Input::Key::p));
+    EXPECT_FALSE(input.focusGainedThisFrame());
 }
 
 TEST(InputScriptTest, TapWithinOneFrameIsPressedAndReleased) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,9 +57,9 @@ class HostRunTest : public ::testing::Test {
         return nlohmann::json::parse(in);
     }
 
-    bool hasError(const std::string& part) const {
+    bool hasError(const std::string& part, const char* field = "errors") const {
         const nlohmann::json r = report();
-        for (const auto& e : r["errors"]) {
+        for (const auto& e : r[field]) {
             if (e.get<std::string>().find(part) != std::string::npos)
                 return true;
         }
@@ -73,7 +74,9 @@ TEST_F(HostRunTest, HeadlessDefaultHasNoHost) {
     ASSERT_EQ(run("", ""), 0);
     EXPECT_EQ(report()["gameState"], "INGAME");
     EXPECT_EQ(report()["hostMessages"], nlohmann::json::array());
-    EXPECT_TRUE(hasError("JavaObject异常"));
+    // The missing host is expected there: logged, but not counted as something wrong.
+    EXPECT_TRUE(hasError("JavaObject异常", "expectedErrors"));
+    EXPECT_EQ(report()["errors"], nlohmann::json::array());
     EXPECT_EQ(stdoutText, "");
 }
 
@@ -98,6 +101,74 @@ TEST_F(HostRunTest, PipeHostWritesMessagesAndSurvivesBadAnswers) {
     EXPECT_TRUE(hasError("参数异常或未注册Action:RewardNeverAsked"));
     EXPECT_TRUE(hasError("未添加数量"));
     EXPECT_TRUE(hasError("is longer than"));
+}
+
+// The long bot run of the advertising SDK: the bot takes each bonus replay the first time.
+struct AdsRun {
+    int exitCode = -1;
+    nlohmann::json report;
+    std::string log;
+    std::string output;
+};
+
+AdsRun runWithAds(const fs::path& dir, const std::string& args) {
+    AdsRun r;
+    const std::string cmd = "'" + std::string(RINGSHOT_BINARY) + "' --headless " + args +
+                            " --store '" + (dir / "store").string() + "' --report '" +
+                            (dir / "report.json").string() + "' --log '" +
+                            (dir / "log.txt").string() + "' 2>&1 </dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe)
+        return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        r.output.append(buf, n);
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream log(dir / "log.txt");
+    std::stringstream ss;
+    ss << log.rdbuf();
+    r.log = ss.str();
+    std::ifstream in(dir / "report.json");
+    r.report = nlohmann::json::parse(in, nullptr, false);
+    return r;
+}
+
+TEST_F(HostRunTest, TheBotReplaysABonusLevelThroughTheSimulatedSdk) {
+    const AdsRun r = runWithAds(dir, "--bot --ads simulated --seconds 240 --seed 7");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_FALSE(r.report.is_discarded());
+    EXPECT_GE(r.report["bonusReplays"].get<int>(), 1);
+    EXPECT_NE(r.log.find("*************REWARDED VIDEO READY********** :"), std::string::npos);
+    EXPECT_NE(r.log.find("************ SHOWING REWARDED*************"), std::string::npos);
+    const auto& tracked = r.report["trackedEvents"];
+    EXPECT_NE(std::find(tracked.begin(), tracked.end(), "pe2zus"), tracked.end());
+    const auto& events = r.report["adEvents"];
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0], "OnSdkInitializedEvent");
+    // The bot said yes in the consent dialog, and the answer is kept.
+    EXPECT_EQ(r.report["store"]["AdConsentAnswer"], 1);
+}
+
+TEST_F(HostRunTest, WithoutAnSdkNoVideoIsReadyAndNothingIsReplayed) {
+    const AdsRun r = runWithAds(dir, "--bot --ads none --seconds 240 --seed 7");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.report["bonusReplays"], 0);
+    EXPECT_GT(r.report["levelsCompleted"].get<int>(), 5) << "bonus levels were played";
+    EXPECT_EQ(r.log.find("REWARDED VIDEO READY"), std::string::npos);
+    EXPECT_EQ(r.report["adEvents"], nlohmann::json::array());
+    EXPECT_EQ(r.report["trackedEvents"], nlohmann::json::array());
+}
+
+TEST_F(HostRunTest, ABadAdUnitIdStopsTheGameNamingTheField) {
+    const fs::path content = dir / "content";
+    fs::copy(RINGSHOT_SOURCE_CONTENT_DIR, content, fs::copy_options::recursive);
+    std::ofstream(content / "tuning.json", std::ios::binary | std::ios::trunc)
+        << R"({"spaceBetweenStages": 15, "rewardedVideoAdUnit": "not-an-id"})";
+    const AdsRun r = runWithAds(dir, "--seconds 1 --content '" + content.string() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("tuning.json: rewardedVideoAdUnit"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -228,6 +228,20 @@ TEST_F(ContentLoaderTest, EveryBrokenInvariantNamesFileAndPath) {
          "tuning.json: bonusMultiplier: -1 is outside 0..10000"},
         {"stages on top of each other", [](Fixture& f) { f.tuning["spaceBetweenStages"] = 0; },
          "tuning.json: spaceBetweenStages: 0 is outside 0.5..1000"},
+        {"ad unit id in capitals",
+         [](Fixture& f) { f.tuning["rewardedVideoAdUnit"] = "5C1E3A9D7B2F4E6A8C0D1F3B5A7E9C24"; },
+         "tuning.json: rewardedVideoAdUnit: \"5C1E3A9D7B2F4E6A8C0D1F3B5A7E9C24\" is not an ad unit "
+         "id (32 lowercase hexadecimal characters)"},
+        {"ad unit id one short",
+         [](Fixture& f) { f.tuning["rewardedVideoAdUnit"] = "5c1e3a9d7b2f4e6a8c0d1f3b5a7e9c2"; },
+         "tuning.json: rewardedVideoAdUnit: \"5c1e3a9d7b2f4e6a8c0d1f3b5a7e9c2\" is not an ad unit "
+         "id (32 lowercase hexadecimal characters)"},
+        {"ad unit id not hexadecimal",
+         [](Fixture& f) { f.tuning["rewardedVideoAdUnit"] = "5c1e3a9d7b2f4e6a8c0d1f3b5a7e9cgz"; },
+         "tuning.json: rewardedVideoAdUnit: \"5c1e3a9d7b2f4e6a8c0d1f3b5a7e9cgz\" is not an ad unit "
+         "id (32 lowercase hexadecimal characters)"},
+        {"ad unit id a number", [](Fixture& f) { f.tuning["rewardedVideoAdUnit"] = 12; },
+         "tuning.json: rewardedVideoAdUnit: expected a text, found number"},
     };
     for (const BrokenCase& c : cases) {
         Fixture f;
@@ -267,10 +281,11 @@ TEST_F(ContentLoaderTest, MalformedJsonNamesFileLineAndColumn) {
     }
 }
 
-TEST_F(ContentLoaderTest, MissingDirectoryIsAnErrorNotACrash) {
-    const LoadResult r = ContentLoader::load((dir() / "nowhere").string());
+TEST_F(ContentLoaderTest, MissingDirectoryNamesTheFolderNotAFileInIt) {
+    const std::string nowhere = (dir() / "nowhere").string();
+    const LoadResult r = ContentLoader::load(nowhere);
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error.rfind("stages/easy.json: file is missing", 0), 0u) << r.error;
+    EXPECT_EQ(r.error, "content folder " + nowhere + " does not exist") << r.error;
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST_F(Looks, RoadIsTheShopsChoiceExceptInBonusLevels) {
     EXPECT_TRUE(roadObject()->activeSelf());
 
     atLevel(5);
-    SettingsManager::instance->toggleForDisplayRoad = false;
+    SettingsManager::instance->toggleForDisplayRoad.isOn = false;
     colors().changeRoadForLevel();
     EXPECT_EQ(nameOf(roadMaterial()), "road b0");
     EXPECT_FALSE(roadObject()->activeSelf());

@@ -69,7 +69,7 @@ TEST_P(CharacterDisplay, ResetDataFollowsTheTuningPanelSwitch) {
     config.tuning = true;
     build();
     step();
-    SettingsManager::instance->toggleForDisplayChar = GetParam().toggleForDisplayChar;
+    SettingsManager::instance->toggleForDisplayChar.isOn = GetParam().toggleForDisplayChar;
     player()->resetData();
     for (int id = 0; id < 7; ++id)
         EXPECT_EQ(player()->gameObject()->child(id)->activeSelf(), id == GetParam().shownModel)

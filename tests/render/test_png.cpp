@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/render/Png.h"
 
 namespace {
@@ -40,7 +43,10 @@ TEST(Png, BrokenFilesAreRefusedWithAReason) {
                             {"truncated", {good.begin(), good.begin() + 40}},
                             {"headerOnly", {good.begin(), good.begin() + 33}}};
     std::vector<std::uint8_t> corrupt = good;
-    corrupt[45] ^= 0xFF;  // inside the image data
+    const std::string idat = "IDAT";
+    const auto data = std::search(corrupt.begin(), corrupt.end(), idat.begin(), idat.end());
+    ASSERT_NE(data, corrupt.end());
+    *(data + 6) ^= 0xFF;  // inside the compressed image data
     cases.push_back({"corruptData", corrupt});
     std::vector<std::uint8_t> huge = good;
     huge[8 + 4 + 4] = 0x7F;  // width far beyond any picture we draw
@@ -61,6 +67,35 @@ TEST(Png, WritingAMisSizedPictureFails) {
     std::string error;
     EXPECT_FALSE(eng::png::writeFile(std::string(RINGSHOT_TEST_TMP) + "/bad.png", p, error));
     EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every picture the game ships draws as itself, not as plain colour.
+TEST(Png, EveryContentTextureReads) {
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(RINGSHOT_TEXTURE_DIR)) {
+        if (entry.path().extension() != ".png")
+            continue;
+        eng::png::Picture p;
+        std::string error;
+        ASSERT_TRUE(eng::png::readFile(entry.path().string(), p, error)) << error;
+        EXPECT_GT(p.width, 0) << entry.path();
+        EXPECT_EQ(p.rgba.size(), static_cast<std::size_t>(p.width) * p.height * 4) << entry.path();
+        ++read;
+    }
+    EXPECT_GT(read, 0);
+}
+
+TEST(Png, AMissingFileNamesItsPathAndTheReason) {
+    eng::png::Picture p;
+    std::string error;
+    const std::string path = std::string(RINGSHOT_TEST_TMP) + "/no_such_picture.png";
+    EXPECT_FALSE(eng::png::readFile(path, p, error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 }  // namespace

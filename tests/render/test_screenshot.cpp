@@ -43,7 +43,7 @@ TEST(Screenshot, LoadingScreenShowsItsPanelTitleAndCaption) {
     const std::string command =
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
         "ASAN_OPTIONS=detect_leaks=0 '" RINGSHOT_BINARY
-        "' --seconds 1 "
+        "' --seconds 1 --ads none "
         "--size 540x960 --seed 1 --store '" +
         dir + "' --screenshot '" + shot + "' >'" + dir + "/out.txt' 2>&1 </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << dir << "/out.txt";
@@ -104,15 +104,17 @@ TEST(Screenshot, HeadlessRunsCannotTakeOne) {
     EXPECT_NE(readText(dir + "/out.txt").find("--screenshot"), std::string::npos);
 }
 
-TEST(Screenshot, AnUnwritablePathIsAnErrorNotASuccess) {
+TEST(Screenshot, AnUnwritablePathStopsTheRunAtStart) {
     std::string error;
     if (!glAvailable(error))
         GTEST_SKIP() << "no GL context here: " << error;
     const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/bad_shot";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    EXPECT_EQ(runGame("--frames 3 --screenshot '" + dir + "/no/such/dir/x.png'", dir), 1);
+    // Found at start, before a frame is drawn, with the system's reason.
+    EXPECT_EQ(runGame("--frames 3 --screenshot '" + dir + "/no/such/dir/x.png'", dir), 2);
     EXPECT_NE(readText(dir + "/out.txt").find("cannot write the screenshot"), std::string::npos);
+    EXPECT_NE(readText(dir + "/out.txt").find("No such file or directory"), std::string::npos);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ TEST(ShopRun, APurchaseIsStoredAndSurvivesTheNextLaunch) {
     };
 
     const nlohmann::json first = run(" --input '" + (dir / "input.txt").string() + "'");
-    // Headless there is no host; that is the one error line.
-    EXPECT_EQ(first["errors"], nlohmann::json::array({"JavaObject异常"})) << first.dump();
+    // Headless there is no host; that line is expected, so no error is left.
+    EXPECT_EQ(first["errors"], nlohmann::json::array()) << first.dump();
     EXPECT_EQ(first["coins"], 40);
     EXPECT_EQ(first["store"]["UnlockedCharacterIDs"], "_0__1_");
     EXPECT_EQ(first["store"]["lastSelectedCharacterID"], 1);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "engine/Store.h"
@@ -10,9 +12,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerDownArea.h"
 #include "engine/ui/Text.h"
+#include "host/AdManager.h"
+#include "host/AdSdk.h"
 #include "host/HostPlatform.h"
 #include "host/ReciveAndroidMsgUtil.h"
 #include "host/SendMsgAndroidUtil.h"
+#include "host/SimulatedAdSdk.h"
+#include "host/SimulatedHost.h"
 #include "support/GameFixture.h"
 #include "tuning/SettingsManager.h"
 #include "ui/RateUsManager.h"
@@ -32,6 +38,7 @@ class PanelFlow : public GameFixture {
     void TearDown() override {
         GameFixture::TearDown();
         HostPlatform::install(HostPlatform::make(eng::HostMode::none));
+        AdSdk::install(nullptr);
     }
     void toReady() {
         build();
@@ -283,7 +290,7 @@ TEST_F(PanelFlow, TuningSwitchHidesTheHud) {
     config.tuning = true;
     toReady();
     EXPECT_TRUE(shown(ui->settingsCanvasButtonGO));
-    SettingsManager::instance->toggleForDisplayUI = false;
+    SettingsManager::instance->toggleForDisplayUI.isOn = false;
     ui->showOrHideLevelBars(true);
     EXPECT_FALSE(ui->levelBarStartPanel->activeSelf());
     EXPECT_TRUE(ui->levelBarGamePanel->activeSelf());
@@ -325,5 +332,153 @@ TEST_P(CountdownTiming, DigitsAndRingFollowTheRemainingTime) {
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, CountdownTiming,
                          ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+
+// Every road of the panels and the host messages it sends, in order. The replay of a bonus
+// level goes through the advertising SDK, so it sends the host nothing.
+class PanelRoad;
+
+struct Road {
+    const char* name;
+    int level;  // stored before the scene is built
+    bool ads;   // with the simulated advertising SDK (a video is ready by then)
+    std::function<void(PanelRoad&)> drive;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const Road& road, std::ostream* os) {
+    *os << road.name;
+}
+
+class PanelRoad : public PanelFlow, public ::testing::WithParamInterface<Road> {
+  public:
+    using PanelFlow::click;
+    using PanelFlow::gm;
+    using PanelFlow::runFor;
+    using PanelFlow::touchStartArea;
+    using PanelFlow::ui;
+    SimulatedAdSdk* sdk = nullptr;
+};
+
+TEST_P(PanelRoad, SendsTheHostItsMessagesInOrder) {
+    const Road& road = GetParam();
+    if (road.level > 0)
+        eng::Store::shared().setInt("LEVEL", road.level);
+    if (road.ads) {
+        eng::Store::shared().setInt("AdConsentAnswer", 1);
+        auto ads = std::make_unique<SimulatedAdSdk>();
+        sdk = ads.get();
+        AdSdk::install(std::move(ads));
+    }
+    toReady();
+    const std::size_t before = SendMsgAndroidUtil::sentMessages().size();
+    road.drive(*this);
+    const std::vector<std::string>& all = SendMsgAndroidUtil::sentMessages();
+    const std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(before),
+                                        all.end());
+    EXPECT_EQ(sent, road.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, PanelRoad,
+    ::testing::Values(
+        Road{"StartPlay", 0, false, [](PanelRoad& t) { t.touchStartArea(); }, {"StartGame"}},
+        Road{"LevelCompleted",
+             0,
+             false,
+             [](PanelRoad& t) {
+                 t.touchStartArea();
+                 t.ui->ShowLevelCompletedPanel(true);
+                 t.runFor(UiManager::kLevelCompletedSeconds + 0.2);
+             },
+             {"StartGame", "OpenShowLevelCompleted_Panel"}},
+        Road{"SkipTheOffer",
+             0,
+             false,
+             [](PanelRoad& t) {
+                 t.ui->ShowOrHideGameOverPanelWithSecondChance(true);
+                 t.click("SkipButton");
+                 t.runFor(1.0);
+             },
+             {"OpenShowGameOver_Panel", "HomeBtn"}},
+        Road{"CountdownRunsOut",
+             0,
+             false,
+             [](PanelRoad& t) {
+                 t.ui->ShowOrHideGameOverPanelWithSecondChance(true);
+                 t.runFor(UiManager::kSecondChanceSeconds + 0.2);
+             },
+             {"OpenShowGameOver_Panel", "HomeBtn"}},
+        Road{"SecondChanceWatched",
+             0,
+             false,
+             [](PanelRoad& t) {
+                 t.ui->ShowOrHideGameOverPanelWithSecondChance(true);
+                 t.click("SecondChanceButton");
+                 t.runFor(SimulatedHost::kVideoSeconds + 0.5);
+                 EXPECT_TRUE(t.gm->gameState == GameState::INGAME) << "play did not resume";
+             },
+             {"OpenShowGameOver_Panel", "RewardResurgence"}},
+        Road{"WithoutAnOffer",
+             0,
+             false,
+             [](PanelRoad& t) {
+                 t.ui->showGameOverWithoutSecondChancePanel();
+                 t.runFor(UiManager::kGameOverWithoutOfferSeconds + 0.2);
+             },
+             {"HomeBtn"}},
+        Road{"ShopOpenedAndClosed",
+             0,
+             false,
+             [](PanelRoad& t) {
+                 t.click("MarketButton");
+                 t.runFor(1.0);
+                 t.click("MarketCloseButton");
+                 t.runFor(1.0);
+             },
+             {"StoreBtn", "HomeBtn"}},
+        Road{"BonusContinue",
+             5,
+             false,
+             [](PanelRoad& t) {
+                 t.ui->showBonusLevelCompleted();
+                 t.click("ContinueAfterBonusButton");
+                 t.runFor(1.0);
+             },
+             {}},
+        Road{"BonusReplayWatched",
+             5,
+             true,
+             [](PanelRoad& t) {
+                 t.ui->showBonusLevelCompleted();
+                 t.click("RePlayBonusButton");
+                 t.runFor(SimulatedAdSdk::Timings{}.videoSeconds + 0.2);
+                 t.click("AdCloseButton");
+                 t.runFor(1.0);
+                 EXPECT_EQ(t.gm->LEVEL(), 5);
+             },
+             {}},
+        Road{"BonusReplayClosedEarly",
+             5,
+             true,
+             [](PanelRoad& t) {
+                 t.ui->showBonusLevelCompleted();
+                 t.click("RePlayBonusButton");
+                 t.runFor(1.0);
+                 t.sdk->closeVideo();
+                 t.runFor(1.0);
+                 EXPECT_EQ(t.gm->LEVEL(), 6);
+             },
+             {}},
+        Road{"ReplayVideoClosedForTheSecondChance",
+             0,
+             true,
+             [](PanelRoad& t) {
+                 AdManager::instance->showRewarded({}, false);
+                 t.runFor(1.0);
+                 t.sdk->closeVideo();
+                 t.runFor(UiManager::kGameOverWithoutOfferSeconds + 0.5);
+             },
+             {"HomeBtn"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

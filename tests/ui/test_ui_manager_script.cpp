@@ -48,10 +48,10 @@ TEST(PanelScript, ButtonsArePressedByNameAndAnInactiveOneIsReported) {
     std::stringstream ss;
     ss << in.rdbuf();
     const nlohmann::json report = nlohmann::json::parse(ss.str());
-    // Headless, the host object cannot be made; that is the one other error line.
-    EXPECT_EQ(report["errors"],
-              nlohmann::json::array({"JavaObject异常", "click: button SkipButton is not active"}))
+    // Headless, the host object cannot be made: expected, so not among the errors.
+    EXPECT_EQ(report["errors"], nlohmann::json::array({"click: button SkipButton is not active"}))
         << report.dump();
+    EXPECT_EQ(report["expectedErrors"], nlohmann::json::array({"JavaObject异常"}));
     EXPECT_EQ(report["gameState"], "READY_FOR_SHOOT");
 }
 

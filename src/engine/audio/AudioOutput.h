@@ -16,6 +16,9 @@ class AudioOutput {
     virtual void playClip(const std::string& clip, float volume) = 0;
     virtual void setMusicMuted(bool muted) = 0;
     virtual bool musicMuted() const = 0;
+    // Holds every sound and the music where they are (the app is paused), or lets them go on.
+    virtual void setPaused(bool paused) = 0;
+    virtual bool paused() const = 0;
 
     static AudioOutput& shared();
     // Replaces the shared output; null puts a fresh recording output in its place.
@@ -34,6 +37,8 @@ class RecordingAudioOutput : public AudioOutput {
     void playClip(const std::string& clip, float volume) override;
     void setMusicMuted(bool muted) override { musicMuted_ = muted; }
     bool musicMuted() const override { return musicMuted_; }
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool paused() const override { return paused_; }
 
     const std::vector<Play>& plays() const { return plays_; }
     void clear() { plays_.clear(); }
@@ -43,6 +48,7 @@ class RecordingAudioOutput : public AudioOutput {
 
     std::vector<Play> plays_;
     bool musicMuted_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace eng

@@ -13,9 +13,12 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 };
 
+// PNG reading and writing through libpng.
+
+// Empty when the picture's pixels do not match its size.
 std::vector<std::uint8_t> encode(const Picture& picture);
-// Reads 8-bit grey, grey+alpha, RGB and RGBA pictures without interlacing (what our tools
-// and our screenshots write). Returns false with a reason for anything else.
+// Reads any PNG that libpng reads (every colour type, bit depth and interlacing) as 8-bit
+// RGBA, up to 8192 pixels a side. Returns false with a reason for anything else.
 bool decode(const std::vector<std::uint8_t>& bytes, Picture& out, std::string& error);
 
 bool writeFile(const std::string& path, const Picture& picture, std::string& error);

@@ -29,6 +29,50 @@ namespace eng {
 
 namespace {
 
+// Uploads a picture with its mipmap chain made here by 2 x 2 averaging: the driver's
+// glGenerateMipmap builds a shader on first use, which on a software driver costs more
+// start-up time than every picture's chain made on the CPU.
+void uploadWithMipmaps(const png::Picture& picture) {
+    int w = picture.width;
+    int h = picture.height;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.rgba.data());
+    std::vector<std::uint8_t> level = picture.rgba;
+    std::vector<std::uint8_t> next;
+    for (int mip = 1; w > 1 || h > 1; ++mip) {
+        const int nw = std::max(1, w / 2);
+        const int nh = std::max(1, h / 2);
+        next.assign(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4, 0);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1);
+            const int y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1);
+                const int x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    const auto at = [&](int px, int py) {
+                        return static_cast<int>(
+                            level[(static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                                   static_cast<std::size_t>(px)) *
+                                      4 +
+                                  static_cast<std::size_t>(c)]);
+                    };
+                    const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    next[(static_cast<std::size_t>(y) * static_cast<std::size_t>(nw) +
+                          static_cast<std::size_t>(x)) *
+                             4 +
+                         static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     next.data());
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
+}
+
 const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
 
 unsigned int compile(GLenum type, const char* source, std::string& error) {
@@ -74,14 +118,21 @@ unsigned int link(const char* vertex, const char* fragment, std::string& error) 
     return program;
 }
 
-// A material holds a handful of colours: a scan compares the names in place, where the map's
-// find would first copy a long name such as "_GradientBottomColor" to the heap, every frame.
-Color colorOr(const Material& m, std::string_view name, const Color& fallback) {
-    for (const auto& [key, value] : m.colors) {
-        if (key == name)
-            return value;
-    }
-    return fallback;
+// The material properties the shaders read, interned once.
+const PropertyId kGradientTopColor("_GradientTopColor");
+const PropertyId kGradientBottomColor("_GradientBottomColor");
+const PropertyId kBottomLine("_BottomLine");
+const PropertyId kTopLine("_TopLine");
+const PropertyId kFillColor("_FillColor");
+const PropertyId kRimColor("_RimColor");
+const PropertyId kFillRimColor("_FillRimColor");
+const PropertyId kOpacity("_Opacity");
+const PropertyId kGloss("_Gloss");
+const PropertyId kColor("_Color");
+const PropertyId kFillAmount("_FillAmount");
+
+Color colorOr(const Material& m, PropertyId id, const Color& fallback) {
+    return m.getColor(id, fallback);
 }
 
 // The lighting globals' names, made once: their lookups take a std::string, and names this
@@ -334,9 +385,7 @@ unsigned int Renderer::texture(const std::string& name) {
     }
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, picture.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    uploadWithMipmaps(picture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return id;
@@ -555,11 +604,11 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
     float lineBottom = 0.0f;
     float lineTop = 1.0f;
     if (material) {
-        top = colorOr(*material, "_GradientTopColor", top);
-        bottom = colorOr(*material, "_GradientBottomColor", bottom);
-        lineBottom = material->getFloat("_BottomLine", 0.0f) / UiLayout::kReferenceHeight;
+        top = colorOr(*material, kGradientTopColor, top);
+        bottom = colorOr(*material, kGradientBottomColor, bottom);
+        lineBottom = material->getFloat(kBottomLine, 0.0f) / UiLayout::kReferenceHeight;
         lineTop =
-            material->getFloat("_TopLine", UiLayout::kReferenceHeight) / UiLayout::kReferenceHeight;
+            material->getFloat(kTopLine, UiLayout::kReferenceHeight) / UiLayout::kReferenceHeight;
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -585,18 +634,17 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
     switch (kind) {
         case ShaderKind::Glass: {
             kindId = 1;
-            color = colorOr(m, "_FillColor", m.color);
-            color2 =
-                colorOr(m, "_RimColor", colorOr(m, "_FillRimColor", {0.9f, 0.95f, 1.0f, 1.0f}));
-            params = {m.getFloat("_Opacity", color.a < 0.999f ? color.a : 0.7f),
-                      m.getFloat("_Gloss", 1.0f), 0.0f, 0.0f};
+            color = colorOr(m, kFillColor, m.color);
+            color2 = colorOr(m, kRimColor, colorOr(m, kFillRimColor, {0.9f, 0.95f, 1.0f, 1.0f}));
+            params = {m.getFloat(kOpacity, color.a < 0.999f ? color.a : 0.7f),
+                      m.getFloat(kGloss, 1.0f), 0.0f, 0.0f};
             break;
         }
         case ShaderKind::Obstacle:
             kindId = 2;
-            color = colorOr(m, "_Color", m.color);
-            color2 = colorOr(m, "_FillColor", {0.62f, 0.88f, 1.0f, 1.0f});
-            params = {std::clamp(m.getFloat("_FillAmount", 0.0f), 0.0f, 1.0f), 0, 0, 0};
+            color = colorOr(m, kColor, m.color);
+            color2 = colorOr(m, kFillColor, {0.62f, 0.88f, 1.0f, 1.0f});
+            params = {std::clamp(m.getFloat(kFillAmount, 0.0f), 0.0f, 1.0f), 0, 0, 0};
             break;
         case ShaderKind::Map: {
             kindId = 3;
@@ -609,7 +657,7 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
         }
         case ShaderKind::Road:
             kindId = 5;
-            color2 = colorOr(m, "_RimColor", colorOr(m, "_FillRimColor", {1.0f, 1.0f, 1.0f, 0.4f}));
+            color2 = colorOr(m, kRimColor, colorOr(m, kFillRimColor, {1.0f, 1.0f, 1.0f, 0.4f}));
             break;
         case ShaderKind::Unlit:
         case ShaderKind::Particles:
@@ -617,8 +665,8 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
             break;
         case ShaderKind::Gradient:
             kindId = 7;
-            color = colorOr(m, "_GradientTopColor", m.color);
-            color2 = colorOr(m, "_GradientBottomColor", m.color);
+            color = colorOr(m, kGradientTopColor, m.color);
+            color2 = colorOr(m, kGradientBottomColor, m.color);
             break;
         default:
             break;

@@ -117,6 +117,19 @@ void SdlAudioOutput::setMusicMuted(bool muted) {
     Mix_VolumeMusic(muted ? 0 : mixVolume(kMusicVolume));
 }
 
+void SdlAudioOutput::setPaused(bool paused) {
+    if (paused == paused_)
+        return;
+    paused_ = paused;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 bool installDeviceAudio(const std::string& soundDirectory) {
     std::string error;
     std::unique_ptr<SdlAudioOutput> out = SdlAudioOutput::open(soundDirectory, error);

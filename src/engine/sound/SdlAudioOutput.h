@@ -32,6 +32,9 @@ class SdlAudioOutput : public AudioOutput {
     // The music keeps running muted, so unmuting picks it up where it is.
     void setMusicMuted(bool muted) override;
     bool musicMuted() const override { return musicMuted_; }
+    // Mix_Pause and Mix_PauseMusic: everything resumes where it stood.
+    void setPaused(bool paused) override;
+    bool paused() const override { return paused_; }
 
     bool hasClip(const std::string& clip) const { return chunks_.count(clip) != 0; }
     bool hasMusic() const { return music_ != nullptr; }
@@ -45,6 +48,7 @@ class SdlAudioOutput : public AudioOutput {
     std::map<std::string, Mix_Chunk*> chunks_;
     Mix_Music* music_ = nullptr;
     bool musicMuted_ = true;
+    bool paused_ = false;
     int lastChannel_ = -1;
 };
 

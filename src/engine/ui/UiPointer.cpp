@@ -26,23 +26,26 @@ bool catchesPointer(const GameObject* o) {
 
 }  // namespace
 
+namespace {
+// Depth-first over the active subtree; the last hit stays in `hit`.
+void findTopmost(GameObject* o, const UiRect& parent, const Vec2& p, GameObject*& hit) {
+    if (!o->activeInHierarchy())
+        return;
+    const UiRect r = UiLayout::place(parent, o);
+    if (o->getComponent<RectTransform>() && catchesPointer(o) && r.contains(p))
+        hit = o;
+    for (GameObject* c : o->children())
+        findTopmost(c, r, p, hit);
+}
+}  // namespace
+
 GameObject* UiPointer::topmostAt(Scene& scene, const Vec2& p) const {
     // Later siblings and children draw over earlier ones: the last hit in depth-first
     // order is on top.
     GameObject* hit = nullptr;
-    std::function<void(GameObject*, const UiRect&)> walk = [&](GameObject* o,
-                                                               const UiRect& parent) {
-        if (!o->activeInHierarchy())
-            return;
-        const UiRect r = UiLayout::place(parent, o);
-        if (o->getComponent<RectTransform>() && catchesPointer(o) && r.contains(p))
-            hit = o;
-        for (GameObject* c : o->children())
-            walk(c, r);
-    };
     for (const auto& o : scene.objects()) {
         if (!o->parent())
-            walk(o.get(), UiLayout::referenceRect());
+            findTopmost(o.get(), UiLayout::referenceRect(), p, hit);
     }
     return hit;
 }

@@ -61,6 +61,32 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     return true;
 }
 
+bool Window::displayAvailable(std::string& error) {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen)
+        return true;
+    std::string driver;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (const char* name = SDL_GetCurrentVideoDriver())
+            driver = name;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!driver.empty() && driver != "offscreen" && driver != "dummy")
+        return true;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    } else {
+        error = "cannot open the display";
+        if (x11 && *x11)
+            error += std::string(" DISPLAY=") + x11;
+        if (wayland && *wayland)
+            error += std::string(" WAYLAND_DISPLAY=") + wayland;
+    }
+    return false;
+}
+
 int Window::drawableWidth() const {
     int w = 0;
     int h = 0;
@@ -91,6 +117,8 @@ bool Window::pollEvents(Input& input) {
                                            drawableHeight());
     };
     while (SDL_PollEvent(&e)) {
+        if (e.type != SDL_QUIT && eventFilter && eventFilter(e))
+            continue;
         switch (e.type) {
             case SDL_QUIT:
                 open = false;
@@ -99,7 +127,19 @@ bool Window::pollEvents(Input& input) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GetWindowSize(window_, &width_, &height_);
                     feedScreenSize(input);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                           e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    input.focusChanged(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    input.focusChanged(true);
                 }
+                break;
+            // What a phone sends when the app leaves the screen and comes back.
+            case SDL_APP_WILLENTERBACKGROUND:
+                input.focusChanged(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                input.focusChanged(true);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -135,8 +175,14 @@ bool Window::pollEvents(Input& input) {
                 input.pointerUp();
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE && !e.key.repeat)
+                if (e.key.repeat)
+                    break;
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
                     input.keyBackspace();
+                else if (e.key.keysym.sym == SDLK_ESCAPE)
+                    input.keyPress(Input::Key::escape);
+                else if (e.key.keysym.sym == SDLK_p)
+                    input.keyPress(Input::Key::p);
                 break;
             default:
                 break;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace eng {
 
@@ -22,9 +24,20 @@ class Window {
     // made. With SDL_VIDEODRIVER=offscreen it needs no display (Mesa makes the context
     // through EGL on a pbuffer surface).
     bool open(const std::string& title, int width, int height, std::string& error);
+    // Whether SDL finds a real display (not its offscreen or dummy fallback, which it takes
+    // quietly when there is none). False with the display named in `error`. A display driver
+    // chosen through SDL_VIDEODRIVER counts as found.
+    static bool displayAvailable(std::string& error);
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
     void present();
+
+    // Sees every device event before the input does; returning true keeps the event from
+    // the input (an overlay that has the pointer). Unset: every event goes to the input.
+    std::function<bool(const SDL_Event&)> eventFilter;
+    // For drawing layers that talk to SDL and GL themselves.
+    SDL_Window* sdlWindow() const { return window_; }
+    void* glContext() const { return context_; }
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -141,6 +141,27 @@ TEST_F(DriverTest, PlaysTheNamedClipAtTheVolumeAskedAndMutesTheMusic) {
     EXPECT_EQ(Mix_PlayingMusic(), 1);  // muted, not stopped
 }
 
+TEST_F(DriverTest, APauseHoldsTheMusicAndTheBreaksAndTheReturnLetsThemGoOn) {
+    use("dummy");
+    std::string error;
+    std::unique_ptr<eng::SdlAudioOutput> out = eng::SdlAudioOutput::open(kSounds, error);
+    ASSERT_NE(out, nullptr) << error;
+    out->setMusicMuted(false);
+    out->playClip("glassBreak1", 0.5f);
+    const int channel = out->lastChannel();
+    ASSERT_GE(channel, 0);
+
+    out->setPaused(true);
+    EXPECT_TRUE(out->paused());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_EQ(Mix_Paused(channel), 1);
+    out->setPaused(false);
+    EXPECT_FALSE(out->paused());
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_EQ(Mix_Paused(channel), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "resumed where it stood, not stopped";
+}
+
 TEST_F(DriverTest, ManyQuickBreaksNeverRunOutOfChannels) {
     use("dummy");
     std::string error;

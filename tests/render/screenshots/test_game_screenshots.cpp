@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -33,6 +34,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/window/Window.h"
+#include "host/AdManager.h"
+#include "host/SimulatedAdSdk.h"
 #include "levels/ContentLoader.h"
 #include "looks/ThemeLoader.h"
 #include "rings/FragmentPool.h"
@@ -123,6 +126,12 @@ class Layout {
         config.themes = &themes_;
         scene_ = std::make_unique<eng::Scene>();
         buildGameScene(*scene_, config);
+        // This scene only says where things are: the rewarded-video manager of a run's own
+        // scene must be the live one.
+        if (eng::GameObject* ads = scene_->find("AdManager")) {
+            scene_->destroy(ads);
+            scene_->step(0.0f);
+        }
         ok_ = true;
     }
 
@@ -172,7 +181,7 @@ bool takeShot(const std::string& name, const std::string& args, int level, Shot&
     const std::string command =
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
         "'" RINGSHOT_BINARY "' --size " +
-        std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --seed 1 " + args +
+        std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --seed 1 --ads none " + args +
         " --store '" + shot.dir + "' --report '" + shot.dir + "/report.json' --screenshot '" + png +
         "' >'" + shot.dir + "/out.txt' 2>&1 </dev/null";
     const int status = std::system(command.c_str());
@@ -279,7 +288,9 @@ struct InProcessRun {
     eng::Renderer renderer;
     GameApp app;
 
-    bool run(const std::vector<std::string>& args, const std::string& storeDir) {
+    // Runs to the end of the run, or until `until` says so after a frame.
+    bool run(const std::vector<std::string>& args, const std::string& storeDir,
+             const std::function<bool()>& until = {}) {
         std::string error;
         {
             DriverAllocations driver;
@@ -297,7 +308,7 @@ struct InProcessRun {
         }
         eng::Scene& scene = app.scene();
         scene.draw = [&] { draw(); };
-        while (!app.finished())
+        while (!app.finished() && !(until && until()))
             app.frame(1.0f / 60.0f);
         scene.draw = nullptr;
         return true;
@@ -479,6 +490,125 @@ TEST_F(GameScreenshot, MapLevel) {
     // The parts show a picture: many more colours than flat glass.
     EXPECT_GT(distinctColours(shot.picture), 60);
     expectCaption(shot.picture, "LevelText");
+}
+
+// Share of the pixels of `r` within `tolerance` of `colour` on every channel.
+float shareNear(const eng::png::Picture& p, const PixelRect& r, const eng::Color& colour,
+                float tolerance) {
+    const Rgb want{colour.r * 255.0f, colour.g * 255.0f, colour.b * 255.0f};
+    int near = 0;
+    int all = 0;
+    for (int y = r.y0; y < r.y1; ++y) {
+        for (int x = r.x0; x < r.x1; ++x) {
+            near += colourDistance(pixel(p, x, y), want) <= tolerance;
+            ++all;
+        }
+    }
+    return all ? static_cast<float>(near) / static_cast<float>(all) : 0.0f;
+}
+
+eng::Color imageColour(const std::string& name) {
+    const eng::GameObject* o = Layout::shared().find(name);
+    const eng::Image* img = o ? o->getComponent<eng::Image>() : nullptr;
+    EXPECT_NE(img, nullptr) << "no image " << name;
+    return img ? img->color : eng::Color{};
+}
+
+// The overlay's own pixels in the frame: `card` shows in its colour over much of its
+// rectangle, which the same frame drawn without the overlay does not.
+void expectOverlayCard(InProcessRun& game, const eng::png::Picture& shot, const std::string& card,
+                       float minShare) {
+    const PixelRect r = Layout::shared().rect(card, 60.0f);
+    const eng::Color colour = imageColour(card);
+    const float with = shareNear(shot, r, colour, 24.0f);
+    eng::GameObject* overlay = game.app.scene().find("AdOverlay");
+    ASSERT_NE(overlay, nullptr);
+    overlay->setActive(false);
+    const float without = shareNear(game.draw(), r, colour, 24.0f);
+    overlay->setActive(true);
+    EXPECT_GT(with, minShare) << card << " does not show where it belongs";
+    EXPECT_LT(without, 0.05f) << "the game itself has the colour of " << card;
+}
+
+void keepShot(const eng::png::Picture& shot, const std::string& name) {
+    std::string error;
+    std::filesystem::create_directories(RINGSHOT_SCREENSHOT_DIR);
+    ASSERT_TRUE(eng::png::writeFile(std::string(RINGSHOT_SCREENSHOT_DIR) + "/" + name + ".png",
+                                    shot, error))
+        << error;
+}
+
+std::string freshStore(const std::string& name, int level, int consentAnswer) {
+    const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::unique_ptr<eng::Store> store = eng::Store::openDirectory(dir);
+    if (level > 0)
+        store->setInt("LEVEL", level);
+    if (consentAnswer >= 0)
+        store->setInt(AdManager::kConsentAnswerKey, consentAnswer);
+    return dir;
+}
+
+TEST_F(GameScreenshot, RewardedVideoOverABonusLevel) {
+    // The bot clears bonus level 5 and takes the replay; the shot is taken mid-video.
+    const std::string dir = freshStore("rewarded_video", 5, 1);
+    InProcessRun game;
+    ASSERT_TRUE(
+        game.run({"--bot", "--ads", "simulated", "--seconds", "60", "--store", dir}, dir, [] {
+            const SimulatedAdSdk* sdk = SimulatedAdSdk::active();
+            return sdk && sdk->videoShowing() && sdk->videoSecondsLeft() <= 3.0f;
+        }));
+    const eng::png::Picture shot =
+        game.renderer.readPixels(game.window.drawableWidth(), game.window.drawableHeight());
+    keepShot(shot, "rewarded_video");
+    ASSERT_NE(SimulatedAdSdk::active(), nullptr);
+    ASSERT_TRUE(SimulatedAdSdk::active()->videoShowing()) << "no video within the run";
+    eng::Scene& scene = game.app.scene();
+    EXPECT_TRUE(scene.find("BonusLevelPanel")->activeInHierarchy()) << "not over the bonus result";
+
+    expectOverlayCard(game, shot, "AdVideoTap", 0.3f);
+    expectCaption(shot, "AdVideoTitle");
+    expectCaption(shot, "AdCountdownText");
+    expectCaption(shot, "AdClickButtonText");
+    EXPECT_FALSE(scene.find("AdCloseButton")->activeInHierarchy()) << "closable before the reward";
+}
+
+TEST_F(GameScreenshot, ConsentDialog) {
+    // A player never asked: the simulated SDK wants its dialog shown soon after start.
+    const std::string dir = freshStore("consent_dialog", 0, -1);
+    InProcessRun game;
+    ASSERT_TRUE(game.run({"--ads", "simulated", "--seconds", "5", "--store", dir}, dir, [] {
+        const SimulatedAdSdk* sdk = SimulatedAdSdk::active();
+        return sdk && sdk->consentDialogShown();
+    }));
+    const eng::png::Picture shot =
+        game.renderer.readPixels(game.window.drawableWidth(), game.window.drawableHeight());
+    keepShot(shot, "consent_dialog");
+    ASSERT_TRUE(SimulatedAdSdk::active() && SimulatedAdSdk::active()->consentDialogShown());
+
+    expectOverlayCard(game, shot, "AdConsentCard", 0.4f);
+    expectCaption(shot, "AdConsentTitle");
+    expectCaption(shot, "AdConsentYesButtonText");
+    expectCaption(shot, "AdConsentNoButtonText");
+}
+
+TEST_F(GameScreenshot, PauseOverlay) {
+    // In play, then the app loses focus: the last frames show the game held under the overlay.
+    Shot shot;
+    const std::string script = std::string(RINGSHOT_TEST_TMP) + "/pause_input.txt";
+    std::filesystem::create_directories(RINGSHOT_TEST_TMP);
+    std::ofstream(script) << "5.5 down 180 230\n5.6 up\n6.5 focus lost\n";
+    ASSERT_TRUE(takeShot("pause_overlay", "--input '" + script + "' --seconds 7.5", 0, shot));
+    EXPECT_EQ(shot.report["gameState"], "INGAME");
+    EXPECT_LT(shot.report["time"].get<double>(), 6.6) << "game time held from the pause on";
+    expectPanel(shot.picture, "PauseCard");
+    expectCaption(shot.picture, "PauseTitle");
+    expectCaption(shot.picture, "PauseResumeButtonText");
+    // The game above the card is dimmed: no pixel there is brighter than the dim lets through.
+    const PixelRect card = Layout::shared().rect("PauseCard");
+    const PixelRect above{0, 0, kWidth, card.y0};
+    EXPECT_GT(panelShare(shot.picture, above, Layout::shared().imageLayers("PauseOverlay")), 0.99f);
 }
 
 }  // namespace
