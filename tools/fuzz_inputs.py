@@ -35,8 +35,36 @@ BAD_BYTES = [b"\xff", b"\xfe\xfe", b"\xc3", b"\xe9", b"\xed\xa0\x80", b"\x00", b
 PROGRESS_KEYS = ["LEVEL", "BEST_SCORE"]
 COUNTERS = ["LEVEL", "BEST_SCORE", "userCoinCount", "GAME_OPEN_COUNT", "levelGroupID",
             "CurrentAdaptiveIndex", "LevelGameOverCount", "LastAdaptiveLevel",
-            "lastSelectedCharacterID", "lastSelectedRoadID"]
+            "lastSelectedCharacterID", "lastSelectedRoadID", "AdConsentAnswer"]
 MAX_LEVEL = 1_000_000
+TUNE_OPERATIONS = [
+    "showSettingsCanvas", "closeSettingsCanvas", "tabClicked", "getMoneyClicked",
+    "resetMoneyClicked", "loadCustomLevel", "startIncreaseCameraZPos", "stopIncreaseCameraZPos",
+    "startDecreaseCameraYPos", "stopDecreaseCameraYPos", "startIncreaseCameraDirection",
+    "stopIncreaseCameraDirection", "cameraValueChangedFromInputField",
+    "colorChangedForCurrentSelection", "currentSelectionChanged", "endlessLevelToggle",
+    "customThemeToggle", "customBgToggle", "useCustomCameraToggle", "toggleForBoost",
+    "toggleForDisplayObstacles", "toggleForDisplayHalka", "toggleForDisplayWholeCyclinder",
+    "toggleForDisplayRoad", "toggleForDisplayChar", "toggleForDisplayUI",
+    "sliderCyclinderThickness", "sliderPlayerYPos", "dropDownMaterial", "dropdownForLevelType",
+    "cameraYPositionInputField", "cameraZPositionInputField", "cameraDirectionInputField",
+    "customLevelInputField", "colorPicker", "fly"]
+TUNE_ARGUMENTS = ["on", "off", "0", "4", "6", "7", "-1", "3", "0.5", "1e39", "nan", "inf",
+                  "#ff00aa", "#ff00aa80", "#zz", "#", "1.234", "x", "2147483647", "-2147483648"]
+
+
+def ad_options(rng):
+    """The advertising SDK, its faults, no network and the tuning panel, now and then."""
+    args = []
+    if rng.random() < 0.3:
+        args += ["--ads", "simulated"]
+        if rng.random() < 0.5:
+            args += ["--ad-fault", rng.choice(["none", "load", "expire", "play"])]
+    if rng.random() < 0.15:
+        args.append("--offline")
+    if rng.random() < 0.15:
+        args.append("--tuning")
+    return args
 
 
 def store_rows(path):
@@ -107,7 +135,9 @@ class Fuzzer:
                                 ("levelGroupID", 1, 11, None, None),
                                 ("CurrentAdaptiveIndex", 1, 2, None, None),
                                 ("AdaptiveActiveStatus", 1, 1, None, None),
-                                ("LevelGameOverCount", 1, 1, None, None)]:
+                                ("LevelGameOverCount", 1, 1, None, None),
+                                ("AdConsentAnswer", 1, 1, None, None),
+                                ("BOOSTER_ACTIVE_STATUS", 1, 1, None, None)]:
             db.execute("INSERT OR IGNORE INTO kv VALUES(?, ?, ?, ?, ?)", (key, t, i, f, s))
         db.commit()
         db.close()
@@ -173,6 +203,7 @@ class Fuzzer:
         case.description = "store values broken: %s" % [k.decode(errors="replace") for k in broken]
         # Long enough for the first level to load with what the store holds.
         case.args = ["--seconds", self.play] + (["--bot"] if rng.random() < 0.5 else [])
+        case.args += ad_options(rng)
         case.expect_code = (0,)
 
     def case_store_bytes(self, case, rng):
@@ -207,7 +238,7 @@ class Fuzzer:
                 if v is not None and -MAX_LEVEL <= v <= MAX_LEVEL:
                     case.progress[key] = v
         case.description = "store file bytes: %s" % how
-        case.args = ["--seconds", self.play, "--bot"]
+        case.args = ["--seconds", self.play, "--bot"] + ad_options(rng)
         case.expect_code = (0,)
 
     def case_content(self, case, rng):
@@ -241,7 +272,7 @@ class Fuzzer:
         # "file: line L, column C: ..." or "file: field.path[3]: ...".
         case.names = [re.compile(re.escape(name) + r": (line \d+, column \d+|[\w(\[.]+)")]
         case.description = "content %s: %s" % (name, how)
-        case.args = ["--seconds", self.play, "--bot", "--content", root]
+        case.args = ["--seconds", self.play, "--bot", "--content", root] + ad_options(rng)
         self.with_base_store(case, rng)
 
     def replace_value(self, text, rng, value):
@@ -292,14 +323,37 @@ class Fuzzer:
             line = bytes(rng.randrange(256) for _ in range(rng.randint(1, 60)))
         return line
 
+    def tune_line(self, rng):
+        """A panel operation or control with arguments good, bad, huge or missing."""
+        words = [rng.choice(["0.3", "0.5", "1", "0.1"]), "tune"]
+        if rng.random() < 0.95:
+            words.append(rng.choice(TUNE_OPERATIONS))
+        for _ in range(rng.choice([0, 1, 1, 1, 2])):
+            words.append(rng.choice(TUNE_ARGUMENTS + HUGE_NUMBERS))
+        line = " ".join(words).encode()
+        r = rng.random()
+        if r < 0.1:
+            line += rng.choice(BAD_BYTES)
+        elif r < 0.15:
+            line += b" " + b"7" * rng.choice([1000, 100000])
+        return line
+
     def case_script(self, case, rng):
-        """Input scripts: random lines, huge numbers, bad bytes, long lines."""
+        """Input scripts: random lines, huge numbers, bad bytes, long lines, panel lines."""
         lines = []
+        tuning = rng.random() < 0.4
         for _ in range(rng.randint(1, 12)):
-            if rng.random() < 0.6:
+            r = rng.random()
+            if r < 0.5:
                 lines.append(rng.choice([b"0.2 down 540 300", b"0.4 move 500 310", b"0.6 up",
                                          b"0.7 key backspace", b"0.8 click SkipButton",
-                                         b"# note", b"", b"0.9 click Caf\xe9"]))
+                                         b"# note", b"", b"0.9 click Caf\xe9",
+                                         b"0.3 key escape", b"0.35 key p", b"0.4 focus lost",
+                                         b"0.45 focus gained", b"0.5 focus", b"0.5 click AdVideoTap",
+                                         b"0.6 click AdConsentYesButton",
+                                         b"0.6 click AdCloseButton"]))
+            elif r < 0.7:
+                lines.append(self.tune_line(rng))
             else:
                 lines.append(self.random_line(rng))
         script = os.path.join(self.work, "cases", str(case.number), "input.txt")
@@ -307,8 +361,13 @@ class Fuzzer:
         open(script, "wb").write(b"\n".join(lines) + (b"\n" if rng.random() < 0.8 else b""))
         case.names = [re.compile(r"input\.txt:\d+: ")]
         case.description = "input script"
-        case.args = ["--seconds", "1", "--input", script]
+        case.args = ["--seconds", "1", "--input", script] + (["--tuning"] if tuning else [])
+        if rng.random() < 0.3:
+            case.args += ["--ads", "simulated"]
         self.with_base_store(case, rng)
+        if tuning:
+            # The panel sets the level and the coins when asked to; that is no loss.
+            case.progress.pop("LEVEL", None)
 
     def case_command_line(self, case, rng):
         """Random options and values: huge numbers, bad bytes, long values, odd paths."""
@@ -323,9 +382,12 @@ class Fuzzer:
             "--seconds": number, "--frames": number, "--dt": number, "--seed": number,
             "--size": lambda: rng.choice(["0x0", "99999x10", "540x960", "x", "-1x5", "1e3x2"]),
             "--host": lambda: rng.choice(["none", "pipe", "simulated", "bogus", ""]),
+            "--ads": lambda: rng.choice(["none", "simulated", "simulated", "bogus", ""]),
+            "--ad-fault": lambda: rng.choice(["none", "load", "expire", "play", "bogus", ""]),
             "--input": weird, "--remote-settings": weird, "--content": weird,
-            "--log": weird, "--report": weird,
+            "--log": weird, "--report": weird, "--screenshot": weird,
             "--bogus": lambda: None, "--bot": lambda: None, "--tuning": lambda: None,
+            "--offline": lambda: None, "--help": lambda: None,
         }
         args = []
         for _ in range(rng.randint(1, 5)):
@@ -345,7 +407,7 @@ class Fuzzer:
         if not any(a.startswith(("--seconds", "--frames")) for a in args):
             args = ["--seconds", "1"] + args
         case.args = args
-        case.names = ["--", "usage", "input", "remote", "content", "report", "log"]
+        case.names = ["--", "usage", "input", "remote", "content", "report", "log", "screenshot"]
         case.description = "command line"
         self.with_base_store(case, rng)
 
@@ -379,7 +441,7 @@ class Fuzzer:
             else:
                 lines.append(bytes(rng.randrange(256) for _ in range(rng.randint(0, 80))))
         case.stdin = b"\n".join(lines)
-        case.args = ["--seconds", "2", "--host", "pipe", "--bot"]
+        case.args = ["--seconds", "2", "--host", "pipe", "--bot"] + ad_options(rng)
         case.description = "pipe host"
         case.expect_code = (0,)
         self.with_base_store(case, rng)
@@ -429,7 +491,7 @@ class Fuzzer:
         if code == 2 and case.names and not any(
                 n.search(text) if hasattr(n, "search") else n in text for n in case.names):
             problems.append(("no_message", "exit 2 names none of %s" % case.names))
-        if code == 0 and case.report:
+        if code == 0 and case.report and not {"--help", "-h"} & set(case.args):
             try:
                 with open(case.report, encoding="utf-8") as f:
                     json.load(f)

@@ -75,9 +75,12 @@ def main():
     corrupt = 0
     went_back = 0
     for kill in range(1, a.kills + 1):
-        p = subprocess.Popen([binary, "--headless", "--bot", "--seconds", "3600",
-                              "--seed", str(rng.randrange(1 << 30)), "--store", store],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        args = [binary, "--headless", "--bot", "--seconds", "3600",
+                "--seed", str(rng.randrange(1 << 30)), "--store", store]
+        # Half the runs watch rewarded videos too, which store the consent answer.
+        if rng.random() < 0.5:
+            args += ["--ads", "simulated"]
+        p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(rng.uniform(0.01, a.longest))
         p.send_signal(signal.SIGKILL)
         p.wait()
