@@ -6,6 +6,7 @@ input scripts, command lines, remote settings and pipe-host answers. Each case i
 headless run. The contract:
   - exit code 0 or 2, never a signal, never a sanitizer report, never a hang;
   - exit 2 comes with a message that names the file and the field or line (or the option);
+  - no message line repeats long input whole (every line stays under 2000 bytes);
   - nothing stored is lost: keys the case did not break are still in the store, progress
     (LEVEL, BEST_SCORE) is not lower, and a store reported unusable is left byte for byte.
 
@@ -33,6 +34,8 @@ HUGE_NUMBERS = ["1e400", "-1e400", "1e308", "18446744073709551616", "-9223372036
 BAD_BYTES = [b"\xff", b"\xfe\xfe", b"\xc3", b"\xe9", b"\xed\xa0\x80", b"\x00", b"\x1b[2J",
              b"\xf4\x90\x80\x80", b"\xc0\xaf"]
 PROGRESS_KEYS = ["LEVEL", "BEST_SCORE"]
+# Error lines quote input cut short; a longer line repeats input it should have cut.
+MAX_LINE = 2000
 COUNTERS = ["LEVEL", "BEST_SCORE", "userCoinCount", "GAME_OPEN_COUNT", "levelGroupID",
             "CurrentAdaptiveIndex", "LevelGameOverCount", "LastAdaptiveLevel",
             "lastSelectedCharacterID", "lastSelectedRoadID", "AdConsentAnswer"]
@@ -249,7 +252,7 @@ class Fuzzer:
         path = os.path.join(root, name)
         text = open(path, "rb").read()
         how = rng.choice(["truncate", "wrong_type", "deep", "huge", "missing", "bad_bytes",
-                          "wrong_type", "missing"])
+                          "wrong_type", "missing", "long_text"])
         if how == "truncate":
             text = text[:rng.randrange(len(text))]
         elif how == "bad_bytes":
@@ -259,6 +262,9 @@ class Fuzzer:
         elif how == "deep":
             depth = rng.choice([65, 200, 5000, 100000])
             text = self.replace_value(text, rng, b"[" * depth + b"]" * depth)
+        elif how == "long_text":
+            text = self.replace_value(text, rng, b'"' + rng.choice([b"x", b"\xe9", b"#f"]) *
+                                      rng.choice([100, 5000, 200000]) + b'"')
         elif how == "huge":
             text = self.replace_value(text, rng, rng.choice(HUGE_NUMBERS).encode())
         elif how == "wrong_type":
@@ -488,6 +494,9 @@ class Fuzzer:
             problems.append(("sanitizer", SANITIZER.search(text).group(0)))
         elif code not in case.expect_code:
             problems.append(("wrong_exits", "exit %d" % code))
+        longest = max((len(line) for line in output.split(b"\n")), default=0)
+        if longest > MAX_LINE:
+            problems.append(("long_lines", "a message line of %d bytes" % longest))
         if code == 2 and case.names and not any(
                 n.search(text) if hasattr(n, "search") else n in text for n in case.names):
             problems.append(("no_message", "exit 2 names none of %s" % case.names))
@@ -558,7 +567,7 @@ def main():
     fuzzer.make_base_store()
 
     counts = {k: 0 for k in ["crashes", "sanitizer", "wrong_exits", "hangs", "no_message",
-                             "values_lost", "bad_report"]}
+                             "long_lines", "values_lost", "bad_report"]}
     exits = {}
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
@@ -570,10 +579,12 @@ def main():
                 failed += 1
                 print("case %d (%s): %s" % (case.number, case.description, problems), flush=True)
     print("fuzz: seed %d, cases %d, failed %d; crashes %d, sanitizer reports %d, wrong exits %d, "
-          "hangs %d, exit 2 without a message %d, values lost %d, bad reports %d; exit codes %s; "
+          "hangs %d, exit 2 without a message %d, long message lines %d, values lost %d, "
+          "bad reports %d; exit codes %s; "
           "failures in %s"
           % (a.seed, a.cases, failed, counts["crashes"], counts["sanitizer"],
-             counts["wrong_exits"], counts["hangs"], counts["no_message"], counts["values_lost"],
+             counts["wrong_exits"], counts["hangs"], counts["no_message"], counts["long_lines"],
+             counts["values_lost"],
              counts["bad_report"],
              json.dumps(exits, sort_keys=True), os.path.join(work, "failures")))
     return 1 if failed else 0

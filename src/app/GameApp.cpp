@@ -29,7 +29,8 @@ namespace {
 void tune(const std::string& name, const std::string& args) {
     SettingsManager* panel = SettingsManager::instance;
     if (!panel) {
-        eng::Log::error("tune " + name + ": no tuning panel in this run (start with --tuning)");
+        eng::Log::error("tune " + eng::Log::cut(name) +
+                        ": no tuning panel in this run (start with --tuning)");
         return;
     }
     const std::string error = TuneCommand::run(*panel, name, args);

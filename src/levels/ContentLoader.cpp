@@ -315,7 +315,7 @@ bool readTuningField(const json& j, const TuningField& f, Ctx& ctx, Tuning& out)
         std::string& text = out.**textField;
         if (!readString(j, f.key, false, ctx, text))
             return false;
-        return !f.textOk || f.textOk(text) || ctx.fail(f.key, j.dump() + " is not " + f.textShape);
+        return !f.textOk || f.textOk(text) || ctx.fail(f.key, shown(j) + " is not " + f.textShape);
     }
     const auto intField = std::get<int Tuning::*>(f.target);
     return readInt(j, f.key, static_cast<long long>(f.lo), static_cast<long long>(f.hi), ctx,

@@ -162,12 +162,67 @@ TEST_F(BadInput, RunLengthsThatNeverEndAreRefused) {
 }
 
 TEST_F(BadInput, LongInputIsCutInTheMessage) {
-    const std::string name(10'000'000, 'N');
-    const fs::path script = write("input.txt", "0.5 click " + name + "\n");
-    const Outcome r = run("--seconds 1 --input " + quoted(script.string()));
-    ASSERT_EQ(r.code, 0);
-    EXPECT_LT(r.output.size(), 20000u);
-    EXPECT_NE(r.output.find("(10000000 bytes)"), std::string::npos) << r.output.substr(0, 2000);
+    // Where the long text sits and how the run gets it; each one is named in an error line.
+    struct Case {
+        const char* where;
+        std::function<std::string(const std::string& text)> args;
+        int code;
+    };
+    const Case cases[] = {
+        {"click name",
+         [&](const std::string& t) {
+             return "--input " + quoted(write("in.txt", "0.5 click " + t + "\n").string());
+         },
+         0},
+        {"tune operation without the panel",
+         [&](const std::string& t) {
+             return "--input " + quoted(write("in.txt", "0.5 tune " + t + "\n").string());
+         },
+         0},
+        {"tune level field",
+         [&](const std::string& t) {
+             return "--tuning --input " +
+                    quoted(write("in.txt", "0.5 tune loadCustomLevel x" + t + "\n").string());
+         },
+         0},
+        {"tune camera field",
+         [&](const std::string& t) {
+             return "--tuning --input " +
+                    quoted(
+                        write("in.txt", "0.5 tune cameraYPositionInputField " + t + "\n").string());
+         },
+         0},
+        {"tune slider",
+         [&](const std::string& t) {
+             return "--tuning --input " +
+                    quoted(write("in.txt", "0.5 tune sliderPlayerYPos " + t + "\n").string());
+         },
+         0},
+        {"ad unit in tuning.json",
+         [&](const std::string& t) {
+             std::string tuning = readAll(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "tuning.json");
+             const std::string unit = "5c1e3a9d7b2f4e6a8c0d1f3b5a7e9c24";
+             tuning.replace(tuning.find(unit), unit.size(), t);
+             return "--content " + quoted(contentWith("tuning.json", tuning).string());
+         },
+         2},
+        {"unlock type in shop.json",
+         [&](const std::string& t) {
+             std::string shop = readAll(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "shop.json");
+             shop.replace(shop.find("withCoin"), 8, t);
+             return "--content " + quoted(contentWith("shop.json", shop).string());
+         },
+         2},
+    };
+    const std::string text(1'000'000, 'N');
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "content");
+        const Outcome r = run("--seconds 1 " + c.args(text));
+        EXPECT_EQ(r.code, c.code) << c.where << "\n" << r.output.substr(0, 2000);
+        EXPECT_LT(r.output.size(), 20000u) << c.where;
+        EXPECT_NE(r.output.find(" bytes)"), std::string::npos) << c.where << "\n"
+                                                               << r.output.substr(0, 2000);
+    }
 }
 
 TEST_F(BadInput, StoredValueOfAnotherTypeIsLoggedAndKept) {
