@@ -140,7 +140,11 @@ class Fuzzer:
                                 ("AdaptiveActiveStatus", 1, 1, None, None),
                                 ("LevelGameOverCount", 1, 1, None, None),
                                 ("AdConsentAnswer", 1, 1, None, None),
-                                ("BOOSTER_ACTIVE_STATUS", 1, 1, None, None)]:
+                                ("BOOSTER_ACTIVE_STATUS", 1, 1, None, None),
+                                ("UnlockedCharacterIDs", 3, None, None, "_0__1_"),
+                                ("Bonus3ActiveStatus", 1, 1, None, None),
+                                ("LastAdaptiveLevel", 1, 3, None, None),
+                                ("sound", 1, 1, None, None), ("vibration", 1, 0, None, None)]:
             db.execute("INSERT OR IGNORE INTO kv VALUES(?, ?, ?, ?, ?)", (key, t, i, f, s))
         db.commit()
         db.close()
@@ -357,7 +361,12 @@ class Fuzzer:
                                          b"0.3 key escape", b"0.35 key p", b"0.4 focus lost",
                                          b"0.45 focus gained", b"0.5 focus", b"0.5 click AdVideoTap",
                                          b"0.6 click AdConsentYesButton",
-                                         b"0.6 click AdCloseButton"]))
+                                         b"0.6 click AdCloseButton", b"1 click MarketButton",
+                                         b"1.1 click CharTabButton", b"1.2 click CharItem1BuyBtn",
+                                         b"1.3 click CharItem1SelectBtn", b"1.3 click RoadsTabButton",
+                                         b"1.4 click RoadItem2BuyBtn", b"1.5 click MarketCloseButton",
+                                         b"1.1 click SettingsButton", b"1.2 click SoundButton",
+                                         b"1.6 click PauseResumeButton"]))
             elif r < 0.7:
                 lines.append(self.tune_line(rng))
             else:
@@ -367,7 +376,7 @@ class Fuzzer:
         open(script, "wb").write(b"\n".join(lines) + (b"\n" if rng.random() < 0.8 else b""))
         case.names = [re.compile(r"input\.txt:\d+: ")]
         case.description = "input script"
-        case.args = ["--seconds", "1", "--input", script] + (["--tuning"] if tuning else [])
+        case.args = ["--seconds", "2", "--input", script] + (["--tuning"] if tuning else [])
         if rng.random() < 0.3:
             case.args += ["--ads", "simulated"]
         self.with_base_store(case, rng)
