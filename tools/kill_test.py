@@ -75,7 +75,8 @@ def main():
     corrupt = 0
     went_back = 0
     for kill in range(1, a.kills + 1):
-        args = [binary, "--headless", "--bot", "--seconds", "3600",
+        # The longest run allowed, so no run ends by itself before its kill.
+        args = [binary, "--headless", "--bot", "--seconds", "86400",
                 "--seed", str(rng.randrange(1 << 30)), "--store", store]
         # Half the runs watch rewarded videos too, which store the consent answer.
         if rng.random() < 0.5:
