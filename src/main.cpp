@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/GameApp.h"
+#include "app/LevelChecker.h"
 #include "engine/CommandLine.h"
 #include "engine/Log.h"
 #include "engine/render/Png.h"
@@ -12,7 +13,34 @@
 #include "engine/sound/SdlAudioOutput.h"
 #include "engine/sound/SdlHaptics.h"
 #include "engine/window/Window.h"
+
+#ifndef __EMSCRIPTEN__
 #include "tuning_view/SettingsPanelView.h"
+#endif
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/Store.h"
+#include "engine/web/WebHaptics.h"
+#include "engine/web/WebStorage.h"
+
+namespace {
+GameApp* browserApp = nullptr;
+}
+
+// The page reads stored values and the run report through these (the browser tests check a
+// reload keeps what was stored, and what the scripted play did).
+extern "C" EMSCRIPTEN_KEEPALIVE int ringshot_store_int(const char* key) {
+    return eng::Store::shared().getInt(key, -1);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ringshot_report() {
+    static std::string text;
+    text = browserApp ? browserApp->report().dump() : std::string("{}");
+    return text.c_str();
+}
+#endif
 
 namespace {
 
@@ -75,80 +103,140 @@ int runHeadless(GameApp& app) {
 // must not throw the game a second ahead at once.
 constexpr float kMaxWindowedStep = 0.1f;
 
-int runWindowed(GameApp& app, const std::string& contentDir) {
-    eng::Window window;
-    // The sound and haptic devices close before the window takes SDL down, on every way out.
-    struct CloseDevices {
-        ~CloseDevices() {
-            eng::AudioOutput::setShared(nullptr);
-            eng::Haptics::setShared(nullptr);
-        }
-    } closeDevices;
-    std::string error;
-    int width = 540;
-    int height = 960;
-    if (app.options().size) {
-        width = app.options().size->width;
-        height = app.options().size->height;
+// The windowed game: the window, its renderer and one frame's work, shared by the desktop
+// loop and the browser's main loop.
+class WindowedRun {
+  public:
+    WindowedRun(GameApp& app, const std::string& contentDir) : app_(app), contentDir_(contentDir) {}
+    WindowedRun(const WindowedRun&) = delete;
+    WindowedRun& operator=(const WindowedRun&) = delete;
+    ~WindowedRun() {
+        app_.scene().draw = nullptr;
+        window_.eventFilter = nullptr;
+        // The sound and haptic devices close before the window takes SDL down.
+        eng::AudioOutput::setShared(nullptr);
+        eng::Haptics::setShared(nullptr);
     }
-    if (!window.open("Ringshot", width, height, error)) {
-        eng::Log::error(error);
-        return 1;
-    }
-    eng::Renderer renderer;
-    if (!renderer.init(error)) {
-        eng::Log::error(error);
-        return 1;
-    }
-    renderer.setTextureDirectory(contentDir + "/textures");
-    // The stage in play stands about 8 m from the camera and the next one about 22 m: the
-    // next one shows as a soft shape in the sky, so the captions above it stay readable.
-    renderer.fogStart = 8.5f;
-    renderer.fogEnd = 24.0f;
-    // The tuning panel draws over the game's frame and takes the pointer while it shows.
-    SettingsPanelView tuningView;
-    if (app.options().tuning) {
-        if (tuningView.init(window, error))
-            window.eventFilter = [&](const SDL_Event& e) { return tuningView.processEvent(e); };
-        else
-            eng::Log::error(error);
-    }
-    eng::Scene& scene = app.scene();
-    scene.draw = [&] {
-        renderer.render(scene, window.drawableWidth(), window.drawableHeight());
-        tuningView.draw(window.drawableWidth(), window.drawableHeight());
-    };
 
-    const std::string& screenshot = app.options().screenshotFile;
-    bool open = true;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    int rc = 0;
-    while (open && !app.finished()) {
+    // False (the message logged) when no window or GL context can be made.
+    bool open() {
+        std::string error;
+        int width = 540;
+        int height = 960;
+        if (app_.options().size) {
+            width = app_.options().size->width;
+            height = app_.options().size->height;
+        }
+        if (!window_.open("Ringshot", width, height, error) || !renderer_.init(error)) {
+            eng::Log::error(error);
+            return false;
+        }
+        renderer_.setTextureDirectory(contentDir_ + "/textures");
+        // The stage in play stands about 8 m from the camera and the next one about 22 m:
+        // the next one shows as a soft shape in the sky, so the captions above it stay
+        // readable.
+        renderer_.fogStart = 8.5f;
+        renderer_.fogEnd = 24.0f;
+#ifndef __EMSCRIPTEN__
+        // The tuning panel draws over the game's frame and takes the pointer while it shows.
+        if (app_.options().tuning) {
+            if (tuningView_.init(window_, error))
+                window_.eventFilter = [this](const SDL_Event& e) {
+                    return tuningView_.processEvent(e);
+                };
+            else
+                eng::Log::error(error);
+        }
+#endif
+        app_.scene().draw = [this] {
+            renderer_.render(app_.scene(), window_.drawableWidth(), window_.drawableHeight());
+#ifndef __EMSCRIPTEN__
+            tuningView_.draw(window_.drawableWidth(), window_.drawableHeight());
+#endif
+        };
+        last_ = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    // Steps, draws and shows one frame; false once the run is over.
+    bool frame() {
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt = std::min(kMaxWindowedStep,
-                                  static_cast<float>(static_cast<double>(now - last) / frequency));
-        last = now;
-        app.frame(dt, [&](eng::Input& input) { open = window.pollEvents(input); });
+                                  static_cast<float>(static_cast<double>(now - last_) / frequency));
+        last_ = now;
+        app_.frame(dt, [&](eng::Input& input) { open_ = window_.pollEvents(input); });
+        const bool over = app_.finished() || !open_;
         // The last frame is read back before it is shown.
-        if (!screenshot.empty() && (app.finished() || !open)) {
+        const std::string& screenshot = app_.options().screenshotFile;
+        if (!screenshot.empty() && over) {
             std::string writeError;
             const eng::png::Picture picture =
-                renderer.readPixels(window.drawableWidth(), window.drawableHeight());
+                renderer_.readPixels(window_.drawableWidth(), window_.drawableHeight());
             if (!eng::png::writeFile(screenshot, picture, writeError)) {
                 eng::Log::error("cannot write the screenshot: " + writeError);
-                rc = 1;
+                rc_ = 1;
             }
         }
-        window.present();
+        window_.present();
+        return !over;
+    }
+
+    int rc() const {
+        return rc_;
+    }
+
+  private:
+    GameApp& app_;
+    std::string contentDir_;
+    eng::Window window_;
+    eng::Renderer renderer_;
+#ifndef __EMSCRIPTEN__
+    // The developer tuning panel stays out of the browser build.
+    SettingsPanelView tuningView_;
+#endif
+    Uint64 last_ = 0;
+    bool open_ = true;
+    int rc_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+// The browser calls one frame per animation frame; the page learns of the first one.
+void browserFrame(void* run) {
+    static bool first = true;
+    if (first) {
+        first = false;
+        EM_ASM(if (Module.ringshotFirstFrame) Module.ringshotFirstFrame(););
+    }
+    if (!static_cast<WindowedRun*>(run)->frame())
+        emscripten_cancel_main_loop();
+}
+#endif
+
+int runWindowed(GameApp& app, const std::string& contentDir) {
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop and main returns into it: the run outlives this call.
+    auto* run = new WindowedRun(app, contentDir);
+    if (!run->open())
+        return 1;
+    emscripten_set_main_loop_arg(browserFrame, run, 0, 1);
+    return 0;
+#else
+    WindowedRun run(app, contentDir);
+    if (!run.open())
+        return 1;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (;;) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (!run.frame())
+            break;
         // Keep to about 60 frames per second where vsync does not.
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
         if (spent < 1.0 / 60.0)
             SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
     }
-    scene.draw = nullptr;
-    window.eventFilter = nullptr;
-    return rc;
+    return run.rc();
+#endif
 }
 
 }  // namespace
@@ -172,6 +260,17 @@ int main(int argc, char** argv) {
                      "(use SDL_VIDEODRIVER=offscreen without a display)\n";
         return GameApp::kExitBadInput;
     }
+    if (parsed.options.checkLevels) {
+        return LevelChecker::run(parsed.options.contentDir.empty() ? defaultContentDir(argv[0])
+                                                                   : parsed.options.contentDir,
+                                 parsed.options.reportFile);
+    }
+#ifdef __EMSCRIPTEN__
+    // The browser's main loop goes on after main returns.
+    static GameApp app;
+    browserApp = &app;
+    eng::WebStorage::install();
+#else
     // SDL would quietly draw offscreen and run unseen, with no end, when there is no display.
     if (!parsed.options.headless && parsed.options.screenshotFile.empty()) {
         std::string noDisplay;
@@ -183,6 +282,7 @@ int main(int argc, char** argv) {
         }
     }
     GameApp app;
+#endif
     GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),
                                defaultContentDir(argv[0])};
     moveStoreOfEarlierBuilds(platform.defaultStoreDir);
@@ -192,7 +292,11 @@ int main(int argc, char** argv) {
     // keep the recording stand-ins.
     if (!parsed.options.headless) {
         eng::installDeviceAudio(contentDir + "/sounds");
+#ifdef __EMSCRIPTEN__
+        eng::installWebHaptics();
+#else
         eng::installDeviceHaptics();
+#endif
     }
     const int rc = app.setup(parsed.options, platform);
     if (rc != GameApp::kExitOk)

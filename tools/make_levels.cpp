@@ -5,8 +5,11 @@
 //
 // --author-stages rewrites stages/{easy,medium,hard,old}.json from fixed-seed recipes;
 // without it the stage lists on disk are kept (hand edits survive) and only
-// levels/systems.json is rebuilt. The result is loaded back and checked before exit.
+// levels/systems.json is rebuilt. Each stage's timing margin is measured first with the level
+// checker's bot (the whole content must load), so the default system can tighten its timing
+// along its levels. The result is loaded back and checked before exit.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,11 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelChecker.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "levels/ContentLoader.h"
 #include "levels/LevelDifficulty.h"
 #include "levels/LevelManager.h"
+#include "looks/ThemeLoader.h"
+#include "shop/ShopLoader.h"
 
 namespace {
 
@@ -226,6 +232,134 @@ bool authorStages(const std::filesystem::path& dir) {
 
 // ---- Level systems ----
 
+// The ladder's systems follow a curve of the difficulty figure rather than one flat mix: eight
+// teaching levels of easy stages, then ten blocks of ten levels, each block harder than the one
+// before and rising along its levels, and each opening with a rest below the peak that ended
+// the block before. Rung k of the ladder runs the same curve, higher.
+struct Curve {
+    float start;  // level difficulty at the first block
+    float end;    // ... and at the last one
+};
+
+constexpr int kCurveLevels = 100;
+constexpr int kTeachingLevels = 8;
+constexpr int kBlockLevels = 10;
+// Within a block the level aims from kRestShare to kPeakShare of the block's level.
+constexpr float kRestShare = 0.8f;
+constexpr float kPeakShare = 1.2f;
+
+Curve curveOfRung(int rung) {
+    return {0.30f + 0.14f * static_cast<float>(rung), 0.95f + 0.145f * static_cast<float>(rung)};
+}
+
+float targetDifficulty(const Curve& c, int level) {
+    if (level <= kTeachingLevels)
+        return 0.04f + 0.16f * static_cast<float>(level - 1) / (kTeachingLevels - 1);
+    const int block = (level - kTeachingLevels - 1) / kBlockLevels;
+    const int at = (level - kTeachingLevels - 1) % kBlockLevels;
+    const int blocks = (kCurveLevels - kTeachingLevels + kBlockLevels - 1) / kBlockLevels;
+    const float base = c.start + (c.end - c.start) * static_cast<float>(block) / (blocks - 1);
+    const float share =
+        kRestShare + (kPeakShare - kRestShare) * static_cast<float>(at) / (kBlockLevels - 1);
+    return base * share;
+}
+
+// Stop patterns come in one family at a time on the first rung; higher rungs know them all.
+bool patternAllowed(int rung, int level, MovementType pattern) {
+    const int p = static_cast<int>(pattern);
+    if (p == 0)
+        return true;
+    if (level <= 6)
+        return false;
+    if (level <= kTeachingLevels)
+        return p == 1 || p == 3;
+    if (rung > 0)
+        return true;
+    if (level <= 28)
+        return p <= 4;
+    return true;
+}
+
+struct Candidate {
+    StageInfoPtr stage;
+    float difficulty;
+    float margin;  // the checker's timing margin of the stage alone (s)
+};
+
+// Timing margins of the stage records, measured with the level checker's bot.
+using Margins = std::map<const StageInfo*, float>;
+
+// On the default system the timing tightens along the levels, not only the difficulty figure:
+// up to level kTightFrom a stage must leave the checker's whole margin, and the margin a stage
+// must leave falls from there to nothing at the last level. Higher rungs draw every stage.
+constexpr int kTightFrom = 40;
+
+float marginFloor(int rung, int level) {
+    if (rung > 0)
+        return 0.0f;
+    const float share =
+        static_cast<float>(level - kTightFrom) / static_cast<float>(kCurveLevels - kTightFrom);
+    return LevelChecker::kMaxMargin * std::clamp(1.0f - share, 0.0f, 1.0f);
+}
+
+// One level of the curve: 2 or 3 stages (3 more often later on) whose difficulties add up
+// near the target, picked at random among the closest, none twice in a level. A stage that
+// leaves less time than the level's margin floor is drawn only when nothing else is left.
+LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, float target,
+                     const LevelInfo* previous) {
+    const int threeShare = level <= kTeachingLevels ? 0 : 25 + 40 * level / kCurveLevels;
+    const int count = chance(threeShare) ? 3 : 2;
+    LevelInfo out;
+    float left = target;
+    for (int i = 0; i < count; ++i) {
+        const float aim = left / static_cast<float>(count - i);
+        std::vector<std::pair<float, const Candidate*>> near;
+        for (const float floor : {marginFloor(rung, level), 0.0f}) {
+            for (const Candidate& c : pool) {
+                if (!patternAllowed(rung, level, c.stage->outerCircleMovementType) ||
+                    c.margin < floor)
+                    continue;
+                auto used = [&](const LevelInfo& l) {
+                    return std::find(l.stages.begin(), l.stages.end(), c.stage) != l.stages.end();
+                };
+                if (used(out) || (previous && used(*previous)))
+                    continue;
+                near.emplace_back(std::fabs(c.difficulty - aim), &c);
+            }
+            if (!near.empty())
+                break;
+        }
+        std::sort(near.begin(), near.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        const int pick = Random::range(0, std::min<int>(4, static_cast<int>(near.size())));
+        const Candidate* chosen = near[static_cast<std::size_t>(pick)].second;
+        out.stages.push_back(chosen->stage);
+        left -= chosen->difficulty;
+    }
+    return out;
+}
+
+LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung) {
+    std::vector<Candidate> easy;
+    std::vector<Candidate> all;
+    for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
+        for (const StageInfoPtr& s : list->stages) {
+            const Candidate c{s, LevelDifficulty::stageDifficulty(*s), margins.at(s.get())};
+            all.push_back(c);
+            if (list == &lm.easyStages)
+                easy.push_back(c);
+        }
+    }
+    const Curve curve = curveOfRung(rung);
+    LevelSystem system;
+    for (int level = 1; level <= kCurveLevels; ++level) {
+        const LevelInfo* previous = system.levelList.empty() ? nullptr : &system.levelList.back();
+        system.levelList.push_back(curveLevel(level <= kTeachingLevels ? easy : all, rung, level,
+                                              targetDifficulty(curve, level), previous));
+    }
+    return system;
+}
+
 bool loadStageAssets(const std::string& dir, LevelManager& lm) {
     std::string error;
     auto easy = ContentLoader::loadStageList(dir, ContentLoader::kEasyStagesFile,
@@ -245,7 +379,35 @@ bool loadStageAssets(const std::string& dir, LevelManager& lm) {
     return true;
 }
 
-void buildSystems(LevelManager& lm) {
+// Every stage record of the easy, medium and hard lists played alone by the checker's bot.
+bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& margins) {
+    LoadResult levels = ContentLoader::load(dir);
+    ShopLoader::Result shop = ShopLoader::load(dir);
+    ThemeLoader::Result themes = ThemeLoader::load(dir);
+    if (!levels.ok() || !shop.ok() || !themes.ok()) {
+        std::fprintf(stderr,
+                     "stage timings are measured on the whole content, which does not "
+                     "load: %s\n",
+                     (!levels.ok() ? levels.error
+                      : !shop.ok() ? shop.error
+                                   : themes.error)
+                         .c_str());
+        return false;
+    }
+    const LevelChecker::Content content{std::move(*levels.content), std::move(*shop.content),
+                                        std::move(*themes.content)};
+    std::vector<std::vector<StageInfoPtr>> singles;
+    for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
+        for (const StageInfoPtr& s : list->stages)
+            singles.push_back({s});
+    }
+    const std::vector<LevelChecker::Verdict> verdicts = LevelChecker::judgeEach(content, singles);
+    for (std::size_t i = 0; i < singles.size(); ++i)
+        margins[singles[i].front().get()] = verdicts[i].passed ? verdicts[i].margin : -1.0f;
+    return true;
+}
+
+void buildSystems(LevelManager& lm, const Margins& margins) {
     using H = StageHardness;
     Random::seed(kSystemSeed);
     lm.addNewLevelSystem();  // 0: the default system
@@ -260,15 +422,12 @@ void buildSystems(LevelManager& lm) {
     lm.SetupNewLevel(H::AB, H::AB, H::AB);
     lm.SetupNewLevel(H::ABC, H::ABC, H::ABC);  // 10
     lm.addNewLevelSystem();
-    lm.SetupNewLevel(H::A, H::AB, H::AB);  // 12: LevelGroupID 11 and adaptive rung 0
+    lm.wholeLevelList.push_back(
+        curveSystem(lm, margins, 0));  // 12: LevelGroupID 11 and adaptive rung 0
     lm.SetupNewLevel(H::AB, H::AC, H::BC);
     lm.SetupNewLevel(H::AC, H::BC, H::ABC);
-    lm.SetupNewLevel(H::A, H::B, H::AB);  // 15: rungs 1 to 6 follow
-    lm.SetupNewLevel(H::AB, H::B, H::AB);
-    lm.SetupNewLevel(H::B, H::B, H::BC);
-    lm.SetupNewLevel(H::B, H::BC, H::C);
-    lm.SetupNewLevel(H::BC, H::C, H::BC);
-    lm.SetupNewLevel(H::C, H::C, H::C);  // 20
+    for (int rung = 1; rung < 7; ++rung)  // 15 to 20: rungs 1 to 6
+        lm.wholeLevelList.push_back(curveSystem(lm, margins, rung));
 }
 
 // Levels refer to stages as "list:index", so the records stay shared after loading.
@@ -316,6 +475,23 @@ bool checkContent(const std::string& dir) {
         std::printf("system %2zu: %3zu levels, difficulty %.3f\n", i, systems[i].levelList.size(),
                     static_cast<double>(LevelDifficulty::systemDifficulty(systems[i])));
     }
+    // The default system keeps getting harder after its first blocks.
+    const auto& levels = systems[static_cast<std::size_t>(kLadderSystems.front())].levelList;
+    auto meanOf = [&](int from, int to) {
+        float sum = 0.0f;
+        for (int l = from; l <= to; ++l)
+            sum += LevelDifficulty::levelDifficulty(levels[static_cast<std::size_t>(l - 1)]);
+        return sum / static_cast<float>(to - from + 1);
+    };
+    if (levels.size() >= 100) {
+        std::printf("default system: levels 1-8 %.3f, 9-20 %.3f, 41-100 %.3f, 81-100 %.3f\n",
+                    static_cast<double>(meanOf(1, 8)), static_cast<double>(meanOf(9, 20)),
+                    static_cast<double>(meanOf(41, 100)), static_cast<double>(meanOf(81, 100)));
+        if (!(meanOf(41, 100) > 1.3f * meanOf(9, 20))) {
+            std::fprintf(stderr, "the default system does not keep getting harder\n");
+            return false;
+        }
+    }
     float previous = -1.0f;
     for (int index : kLadderSystems) {
         const float d = LevelDifficulty::systemDifficulty(systems[static_cast<std::size_t>(index)]);
@@ -351,7 +527,10 @@ int main(int argc, char** argv) {
     LevelManager lm;
     if (!loadStageAssets(dir, lm))
         return 1;
-    buildSystems(lm);
+    Margins margins;
+    if (!measureMargins(dir, lm, margins))
+        return 1;
+    buildSystems(lm, margins);
     if (!writeSystems(std::filesystem::path(dir) / ContentLoader::kSystemsFile, lm)) {
         std::fprintf(stderr, "cannot write %s\n", ContentLoader::kSystemsFile);
         return 1;

@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "levels/LevelDifficulty.h"
 #include "player/Player.h"
 #include "rings/BlockController.h"
 #include "rings/Blocks.h"
@@ -18,9 +19,8 @@ float visibleSpeed(const Blocks& ring) {
     return static_cast<int>(ring.movementType) != 0 ? ring.speedValue : ring.speed;
 }
 
-// Where a part will stand after `seconds` at the ring's present speed, in (-180, 180].
-float angleAfter(const Blocks& ring, const eng::GameObject& part, float seconds) {
-    float a = std::fmod(visibleSpeed(ring) * seconds + part.eulerAngles().z, 360.0f);
+float wrap180(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
     if (a > 180.0f)
         a -= 360.0f;
     if (a <= -180.0f)
@@ -46,21 +46,51 @@ void Bot::hold(eng::Input& input, bool down) {
     holding_ = down;
 }
 
-bool Bot::obstacleFree(const Blocks& obstacles, float flight) const {
-    const float window = 8.0f + kObstacleMargin;
+void Bot::watch(const BlockController* stage, const Blocks* obstacles, double now) {
+    // A new stage, or a new attempt at one, is a new ring to learn.
+    if (stage != watchedStage_ || !obstacles) {
+        ringWatch_.reset();
+        watchedStage_ = obstacles ? stage : nullptr;
+    }
+    if (obstacles)
+        ringWatch_.see(now, obstacles->gameObject()->eulerAngles().z, visibleSpeed(*obstacles));
+}
+
+bool Bot::obstacleFree(const Blocks& obstacles, double now, float flight) {
+    RingWatch::Sight seen;
+    // Nothing seen long enough ago to act on yet.
+    if (!ringWatch_.recall(now, reactionSeconds_, seen))
+        return false;
+    // The ball that leaves now meets the ring a reaction delay plus a flight after the
+    // moment the bot acts on.
+    const float horizon = reactionSeconds_ + flight;
+    const RingWatch::TurnRange turn = ringWatch_.turnRange(seen, horizon);
+    const float mid = 0.5f * (turn.lo + turn.hi);
+    const float reach =
+        0.5f * (turn.hi - turn.lo) + LevelDifficulty::kObstacleContactDegrees + kObstacleMargin;
+    if (reach >= 180.0f)
+        return false;
+    const float ringNow = obstacles.gameObject()->eulerAngles().z;
     for (const eng::GameObject* slot : obstacles.gameObject()->children()) {
         if (!slot->activeInHierarchy())
             continue;
-        // Sample the whole span the next ball may take to arrive.
-        for (float t = flight; t <= flight + kCadenceSeconds + 1e-4f; t += 0.02f) {
-            if (std::fabs(angleAfter(obstacles, *slot, t)) <= window)
-                return false;
-        }
+        // Where the obstacle stood then: the layout on the ring does not change.
+        const float then = seen.angle + (slot->eulerAngles().z - ringNow);
+        if (std::fabs(wrap180(then + mid)) <= reach)
+            return false;
     }
     return true;
 }
 
-bool Bot::goldAhead(const Blocks& bonus, float flight) const {
+bool Bot::goldAhead(const Blocks& bonus, double now, float flight) {
+    RingWatch::Sight seen;
+    if (!ringWatch_.recall(now, reactionSeconds_, seen))
+        return false;
+    // A miss costs nothing here: fire whenever some way the ring may go brings a gold in.
+    const RingWatch::TurnRange turn = ringWatch_.turnRange(seen, reactionSeconds_ + flight);
+    const float mid = 0.5f * (turn.lo + turn.hi);
+    const float reach = 0.5f * (turn.hi - turn.lo) + kGoldAim;
+    const float ringNow = bonus.gameObject()->eulerAngles().z;
     bool anyGold = false;
     for (const eng::GameObject* part : bonus.gameObject()->children()) {
         if (!part->activeInHierarchy())
@@ -70,7 +100,8 @@ bool Bot::goldAhead(const Blocks& bonus, float flight) const {
         if (!gold)
             continue;
         anyGold = true;
-        if (std::fabs(angleAfter(bonus, *part, flight + kCadenceSeconds * 0.5f)) <= 6.0f)
+        const float then = seen.angle + (part->eulerAngles().z - ringNow);
+        if (std::fabs(wrap180(then + mid)) <= reach)
             return true;
     }
     // With every gold taken, clear the rest of the ring as fast as possible.
@@ -114,6 +145,27 @@ void Bot::pressPanelButtons(eng::Scene& scene, const Click& click) {
     }
 }
 
+bool Bot::wantsToFire(eng::Scene& scene, GameManager& gm) {
+    const BlockController* bc = gm.getCurrentBlockController();
+    const bool moving = Player::instance && Player::instance->isMovingOverCyclinder;
+    const double now = scene.clock().time();
+    const bool bonus = gm.isInBonusMode();
+    watch(moving ? nullptr : bc, bc ? (bonus ? bc->bonusCircle : bc->outerCircle) : nullptr, now);
+    if (!bc || moving)
+        return false;
+    // A ball leaves a little ahead of the character, in the coming frame, and flies to the
+    // stage's plane.
+    float flight = kFlightSeconds;
+    if (bc->explosionPosition && Player::instance) {
+        const float from = Player::instance->gameObject()->position().z + kBallStartAhead;
+        flight = std::max(0.0f, (bc->explosionPosition->position().z - from) / kBallSpeed);
+    }
+    flight += scene.clock().deltaTime();
+    if (bonus)
+        return bc->bonusCircle && goldAhead(*bc->bonusCircle, now, flight);
+    return !bc->outerCircle || obstacleFree(*bc->outerCircle, now, flight);
+}
+
 bool Bot::answerAds(eng::Scene& scene, const Click& click) {
     if (pressable(scene, "AdConsentYesButton")) {
         click("AdConsentYesButton");
@@ -134,35 +186,24 @@ void Bot::feed(eng::Scene& scene, eng::Input& input, const Click& click) {
         return;
     // What the advertising SDK shows lies above the game.
     if (answerAds(scene, click)) {
+        // The ring is out of sight meanwhile: learn it afresh afterwards.
+        watch(nullptr, nullptr, 0.0);
         hold(input, false);
         return;
     }
     switch (gm->gameState) {
-        case GameState::READY_FOR_SHOOT:
-            // A tap on the start area starts play; the press of the next frame fires.
-            hold(input, !holding_);
-            return;
-        case GameState::INGAME: {
-            const BlockController* bc = gm->getCurrentBlockController();
-            const bool moving = Player::instance && Player::instance->isMovingOverCyclinder;
-            if (!bc || moving) {
-                hold(input, false);
-                return;
-            }
-            // A ball leaves a little ahead of the character and flies to the stage's plane.
-            float flight = kFlightSeconds;
-            if (bc->explosionPosition && Player::instance) {
-                const float from = Player::instance->gameObject()->position().z + kBallStartAhead;
-                flight = std::max(0.0f, (bc->explosionPosition->position().z - from) / kBallSpeed);
-            }
-            if (gm->isInBonusMode()) {
-                hold(input, bc->bonusCircle && goldAhead(*bc->bonusCircle, flight));
-            } else {
-                hold(input, !bc->outerCircle || obstacleFree(*bc->outerCircle, flight));
-            }
+        case GameState::READY_FOR_SHOOT: {
+            // The tap on the start area that starts play fires the first ball, so it waits
+            // for a safe moment like any shot; a finger still down from before lifts first.
+            const bool fire = wantsToFire(scene, *gm);
+            hold(input, !holding_ && fire);
             return;
         }
+        case GameState::INGAME:
+            hold(input, wantsToFire(scene, *gm));
+            return;
         default:
+            watch(nullptr, nullptr, 0.0);
             hold(input, false);
             pressPanelButtons(scene, click);
             return;

@@ -3,19 +3,31 @@
 #include <functional>
 #include <string>
 
+#include "app/RingWatch.h"
+
 namespace eng {
 class Input;
 class Scene;
 }  // namespace eng
 class BlockController;
+class GameManager;
 class Blocks;
 
 // The automatic player of --bot. It plays fair: it sees what a player sees (where the ring's
-// parts stand and how fast the ring turns now), never where a rotation pattern will go.
+// parts stand, how fast the ring turns now and how it has moved lately), never the stage record
+// or where a rotation pattern will go. It acts on what it saw a reaction delay ago, so it aims
+// ahead by that delay plus the ball's flight, and fires only when no way the ring may turn in
+// that time brings an open obstacle onto the line of fire.
 // Each frame it decides whether to hold the finger down and which panel button to press.
 class Bot {
   public:
     using Click = std::function<void(const std::string& buttonName)>;
+
+    // A player's reaction delay: from what the eye sees to the finger acting on it.
+    static constexpr float kDefaultReactionSeconds = 0.22f;
+
+    void setReactionSeconds(float seconds) { reactionSeconds_ = seconds < 0.0f ? 0.0f : seconds; }
+    float reactionSeconds() const { return reactionSeconds_; }
 
     // Feeds this frame's pointer to `input` and presses panel buttons through `click`.
     void feed(eng::Scene& scene, eng::Input& input, const Click& click);
@@ -26,13 +38,17 @@ class Bot {
     static constexpr float kBallSpeed = 15.0f;
     static constexpr float kFlightSeconds = (4.2f - kBallStartAhead) / kBallSpeed;
     static constexpr float kCadenceSeconds = 0.1f;
-    // Degrees kept clear beyond the obstacle window for the ring's pattern changing its mind.
-    static constexpr float kObstacleMargin = 5.0f;
+    // Degrees kept clear beyond the obstacle window, for the frame steps of the ring's turn.
+    static constexpr float kObstacleMargin = 4.0f;
+    // A gold this near the line of fire at contact is fired at (a bonus part is hit within 10).
+    static constexpr float kGoldAim = 6.0f;
 
   private:
     void hold(eng::Input& input, bool down);
-    bool obstacleFree(const Blocks& obstacles, float flight) const;
-    bool goldAhead(const Blocks& bonus, float flight) const;
+    bool wantsToFire(eng::Scene& scene, GameManager& gm);
+    void watch(const BlockController* stage, const Blocks* obstacles, double now);
+    bool obstacleFree(const Blocks& obstacles, double now, float flight);
+    bool goldAhead(const Blocks& bonus, double now, float flight);
     void pressPanelButtons(eng::Scene& scene, const Click& click);
     // Answers the consent dialog and watches a rewarded video through; true while they show.
     bool answerAds(eng::Scene& scene, const Click& click);
@@ -40,6 +56,9 @@ class Bot {
     // How long the bot waits for the host's reward before it skips.
     static constexpr double kRewardWaitSeconds = 3.0;
 
+    float reactionSeconds_ = kDefaultReactionSeconds;
+    RingWatch ringWatch_;
+    const BlockController* watchedStage_ = nullptr;
     bool holding_ = false;
     double askedForSecondChanceAt_ = -1.0;
     double nextPanelPress_ = 0.0;

@@ -33,8 +33,8 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game) {
     r["errors"] = eng::Log::errors();
     r["expectedErrors"] = eng::Log::expectedErrors();
     json stored = json::object();
-    for (const auto& [key, value] : store.all()) {
-        std::visit([&](const auto& v) { stored[key] = v; }, value);
+    for (const auto& entry : store.all()) {
+        std::visit([&](const auto& v) { stored[entry.first] = v; }, entry.second);
     }
     r["store"] = stored;
     return r;

@@ -68,6 +68,7 @@ const std::map<std::string, Flag, std::less<>>& flags() {
         {"--help", {false, switchSetter(&Options::help)}},
         {"--headless", {false, switchSetter(&Options::headless)}},
         {"--bot", {false, switchSetter(&Options::bot)}},
+        {"--check-levels", {false, switchSetter(&Options::checkLevels)}},
         {"--tuning", {false, switchSetter(&Options::tuning)}},
         {"--offline", {false, switchSetter(&Options::offline)}},
         {"--ads",
@@ -240,6 +241,7 @@ std::string CommandLine::usage() {
            "                [--host none|pipe|simulated] [--ads none|simulated] [--offline]\n"
            "                [--ad-fault none|load|expire|play] [--tuning] [--remote-settings "
            "FILE]\n"
+           "       ringshot --check-levels [--content DIR] [--report FILE]\n"
            "\n"
            "  --headless              no window, GL or audio; frames advance by --dt\n"
            "  --seconds S             stop after S seconds of the run (pauses count),\n"
@@ -263,6 +265,8 @@ std::string CommandLine::usage() {
            "                          its videos fail to play (load, expire, play)\n"
            "  --tuning                include the developer tuning panel\n"
            "  --remote-settings FILE  JSON of remote settings applied about 1 s after start\n"
+           "  --check-levels          play every stage and level with the bot; exit 2 when one\n"
+           "                          cannot be passed (--report also writes .csv and .svg)\n"
            "  --help, -h              show this text\n"
            "\n"
            "exit codes: 0 ran to the end; 1 the window, GL or a file failed during the run;\n"

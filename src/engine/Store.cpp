@@ -386,7 +386,9 @@ void Store::write(const std::string& key, const Value& value) {
     const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE)
+    if (rc == SQLITE_DONE)
+        afterCommit();
+    else
         fallBackToMemory(reason);
 }
 
@@ -446,12 +448,30 @@ void Store::deleteKey(const std::string& key) {
     const int rc = sqlite3_step(delete_);
     const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
     sqlite3_reset(delete_);
-    if (rc != SQLITE_DONE)
+    if (rc == SQLITE_DONE)
+        afterCommit();
+    else
         fallBackToMemory(reason);
 }
 
 std::map<std::string, Store::Value> Store::all() const {
     return {values_.begin(), values_.end()};
+}
+
+namespace {
+std::function<void()>& afterCommitSlot() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void Store::setAfterCommit(std::function<void()> hook) {
+    afterCommitSlot() = std::move(hook);
+}
+
+void Store::afterCommit() {
+    if (afterCommitSlot())
+        afterCommitSlot()();
 }
 
 Store& Store::shared() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ class Store {
     static Store& shared();
     // Replaces the shared store; null puts a fresh in-memory store in its place.
     static void setShared(std::unique_ptr<Store> store);
+    // Called after every write or delete the file has committed, on every store; the browser
+    // build copies its file system to IndexedDB there. Empty: nothing is called.
+    static void setAfterCommit(std::function<void()> hook);
 
   private:
     // Each step returns the reason of its failure, empty on success.
@@ -76,6 +80,7 @@ class Store {
     void loadRows();
     void fallBackToMemory(const std::string& reason);
     void closeDatabase();
+    static void afterCommit();
     std::string lastError() const;
 
     sqlite3* db_ = nullptr;

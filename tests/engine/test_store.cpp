@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Store.h"
@@ -311,6 +312,25 @@ TEST_F(StoreTest, FailedWriteKeepsValuesInMemory) {
     auto reopened = open();
     EXPECT_EQ(reopened->getInt("LEVEL", 1), 5);
     EXPECT_EQ(reopened->getInt("BEST_SCORE", 0), 0);
+}
+
+// The browser copies the store's file to IndexedDB from this hook, so it must run only once
+// the file holds the write, for writes and deletes, and never for a store in memory.
+TEST_F(StoreTest, CommitHookRunsOnceTheFileHoldsTheWrite) {
+    auto store = open();
+    std::vector<std::string> fileSaw;
+    eng::Store::setAfterCommit([&] {
+        auto reader = open();
+        fileSaw.push_back(reader->hasKey("LEVEL") ? std::to_string(reader->getInt("LEVEL", 0))
+                                                  : "none");
+    });
+    store->setInt("LEVEL", 4);
+    store->deleteKey("LEVEL");
+    eng::Store memory;
+    memory.setInt("LEVEL", 5);
+    eng::Store::setAfterCommit(nullptr);
+    store->setInt("LEVEL", 6);
+    EXPECT_EQ(fileSaw, (std::vector<std::string>{"4", "none"}));
 }
 
 TEST_F(StoreTest, SharedStoreCanBeReplaced) {

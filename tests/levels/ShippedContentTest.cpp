@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "levels/ContentLoader.h"
@@ -73,6 +74,76 @@ TEST_F(ShippedContentTest, DefaultAndLadderSystemsRiseInDifficulty) {
             LevelDifficulty::systemDifficulty(c.wholeLevelList[static_cast<std::size_t>(index)]);
         EXPECT_GT(d, previous) << "system " << index;
         previous = d;
+    }
+}
+
+// Mean over levels `from` to `to` (1-based) of a per-level figure.
+template <typename F>
+float meanOver(const LevelSystem& system, int from, int to, F figure) {
+    float sum = 0.0f;
+    for (int l = from; l <= to; ++l)
+        sum += figure(system.levelList[static_cast<std::size_t>(l - 1)]);
+    return sum / static_cast<float>(to - from + 1);
+}
+
+float obstacles(const LevelInfo& level) {
+    float n = 0.0f;
+    for (const StageInfoPtr& s : level.stages)
+        n += static_cast<float>(s->outerCircle_blockToBeOpenedIndexes.size());
+    return n / static_cast<float>(level.stages.size());
+}
+
+float speed(const LevelInfo& level) {
+    float v = 0.0f;
+    for (const StageInfoPtr& s : level.stages)
+        v += std::fabs(s->outerCircleSpeed != 0.0f ? s->outerCircleSpeed : s->innerCircleSpeed);
+    return v / static_cast<float>(level.stages.size());
+}
+
+float stopShare(const LevelInfo& level) {
+    float n = 0.0f;
+    for (const StageInfoPtr& s : level.stages)
+        n += s->outerCircleMovementType != MovementType::FULL_ROTATE_WITHOUT_STOP ? 1.0f : 0.0f;
+    return n / static_cast<float>(level.stages.size());
+}
+
+TEST_F(ShippedContentTest, TheDefaultSystemKeepsGettingHarder) {
+    const LevelContent& c = content();
+    ASSERT_GE(c.wholeLevelList.size(), 13u);
+    // LevelGroupID 11 plays system 12.
+    const LevelSystem& system = c.wholeLevelList[12];
+    ASSERT_EQ(system.levelList.size(), 100u);
+    const auto difficulty = [](const LevelInfo& l) { return LevelDifficulty::levelDifficulty(l); };
+    EXPECT_LT(meanOver(system, 1, 8, difficulty), meanOver(system, 9, 20, difficulty));
+    EXPECT_GT(meanOver(system, 41, 100, difficulty), 1.5f * meanOver(system, 9, 20, difficulty));
+    // Block after block: more obstacles, faster rings, more stops.
+    for (auto figure : {obstacles, speed, stopShare}) {
+        EXPECT_LT(meanOver(system, 1, 8, figure), meanOver(system, 9, 38, figure));
+        EXPECT_LT(meanOver(system, 9, 38, figure), meanOver(system, 71, 100, figure));
+    }
+}
+
+TEST_F(ShippedContentTest, EveryRungRisesAlongItsLevelsWithRestsAfterPeaks) {
+    const LevelContent& c = content();
+    ASSERT_GE(c.wholeLevelList.size(), 21u);
+    const auto difficulty = [](const LevelInfo& l) { return LevelDifficulty::levelDifficulty(l); };
+    for (int index : {12, 15, 16, 17, 18, 19, 20}) {
+        const LevelSystem& system = c.wholeLevelList[static_cast<std::size_t>(index)];
+        ASSERT_EQ(system.levelList.size(), 100u) << index;
+        float previousBlock = 0.0f;
+        int rests = 0;
+        for (int block = 0; block < 9; ++block) {
+            const int first = 9 + 10 * block;
+            const float mean = meanOver(system, first, first + 9, difficulty);
+            EXPECT_GT(mean, previousBlock) << "system " << index << " block " << block;
+            previousBlock = mean;
+            // The block opens below where the one before it peaked.
+            if (block > 0 && meanOver(system, first, first + 1, difficulty) <
+                                 meanOver(system, first - 2, first - 1, difficulty)) {
+                ++rests;
+            }
+        }
+        EXPECT_GE(rests, 6) << "system " << index;
     }
 }
 

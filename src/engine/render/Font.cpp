@@ -1,12 +1,18 @@
 #include "engine/render/Font.h"
 
+// The browser build has no fontconfig: its page names the packaged font in RINGSHOT_FONT.
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include "engine/Log.h"
 
 namespace eng {
 
@@ -17,6 +23,7 @@ bool isCjk(std::uint32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+#ifndef __EMSCRIPTEN__
 std::string findFont(const char* pattern, int& index) {
     std::string file;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
@@ -43,6 +50,7 @@ std::string findFont(const char* pattern, int& index) {
     FcPatternDestroy(pat);
     return file;
 }
+#endif
 
 }  // namespace
 
@@ -58,6 +66,10 @@ Font::~Font() {
 bool Font::loadDefault(std::string& error) {
     if (const char* env = std::getenv("RINGSHOT_FONT"); env && *env)
         return loadFile(env, 0, error);
+#ifdef __EMSCRIPTEN__
+    error = "no font: the page sets RINGSHOT_FONT to the packaged one";
+    return false;
+#else
     if (!FcInit()) {
         error = "fontconfig cannot start";
         return false;
@@ -73,6 +85,7 @@ bool Font::loadDefault(std::string& error) {
         "no font with Chinese characters found through fontconfig (install fonts-noto-cjk "
         "or fonts-wqy-microhei, or set RINGSHOT_FONT)";
     return false;
+#endif
 }
 
 bool Font::loadFile(const std::string& path, int faceIndex, std::string& error) {
@@ -119,6 +132,13 @@ bool Font::rasterise(std::uint32_t codepoint, int pixelSize, Glyph& out) {
     }
     const FT_UInt index = FT_Get_Char_Index(face_, codepoint);
     out.found = index != 0;
+    // Said once per character: the browser tests read it to catch a font subset that lacks
+    // a character the game draws.
+    if (!out.found && missingLogged_.insert(codepoint).second) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codepoint));
+        Log::error(std::string("font: no glyph for ") + code + " in " + path_);
+    }
     if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0 ||
         FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return false;

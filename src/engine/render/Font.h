@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Math.h"
@@ -72,6 +73,7 @@ class Font {
     static void decodeUtf8(const std::string& text, std::vector<std::uint32_t>& out);
 
   private:
+    std::unordered_set<std::uint32_t> missingLogged_;  // characters the face lacks, said once
     struct Key {
         std::uint32_t codepoint;
         int size;

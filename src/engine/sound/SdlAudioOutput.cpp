@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +18,9 @@ namespace {
 
 constexpr int kChannels = 16;
 
+#ifdef __EMSCRIPTEN__
+void silenceAlsa() {}  // the browser has Web Audio, no ALSA
+#else
 // ALSA prints its own complaints to stderr when there is no sound card, before SDL tries the
 // next driver; the game says once that it plays without sound, so ALSA is asked to keep quiet.
 // SDL loads the same library later and shares its handler.
@@ -31,6 +36,7 @@ void silenceAlsa() {
         set(&quietAlsa);
     // Kept loaded: the handler must outlive every ALSA call.
 }
+#endif
 
 int mixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);

@@ -160,18 +160,26 @@ bool Window::pollEvents(Input& input) {
                     input.pointerUp();
                 break;
             case SDL_FINGERDOWN: {
+                if (finger_ != kNoFinger)
+                    break;
+                finger_ = e.tfinger.fingerId;
                 const Vec2 p = toGame(e.tfinger.x * static_cast<float>(width_),
                                       e.tfinger.y * static_cast<float>(height_));
                 input.pointerDown(p.x, p.y);
                 break;
             }
             case SDL_FINGERMOTION: {
+                if (e.tfinger.fingerId != finger_)
+                    break;
                 const Vec2 p = toGame(e.tfinger.x * static_cast<float>(width_),
                                       e.tfinger.y * static_cast<float>(height_));
                 input.pointerMove(p.x, p.y);
                 break;
             }
             case SDL_FINGERUP:
+                if (e.tfinger.fingerId != finger_)
+                    break;
+                finger_ = kNoFinger;
                 input.pointerUp();
                 break;
             case SDL_KEYDOWN:

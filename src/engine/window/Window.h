@@ -53,6 +53,9 @@ class Window {
     int width_ = 0;
     int height_ = 0;
     bool sdlStarted_ = false;
+    // The finger that is the pointer: the first one down; others are ignored until it lifts.
+    long long finger_ = kNoFinger;
+    static constexpr long long kNoFinger = -1;
 };
 
 }  // namespace eng

@@ -484,7 +484,9 @@ TEST_F(GameScreenshot, BonusLevel) {
 
 TEST_F(GameScreenshot, MapLevel) {
     Shot shot;
-    ASSERT_TRUE(takeShot("map_level", "--bot --seconds 6.5", 4, shot));
+    // The map intro grows its parts one by one; the bot then watches the ring a reaction delay
+    // and taps (which fires) at a safe moment.
+    ASSERT_TRUE(takeShot("map_level", "--bot --seconds 7.5", 4, shot));
     EXPECT_EQ(shot.report["LEVEL"], 4);
     EXPECT_EQ(shot.report["gameState"], "INGAME");
     // The parts show a picture: many more colours than flat glass.

@@ -1,0 +1,47 @@
+# The browser build: the same sources through emscripten, linked against the libraries that
+# scripts/web built from Debian's sources into RINGSHOT_WEB_PREFIX. The header-only nlohmann-json and glm are
+# linked into the prefix from the system's headers. Only the game itself:
+# the tests, tools and benchmarks run natively. The developer tuning panel stays out.
+set(WEB_PREFIX "${RINGSHOT_WEB_PREFIX}")
+# The pragmas for GCC's own warnings are unknown to emscripten's clang.
+add_compile_options(-Wno-unknown-warning-option)
+# Its libc++ has coroutines under std::experimental only (web/include/coroutine names them
+# in std); EM_ASM's arguments are $0, $1...
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
+# clang, unlike GCC, reports unused constants; the native build keeps them honest enough.
+add_compile_options(-Wno-unused-const-variable)
+if(NOT EXISTS "${WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "no web libraries in '${WEB_PREFIX}': build with scripts/web build")
+endif()
+
+add_library(web_libs INTERFACE)
+target_include_directories(web_libs SYSTEM INTERFACE "${CMAKE_SOURCE_DIR}/web/include" "${WEB_PREFIX}/include" "${WEB_PREFIX}/include/SDL2"
+  "${WEB_PREFIX}/include/bullet" "${WEB_PREFIX}/include/freetype2")
+target_link_libraries(web_libs INTERFACE
+  "${WEB_PREFIX}/lib/libSDL2_mixer.a" "${WEB_PREFIX}/lib/libSDL2.a"
+  "${WEB_PREFIX}/lib/libBulletDynamics.a" "${WEB_PREFIX}/lib/libBulletCollision.a"
+  "${WEB_PREFIX}/lib/libLinearMath.a" "${WEB_PREFIX}/lib/libfreetype.a"
+  "${WEB_PREFIX}/lib/libsqlite3.a" "${WEB_PREFIX}/lib/libpng16.a" "${WEB_PREFIX}/lib/libz.a")
+
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
+  src/core/*.cpp src/levels/*.cpp src/rings/*.cpp src/player/*.cpp src/looks/*.cpp
+  src/ui/*.cpp src/shop/*.cpp src/settings/*.cpp src/host/*.cpp src/tuning/*.cpp
+  src/scene/*.cpp src/app/*.cpp)
+add_executable(ringshot src/main.cpp ${ENGINE_SOURCES} ${GAME_SOURCES})
+target_include_directories(ringshot PRIVATE src)
+target_compile_definitions(ringshot PRIVATE RINGSHOT_SOURCE_CONTENT_DIR="/content")
+target_link_libraries(ringshot PRIVATE web_libs)
+set_target_properties(ringshot PROPERTIES SUFFIX ".html" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+target_link_options(ringshot PRIVATE
+  -sUSE_SDL=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3 -sALLOW_MEMORY_GROWTH
+  -lidbfs.js -sMINIFY_HTML=0 -sENVIRONMENT=web
+  # SDL's Web Audio code needs these JS helpers; kept in a response file, out of reach of
+  # the shell's and ninja's own '$'.
+  "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp"
+  --shell-file "${CMAKE_SOURCE_DIR}/web/shell.html"
+  "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\",\"IDBFS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\"]"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${RINGSHOT_WEB_FONT}@/fonts/ringshot.otf"
+  "SHELL:--exclude-file *.md")

@@ -1,0 +1,393 @@
+#include "app/LevelChecker.h"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "app/Bot.h"
+#include "app/LevelPlot.h"
+#include "core/GameManager.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Store.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiPointer.h"
+#include "host/HostPlatform.h"
+#include "levels/ContentLoader.h"
+#include "levels/LevelDifficulty.h"
+#include "looks/ThemeLoader.h"
+#include "scene/GameScene.h"
+#include "shop/ShopLoader.h"
+
+namespace {
+
+constexpr std::uint64_t kSeed = 12;
+constexpr float kPlayStep = 1.0f / 60.0f;
+// Loading screen and camera intro: nothing to aim at, so they pass in coarse steps.
+constexpr float kIntroStep = 0.05f;
+// Longest play of one stage before the level counts as failed, besides the stuck rule.
+constexpr double kSecondsPerStage = 90.0;
+
+void click(eng::Scene& scene, const std::string& name) {
+    eng::GameObject* o = scene.find(name);
+    if (eng::Button* button = o ? o->getComponent<eng::Button>() : nullptr)
+        button->click();
+}
+
+// One job of the check: a list of stages played as a level.
+struct Job {
+    std::vector<StageInfoPtr> stages;
+    LevelChecker::Verdict verdict;
+};
+
+struct Record {
+    int job;
+    int passed;
+    int attempts;
+    float margin;
+};
+
+// Runs `judgeJob` for every job, spread over worker processes that take the next job from a
+// shared counter; each process has its own game singletons, so the runs cannot meet.
+void judgeAll(std::vector<Job>& jobs, int workers,
+              const std::function<LevelChecker::Verdict(const Job&)>& judgeJob) {
+    const int n = static_cast<int>(jobs.size());
+    if (workers <= 0)
+        workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    workers = std::clamp(workers, 1, std::max(1, n));
+    void* shared = workers > 1 ? mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                                      MAP_SHARED | MAP_ANONYMOUS, -1, 0)
+                               : MAP_FAILED;
+    if (shared == MAP_FAILED) {
+        for (Job& job : jobs)
+            job.verdict = judgeJob(job);
+        return;
+    }
+    auto* next = new (shared) std::atomic<int>(0);
+    std::vector<std::pair<pid_t, int>> children;
+    std::cout.flush();
+    std::fflush(nullptr);
+    for (int w = 0; w < workers; ++w) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            break;
+        const pid_t pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            break;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            for (int i = next->fetch_add(1); i < n; i = next->fetch_add(1)) {
+                const LevelChecker::Verdict v = judgeJob(jobs[static_cast<std::size_t>(i)]);
+                const Record r{i, v.passed ? 1 : 0, v.attempts, v.margin};
+                if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r))
+                    _exit(3);
+            }
+            close(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        children.emplace_back(pid, fds[0]);
+    }
+    std::vector<bool> done(static_cast<std::size_t>(n), false);
+    // Each pipe is read to its end: a worker blocks only past a full pipe buffer, and all the
+    // records of a check are far smaller than one.
+    for (const auto& [pid, fd] : children) {
+        Record r{};
+        while (read(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
+            if (r.job >= 0 && r.job < n) {
+                jobs[static_cast<std::size_t>(r.job)].verdict = {r.passed != 0, r.attempts,
+                                                                 r.margin};
+                done[static_cast<std::size_t>(r.job)] = true;
+            }
+        }
+        close(fd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    munmap(shared, sizeof(std::atomic<int>));
+    // Whatever a lost worker left undone is judged here.
+    for (int i = 0; i < n; ++i) {
+        if (!done[static_cast<std::size_t>(i)])
+            jobs[static_cast<std::size_t>(i)].verdict = judgeJob(jobs[static_cast<std::size_t>(i)]);
+    }
+}
+
+const char* const kListNames[] = {"easy", "medium", "hard", "old"};
+
+const CustomStages& listOf(const LevelContent& c, int list) {
+    switch (list) {
+        case 0:
+            return c.easyStages;
+        case 1:
+            return c.mediumStages;
+        case 2:
+            return c.hardStages;
+        default:
+            return c.oldStages;
+    }
+}
+
+float round3(float v) {
+    return std::round(v * 1000.0f) / 1000.0f;
+}
+
+}  // namespace
+
+LevelChecker::Trial LevelChecker::play(const Content& content,
+                                       const std::vector<StageInfoPtr>& stages,
+                                       float reactionSeconds) {
+    LevelContent levels;
+    levels.easyStages = content.levels.easyStages;
+    levels.mediumStages = content.levels.mediumStages;
+    levels.hardStages = content.levels.hardStages;
+    levels.oldStages = content.levels.oldStages;
+    levels.levelBonusMode = content.levels.levelBonusMode;
+    levels.tuning = content.levels.tuning;
+    // The default system, level 1: a fresh store plays exactly these stages.
+    levels.wholeLevelList.push_back(LevelSystem{{LevelInfo{stages}}});
+
+    eng::Log::clearMemory();
+    eng::Store::setShared(std::make_unique<eng::Store>());
+    eng::Random::seed(kSeed);
+    HostPlatform::install(HostPlatform::make(eng::HostMode::none));
+    SceneConfig config;
+    config.content = &levels;
+    config.shop = &content.shop;
+    config.themes = &content.themes;
+    auto scene = std::make_unique<eng::Scene>();
+    const GameScene game = buildGameScene(*scene, config);
+    GameManager* gm = game.gameManager;
+
+    Bot bot;
+    bot.setReactionSeconds(reactionSeconds);
+    eng::UiPointer pointer;
+    const int stageCount = static_cast<int>(std::min<std::size_t>(stages.size(), 3));
+    bool playing = false;
+    double lastProgress = 0.0;
+    double playStart = 0.0;
+    int progress = -1;
+    Trial trial;
+    for (;;) {
+        eng::Scene& s = *scene;
+        const double now = s.clock().time();
+        if (!playing && gm && gm->gameState == GameState::READY_FOR_SHOOT) {
+            playing = true;
+            playStart = lastProgress = now;
+        }
+        if (!gm || gm->stagesCompleted >= stageCount) {
+            trial.passed = gm != nullptr;
+            break;
+        }
+        if (gm->gameOvers >= kMaxAttempts)
+            break;
+        const int p = gm->score() + 1000 * gm->stagesCompleted + 100000 * gm->gameOvers;
+        if (p != progress) {
+            progress = p;
+            lastProgress = now;
+        }
+        if (playing && (now - lastProgress > kStuckSeconds ||
+                        now - playStart > kSecondsPerStage * stageCount)) {
+            break;
+        }
+        s.input().beginFrame();
+        bot.feed(s, s.input(), [&s](const std::string& name) { click(s, name); });
+        pointer.process(s, s.input());
+        s.step(playing ? kPlayStep : kIntroStep);
+    }
+    trial.attempts = (gm ? gm->gameOvers : 0) + (trial.passed ? 1 : 0);
+    scene.reset();
+    eng::Log::clearMemory();
+    return trial;
+}
+
+LevelChecker::Verdict LevelChecker::judge(const Content& content,
+                                          const std::vector<StageInfoPtr>& stages) {
+    Verdict v;
+    const Trial first = play(content, stages, kReactionSeconds);
+    v.passed = first.passed;
+    v.attempts = std::max(1, first.attempts);
+    if (!first.passed)
+        return v;
+    if (play(content, stages, kReactionSeconds + kMaxMargin).passed) {
+        v.margin = kMaxMargin;
+        return v;
+    }
+    float lo = 0.0f;
+    float hi = kMaxMargin;
+    for (int i = 0; i < kMarginSteps; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        (play(content, stages, kReactionSeconds + mid).passed ? lo : hi) = mid;
+    }
+    v.margin = lo;
+    return v;
+}
+
+std::vector<LevelChecker::Verdict> LevelChecker::judgeEach(
+    const Content& content, const std::vector<std::vector<StageInfoPtr>>& levels, int workers) {
+    std::vector<Job> jobs;
+    for (const auto& stages : levels)
+        jobs.push_back(Job{stages, {}});
+    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages); });
+    std::vector<Verdict> verdicts;
+    for (const Job& job : jobs)
+        verdicts.push_back(job.verdict);
+    return verdicts;
+}
+
+nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
+    using nlohmann::json;
+    const LevelContent& c = content.levels;
+    // Identical stage lists are judged once.
+    std::vector<Job> jobs;
+    std::map<std::vector<const StageInfo*>, int> jobOf;
+    auto jobFor = [&](const std::vector<StageInfoPtr>& stages) {
+        std::vector<const StageInfo*> key;
+        for (const StageInfoPtr& s : stages)
+            key.push_back(s.get());
+        auto [it, added] = jobOf.emplace(key, static_cast<int>(jobs.size()));
+        if (added)
+            jobs.push_back(Job{stages, {}});
+        return it->second;
+    };
+    std::vector<std::vector<int>> stageJobs(4);
+    for (int list = 0; list < 4; ++list) {
+        for (const StageInfoPtr& s : listOf(c, list).stages)
+            stageJobs[static_cast<std::size_t>(list)].push_back(jobFor({s}));
+    }
+    std::vector<std::vector<int>> levelJobs;
+    for (const LevelSystem& system : c.wholeLevelList) {
+        levelJobs.emplace_back();
+        for (const LevelInfo& level : system.levelList)
+            levelJobs.back().push_back(jobFor(level.stages));
+    }
+    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages); });
+
+    json report = json::object();
+    report["reactionSeconds"] = kReactionSeconds;
+    report["maxMargin"] = kMaxMargin;
+    json stages = json::array();
+    for (int list = 0; list < 4; ++list) {
+        const auto& records = listOf(c, list).stages;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const Verdict& v = jobs[static_cast<std::size_t>(stageJobs[list][i])].verdict;
+            stages.push_back(
+                {{"list", kListNames[list]},
+                 {"index", i},
+                 {"passed", v.passed},
+                 {"attempts", v.attempts},
+                 {"margin", round3(v.margin)},
+                 {"difficulty", round3(LevelDifficulty::stageDifficulty(*records[i]))}});
+        }
+    }
+    report["stages"] = stages;
+    json systems = json::array();
+    for (std::size_t s = 0; s < c.wholeLevelList.size(); ++s) {
+        json levels = json::array();
+        const auto& list = c.wholeLevelList[s].levelList;
+        for (std::size_t l = 0; l < list.size(); ++l) {
+            const Verdict& v = jobs[static_cast<std::size_t>(levelJobs[s][l])].verdict;
+            levels.push_back({{"level", l + 1},
+                              {"passed", v.passed},
+                              {"attempts", v.attempts},
+                              {"margin", round3(v.margin)},
+                              {"difficulty", round3(LevelDifficulty::levelDifficulty(list[l]))}});
+        }
+        systems.push_back(
+            {{"index", s},
+             {"difficulty", round3(LevelDifficulty::systemDifficulty(c.wholeLevelList[s]))},
+             {"levels", levels}});
+    }
+    report["systems"] = systems;
+    json ladder = json::array();
+    const GameManager defaults;
+    for (std::size_t rung = 0; rung < defaults.adaptiveList.size(); ++rung) {
+        const std::size_t system = static_cast<std::size_t>(defaults.adaptiveList[rung] + 1);
+        if (system >= systems.size())
+            continue;
+        float margin = 0.0f;
+        const json& levels = systems[system]["levels"];
+        for (const json& l : levels)
+            margin += l["margin"].get<float>();
+        ladder.push_back({{"rung", rung},
+                          {"system", system},
+                          {"difficulty", systems[system]["difficulty"]},
+                          {"margin", round3(levels.empty() ? 0.0f : margin / levels.size())}});
+    }
+    report["ladder"] = ladder;
+    report["jobs"] = jobs.size();
+    return report;
+}
+
+std::vector<std::string> LevelChecker::failures(const nlohmann::json& report) {
+    std::vector<std::string> names;
+    for (const auto& s : report["stages"]) {
+        if (!s["passed"].get<bool>())
+            names.push_back("stage " + s["list"].get<std::string>() + ":" +
+                            std::to_string(s["index"].get<int>()));
+    }
+    for (const auto& system : report["systems"]) {
+        for (const auto& l : system["levels"]) {
+            if (!l["passed"].get<bool>())
+                names.push_back("system " + std::to_string(system["index"].get<int>()) + " level " +
+                                std::to_string(l["level"].get<int>()));
+        }
+    }
+    return names;
+}
+
+int LevelChecker::run(const std::string& contentDir, const std::string& reportFile) {
+    const auto started = std::chrono::steady_clock::now();
+    eng::Log::setEchoToStderr(false);
+    std::string unwritable;
+    if (!reportFile.empty() && !LevelPlot::canWriteAll(reportFile, unwritable)) {
+        std::cerr << "ringshot: " << unwritable << "\n";
+        return 2;
+    }
+    LoadResult loaded = ContentLoader::load(contentDir);
+    ShopLoader::Result shop = ShopLoader::load(contentDir);
+    ThemeLoader::Result themes = ThemeLoader::load(contentDir);
+    if (!loaded.ok() || !shop.ok() || !themes.ok()) {
+        std::cerr << "ringshot: bad content: "
+                  << (!loaded.ok() ? loaded.error
+                      : !shop.ok() ? shop.error
+                                   : themes.error)
+                  << "\n";
+        return 2;
+    }
+    Content content{std::move(*loaded.content), std::move(*shop.content),
+                    std::move(*themes.content)};
+    nlohmann::json report = checkAll(content);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report["seconds"] = std::round(seconds * 10.0) / 10.0;
+    const std::vector<std::string> failed = failures(report);
+    if (!reportFile.empty()) {
+        std::string error;
+        if (!LevelPlot::writeAll(report, reportFile, error)) {
+            std::cerr << "ringshot: " << error << "\n";
+            return 1;
+        }
+    }
+    std::cout << "level check: " << report["stages"].size() << " stages, "
+              << report["systems"].size() << " systems, " << report["jobs"].get<int>()
+              << " distinct levels played in " << report["seconds"].get<double>() << " s\n";
+    for (const std::string& name : failed) {
+        std::cerr << "ringshot: " << name << " cannot be passed at a " << kReactionSeconds
+                  << " s reaction delay\n";
+    }
+    return failed.empty() ? 0 : 2;
+}

@@ -1,0 +1,274 @@
+// The level checker's verdicts, and the fair bot against every rotation pattern.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/Bot.h"
+#include "app/LevelChecker.h"
+#include "engine/Log.h"
+#include "levels/ContentLoader.h"
+#include "looks/ThemeLoader.h"
+#include "shop/ShopLoader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const LevelChecker::Content& shipped() {
+    static const LevelChecker::Content content = [] {
+        eng::Log::setEchoToStderr(false);
+        LevelChecker::Content c;
+        LoadResult levels = ContentLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        ShopLoader::Result shop = ShopLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        ThemeLoader::Result themes = ThemeLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        if (!levels.ok() || !shop.ok() || !themes.ok()) {
+            ADD_FAILURE() << "shipped content does not load";
+            return c;
+        }
+        c.levels = std::move(*levels.content);
+        c.shop = std::move(*shop.content);
+        c.themes = std::move(*themes.content);
+        return c;
+    }();
+    return content;
+}
+
+StageInfoPtr stage(std::vector<int> obstacles, float speed, int pattern,
+                   std::vector<int> closed = {}) {
+    auto s = std::make_shared<StageInfo>();
+    s->outerCircle_blockToBeOpenedIndexes = std::move(obstacles);
+    s->innerCircle_blockToBeClosedIndexes = std::move(closed);
+    s->outerCircleSpeed = speed;
+    s->innerCircleSpeed = std::abs(speed);
+    s->outerCircleMovementType = static_cast<MovementType>(pattern);
+    s->stageBallCount = 36;
+    return s;
+}
+
+// Every slot open but `gapStart` and the slot after it: a window far narrower than a
+// player can time.
+std::vector<int> wallWithGap(int gapStart) {
+    std::vector<int> slots;
+    for (int i = 0; i < 36; ++i) {
+        if (i != gapStart && i != gapStart + 1)
+            slots.push_back(i);
+    }
+    return slots;
+}
+
+// ---- The bot against each rotation pattern ----
+
+struct PatternCase {
+    int pattern;
+    float speed;
+};
+
+class BotPatternTest : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(BotPatternTest, PassesAtAPlayersDelayWithoutAFailure) {
+    const PatternCase c = GetParam();
+    // Four walls of two obstacles: wide windows, but a ball fired blindly into a stop or a
+    // turn-back meets a wall.
+    const StageInfoPtr s = stage({0, 1, 9, 10, 18, 19, 27, 28}, c.speed, c.pattern);
+    const LevelChecker::Trial t = LevelChecker::play(shipped(), {s}, Bot::kDefaultReactionSeconds);
+    EXPECT_TRUE(t.passed) << "pattern " << c.pattern << " at " << c.speed;
+    EXPECT_EQ(t.attempts, 1) << "pattern " << c.pattern << " at " << c.speed;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPattern, BotPatternTest,
+                         ::testing::Values(PatternCase{0, 120.0f}, PatternCase{1, 110.0f},
+                                           PatternCase{2, -100.0f}, PatternCase{3, 90.0f},
+                                           PatternCase{4, -110.0f}, PatternCase{5, 70.0f},
+                                           PatternCase{6, 120.0f}),
+                         [](const auto& info) {
+                             return "pattern" + std::to_string(info.param.pattern);
+                         });
+
+// ---- Verdicts ----
+
+TEST(LevelCheckerTest, APassableStagePassesWithAMarginThatShrinksWithSpeed) {
+    const LevelChecker::Verdict slow = LevelChecker::judge(shipped(), {stage({5, 23}, 50.0f, 3)});
+    const LevelChecker::Verdict fast =
+        LevelChecker::judge(shipped(), {stage({5, 6, 14, 23, 24, 32}, 120.0f, 6)});
+    EXPECT_TRUE(slow.passed);
+    EXPECT_EQ(slow.attempts, 1);
+    EXPECT_TRUE(fast.passed);
+    EXPECT_GT(slow.margin, fast.margin);
+    EXPECT_GT(fast.margin, 0.0f);
+}
+
+TEST(LevelCheckerTest, AWindowTooNarrowToTimeIsNotPassed) {
+    const LevelChecker::Verdict v =
+        LevelChecker::judge(shipped(), {stage(wallWithGap(10), 60.0f, 0)});
+    EXPECT_FALSE(v.passed);
+    EXPECT_EQ(v.margin, 0.0f);
+}
+
+// ---- The shipped default system ----
+
+// Judging every stage of the default system takes the whole game's bot plays; like the check of
+// all shipped content, it runs in the optimised build only.
+TEST(ShippedTimingTest, TheDefaultSystemTightensItsTimingAlongItsLevels) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "too slow under the sanitizers; check_levels_shipped covers it in Release";
+#endif
+    const auto& systems = shipped().levels.wholeLevelList;
+    ASSERT_GT(systems.size(), 12u);
+    const auto& levels = systems[12].levelList;
+    ASSERT_EQ(levels.size(), 100u);
+    std::vector<std::vector<StageInfoPtr>> singles;
+    std::map<const StageInfo*, std::size_t> indexOf;
+    for (const LevelInfo& level : levels) {
+        for (const StageInfoPtr& s : level.stages) {
+            if (indexOf.emplace(s.get(), singles.size()).second)
+                singles.push_back({s});
+        }
+    }
+    const auto verdicts = LevelChecker::judgeEach(shipped(), singles);
+    // A level leaves as much time as its tightest stage.
+    std::vector<float> margin;
+    for (const LevelInfo& level : levels) {
+        float m = LevelChecker::kMaxMargin;
+        for (const StageInfoPtr& s : level.stages)
+            m = std::min(m, verdicts[indexOf.at(s.get())].margin);
+        margin.push_back(m);
+    }
+    auto meanOf = [&](int from, int to) {
+        float sum = 0.0f;
+        for (int l = from; l <= to; ++l)
+            sum += margin[static_cast<std::size_t>(l - 1)];
+        return sum / static_cast<float>(to - from + 1);
+    };
+    EXPECT_FLOAT_EQ(meanOf(1, 40), LevelChecker::kMaxMargin);
+    EXPECT_LT(meanOf(61, 80), meanOf(41, 60));
+    EXPECT_LT(meanOf(81, 100), meanOf(61, 80));
+}
+
+// ---- The command ----
+
+class CheckLevelsRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(RINGSHOT_TEST_TMP) / "check" / test->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(RINGSHOT_SOURCE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+    }
+
+    // Small stage lists and 21 systems of one level each (the default one of 25).
+    void writeContent(const std::string& hardStage) {
+        const std::string easy =
+            R"({"stages": [
+              {"innerCircle_blockToBeClosedIndexes": [], "outerCircle_blockToBeOpenedIndexes": [],
+               "innerCircleSpeed": 45, "outerCircleSpeed": 45, "innerCircleMovementType": 0,
+               "outerCircleMovementType": 0, "stageBallCount": 36},
+              {"innerCircle_blockToBeClosedIndexes": [], "outerCircle_blockToBeOpenedIndexes": [18],
+               "innerCircleSpeed": 50, "outerCircleSpeed": 50, "innerCircleMovementType": 0,
+               "outerCircleMovementType": 0, "stageBallCount": 36},
+              {"innerCircle_blockToBeClosedIndexes": [], "outerCircle_blockToBeOpenedIndexes": [4, 22],
+               "innerCircleSpeed": 60, "outerCircleSpeed": -60, "innerCircleMovementType": 0,
+               "outerCircleMovementType": 1, "stageBallCount": 36}]})";
+        for (const char* list : {"easy", "medium", "old"})
+            write("stages/" + std::string(list) + ".json", easy);
+        write("stages/hard.json", "{\"stages\": [" + hardStage + "]}");
+        nlohmann::json systems = nlohmann::json::array();
+        for (int s = 0; s < 21; ++s) {
+            nlohmann::json levels = nlohmann::json::array();
+            for (int l = 0; l < (s == 0 ? 25 : 1); ++l)
+                levels.push_back({{"stages", {"easy:1", "easy:2"}}});
+            systems.push_back({{"levels", levels}});
+        }
+        write("levels/systems.json", nlohmann::json{{"systems", systems}}.dump());
+    }
+
+    void write(const std::string& file, const std::string& text) const {
+        std::ofstream(dir / "content" / file, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    int run(std::string& output) const { return run(dir / "out" / "levels.json", output); }
+
+    int run(const fs::path& report, std::string& output) const {
+        const std::string cmd = "'" + std::string(RINGSHOT_BINARY) +
+                                "' --check-levels --content '" + (dir / "content").string() +
+                                "' --report '" + report.string() + "' 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe)
+            return -1;
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            output.append(buf, n);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir;
+};
+
+std::string hardStageJson(const std::vector<int>& obstacles, int speed, int pattern) {
+    return nlohmann::json{{"innerCircle_blockToBeClosedIndexes", nlohmann::json::array()},
+                          {"outerCircle_blockToBeOpenedIndexes", obstacles},
+                          {"innerCircleSpeed", speed},
+                          {"outerCircleSpeed", speed},
+                          {"innerCircleMovementType", 0},
+                          {"outerCircleMovementType", pattern},
+                          {"stageBallCount", 36}}
+        .dump();
+}
+
+TEST_F(CheckLevelsRunTest, PassableContentExitsZeroWithReportTableAndPlot) {
+    writeContent(hardStageJson({3, 4, 12, 21, 22, 30}, 100, 4));
+    std::string output;
+    ASSERT_EQ(run(output), 0) << output;
+    std::ifstream in(dir / "out" / "levels.json");
+    const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    ASSERT_EQ(report["stages"].size(), 10u);
+    const nlohmann::json& hard = report["stages"][6];
+    EXPECT_EQ(hard["list"], "hard");
+    EXPECT_EQ(hard["index"], 0);
+    EXPECT_TRUE(hard["passed"].get<bool>());
+    EXPECT_GE(hard["attempts"].get<int>(), 1);
+    EXPECT_GT(hard["difficulty"].get<double>(), 0.0);
+    ASSERT_EQ(report["systems"].size(), 21u);
+    EXPECT_EQ(report["systems"][0]["levels"].size(), 25u);
+    const nlohmann::json& level = report["systems"][3]["levels"][0];
+    EXPECT_EQ(level["level"], 1);
+    EXPECT_TRUE(level["passed"].get<bool>());
+    EXPECT_GT(level["margin"].get<double>(), 0.0);
+    EXPECT_EQ(report["ladder"].size(), 7u);
+    EXPECT_TRUE(fs::file_size(dir / "out" / "levels.csv") > 0);
+    std::ifstream svg(dir / "out" / "levels.svg");
+    const std::string text((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    EXPECT_NE(text.find("<polyline"), std::string::npos);
+}
+
+TEST_F(CheckLevelsRunTest, AnImpassableStageExitsTwoAndIsNamed) {
+    writeContent(hardStageJson(wallWithGap(20), 80, 0));
+    std::string output;
+    EXPECT_EQ(run(output), 2) << output;
+    EXPECT_NE(output.find("stage hard:0 cannot be passed"), std::string::npos) << output;
+    EXPECT_EQ(output.find("stage easy:"), std::string::npos) << output;
+}
+
+TEST_F(CheckLevelsRunTest, AReportThatCannotBeWrittenIsNamedBeforeTheCheck) {
+    // A file where the report's folder should be.
+    write("blocker", "");
+    const fs::path report = dir / "content" / "blocker" / "levels.json";
+    std::string output;
+    EXPECT_EQ(run(report, output), 2) << output;
+    EXPECT_NE(output.find("cannot write the report " + report.string()), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("level check:"), std::string::npos) << output;
+}
+
+}  // namespace

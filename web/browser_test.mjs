@@ -1,0 +1,386 @@
+// The browser tests: headless Chromium, driven over its DevTools protocol, opens the page from
+// a local server as a phone would (portrait viewport, touch), plays a scripted start and
+// hold-fire, takes screenshots at the loading screen and in play, reloads and checks the
+// saves survived, answers the simulated ad SDK's consent card with a finger, and plays with no
+// storage at all. Prints the bytes the page loaded and its time to the first frame.
+// usage: node --experimental-websocket browser_test.mjs SITE_DIR SCREENSHOT_DIR
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { serve } from './serve.mjs';
+
+const [siteDir, shotDir] = process.argv.slice(2);
+const PHONE = { width: 360, height: 640, deviceScaleFactor: 2, mobile: true };
+const GOAL_BYTES = 8 * 1024 * 1024;
+const GOAL_FIRST_FRAME_MS = 3000;
+// Start on the loading screen's end, then hold fire: the desktop's game-over script.
+const SCRIPT = '5.5 down 180 230\n5.6 up\n5.8 down 180 230\n';
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail = '') {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Page points on the phone's 360 x 640 screen: the consent card's yes button, and the lower
+// part of the screen, where a finger fires.
+const CONSENT_YES = { x: 180, y: 402 };
+const FIRE_AT = { x: 180, y: 410 };
+
+async function touch(cdp, { x, y }) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await sleep(120);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await sleep(120);
+}
+
+function chromiumPath() {
+  for (const p of ['/usr/bin/chromium', '/usr/bin/chromium-browser', '/usr/bin/google-chrome']) {
+    if (fs.existsSync(p)) return p;
+  }
+  throw new Error('no chromium (scripts/deps installs it)');
+}
+
+// One browser on a profile folder; the folder keeps IndexedDB between launches.
+async function launch(profile) {
+  fs.rmSync(path.join(profile, 'DevToolsActivePort'), { force: true });
+  const args = ['--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
+    '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--no-first-run',
+    '--no-default-browser-check', '--mute-audio', 'about:blank'];
+  // Root cannot use Chromium's sandbox.
+  if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+  const proc = spawn(chromiumPath(), args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  proc.stderr.on('data', (d) => { stderr += d; });
+  const portFile = path.join(profile, 'DevToolsActivePort');
+  for (let i = 0; i < 300 && !fs.existsSync(portFile); i++) await sleep(50);
+  if (!fs.existsSync(portFile)) throw new Error('chromium did not start: ' + stderr.slice(-500));
+  const port = fs.readFileSync(portFile, 'utf8').split('\n')[0];
+  let page = null;
+  for (let i = 0; i < 100 && !page; i++) {
+    const list = await (await fetch(`http://127.0.0.1:${port}/json/list`,
+      { signal: AbortSignal.timeout(5000) })).json();
+    page = list.find((t) => t.type === 'page');
+    if (!page) await sleep(50);
+  }
+  const cdp = await Cdp.connect(page.webSocketDebuggerUrl);
+  return { proc, cdp };
+}
+
+class Cdp {
+  static connect(url) {
+    return new Promise((resolve, reject) => {
+      const ws = new WebSocket(url);
+      ws.onopen = () => resolve(new Cdp(ws));
+      ws.onerror = (e) => reject(new Error('cannot reach chromium: ' + e.message));
+    });
+  }
+  constructor(ws) {
+    this.ws = ws;
+    this.next = 1;
+    this.waiting = new Map();
+    this.handlers = [];
+    ws.onmessage = (m) => {
+      const msg = JSON.parse(m.data);
+      if (msg.id && this.waiting.has(msg.id)) {
+        const { resolve, reject } = this.waiting.get(msg.id);
+        this.waiting.delete(msg.id);
+        if (msg.error) reject(new Error(msg.error.message)); else resolve(msg.result);
+      } else if (msg.method) {
+        for (const h of this.handlers) h(msg.method, msg.params);
+      }
+    };
+  }
+  // Every step has a deadline: a stuck browser fails the test instead of hanging it.
+  send(method, params = {}, ms = 20000) {
+    const id = this.next++;
+    this.ws.send(JSON.stringify({ id, method, params }));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(`chromium did not answer ${method} within ${ms} ms`));
+      }, ms);
+      this.waiting.set(id, {
+        resolve: (v) => { clearTimeout(timer); resolve(v); },
+        reject: (e) => { clearTimeout(timer); reject(e); },
+      });
+    });
+  }
+  on(handler) { this.handlers.push(handler); }
+  async evaluate(expression) {
+    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.text + ' in ' + expression);
+    return r.result.value;
+  }
+  async waitFor(expression, ms) {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (await this.evaluate(expression)) return true;
+      await sleep(50);
+    }
+    return false;
+  }
+  close() { this.ws.close(); }
+}
+
+// PNG (8-bit RGB or RGBA, not interlaced) to { width, height, rgba }.
+function decodePng(buf) {
+  let pos = 8;
+  let width = 0, height = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const kind = buf.toString('latin1', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') { width = data.readUInt32BE(0); height = data.readUInt32BE(4); type = data[9]; }
+    if (kind === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const channels = type === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 3; k++) out[(y * width + x) * 4 + k] = line[x * channels + k];
+      out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    prev = line;
+  }
+  return { width, height, rgba: out };
+}
+
+const px = (p, x, y) => {
+  const i = (y * p.width + x) * 4;
+  return [p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]];
+};
+
+async function screenshot(cdp, name) {
+  const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+  const buf = Buffer.from(data, 'base64');
+  fs.mkdirSync(shotDir, { recursive: true });
+  fs.writeFileSync(path.join(shotDir, name + '.png'), buf);
+  return decodePng(buf);
+}
+
+// The desktop's loading-screen checks, at this picture's scale (the desktop's is 540 wide).
+function checkLoadingScreen(p) {
+  const s = p.width / 540;
+  const at = (x, y) => px(p, Math.round(x * s), Math.round(y * s));
+  const blue = [[20, 20], [520, 20], [270, 550], [20, 940], [520, 940]].every(([x, y]) => {
+    const c = at(x, y);
+    return Math.abs(c[0] - 92) <= 3 && Math.abs(c[1] - 140) <= 3 && Math.abs(c[2] - 250) <= 3;
+  });
+  check('the loading screen is the panel blue around its texts', blue, 'corner ' + at(20, 20));
+  const whiteIn = (x0, y0, x1, y1) => {
+    let n = 0;
+    for (let y = Math.round(y0 * s); y < Math.round(y1 * s); y++) {
+      for (let x = Math.round(x0 * s); x < Math.round(x1 * s); x++) {
+        const c = px(p, x, y);
+        n += c[0] > 230 && c[1] > 230 && c[2] > 230;
+      }
+    }
+    return n / (s * s);
+  };
+  const title = whiteIn(60, 300, 480, 400);
+  const caption = whiteIn(170, 720, 370, 790);
+  const middle = whiteIn(0, 420, 540, 700);
+  check('the loading screen shows the title, the caption and nothing between',
+    title > 3000 && caption > 300 && middle === 0, `title ${title}, caption ${caption}, middle ${middle}`);
+}
+
+function distinctColours(p) {
+  const seen = new Set();
+  for (let i = 0; i < p.rgba.length; i += 4) {
+    seen.add(((p.rgba[i] >> 3) << 10) | ((p.rgba[i + 1] >> 3) << 5) | (p.rgba[i + 2] >> 3));
+  }
+  return seen.size;
+}
+
+// Coarse colour cells of two pictures of the same situation: the scene around the moving
+// parts (sky, road, stage, captions) should match where the desktop drew it.
+function cellsLike(p, q) {
+  const cols = 9, rows = 16;
+  let same = 0;
+  const mean = (img, cx, cy) => {
+    const m = [0, 0, 0];
+    let n = 0;
+    for (let y = Math.floor(cy * img.height / rows); y < Math.floor((cy + 1) * img.height / rows); y += 2) {
+      for (let x = Math.floor(cx * img.width / cols); x < Math.floor((cx + 1) * img.width / cols); x += 2) {
+        const c = px(img, x, y);
+        for (let k = 0; k < 3; k++) m[k] += c[k];
+        n++;
+      }
+    }
+    return m.map((v) => v / n);
+  };
+  for (let cy = 0; cy < rows; cy++) {
+    for (let cx = 0; cx < cols; cx++) {
+      const a = mean(p, cx, cy), b = mean(q, cx, cy);
+      same += Math.max(...a.map((v, k) => Math.abs(v - b[k]))) < 40;
+    }
+  }
+  return same / (cols * rows);
+}
+
+// Compares with the desktop's screenshot of the same situation, kept beside it.
+function likeDesktop(picture, desktopName, name) {
+  const desktop = path.join(shotDir, desktopName + '.png');
+  if (!fs.existsSync(desktop)) {
+    console.log(`SKIP ${name}: no ${desktop} (the desktop's ctest makes it)`);
+    return;
+  }
+  const like = cellsLike(picture, decodePng(fs.readFileSync(desktop)));
+  check(name, like > 0.7, `${Math.round(like * 100)}% of cells alike`);
+}
+
+async function openPage(cdp, url, log, bytes) {
+  cdp.on((method, params) => {
+    if (method === 'Runtime.consoleAPICalled') log.push(params.args.map((a) => a.value).join(' '));
+    if (method === 'Network.loadingFinished') bytes.total += params.encodedDataLength;
+    if (method === 'Runtime.exceptionThrown') {
+      const d = params.exceptionDetails;
+      log.push('page exception: ' + ((d.exception && d.exception.description) || d.text));
+    }
+  });
+  await cdp.send('Runtime.enable');
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Page.enable');
+  await cdp.send('Emulation.setDeviceMetricsOverride', PHONE);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await cdp.send('Page.navigate', { url });
+}
+
+async function report(cdp) {
+  return JSON.parse(await cdp.evaluate("Module.ccall('ringshot_report', 'string', [], [])"));
+}
+
+async function main() {
+  const { server, url } = await serve(siteDir, { port: 0 });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ringshot-chromium-'));
+  let browser = null;
+  try {
+    // First visit: a fresh profile, the scripted play.
+    browser = await launch(profile);
+    let cdp = browser.cdp;
+    const log = [];
+    const bytes = { total: 0 };
+    // As the desktop's in-play picture: no host, no ad SDK, a fixed seed.
+    const page = `${url}?host=none&ads=none&seed=1&input=${encodeURIComponent(SCRIPT)}`;
+    await openPage(cdp, page, log, bytes);
+    const started = await cdp.waitFor('window.ringshot && window.ringshot.firstFrameMs !== null', 30000);
+    check('the page draws its first frame', started, log.slice(-12).join(' | '));
+    if (!started) return;
+    const firstFrameMs = await cdp.evaluate('ringshot.firstFrameMs');
+    await sleep(700);
+    const loading = await screenshot(cdp, 'web_loading_screen');
+    checkLoadingScreen(loading);
+    likeDesktop(loading, 'loading_screen', 'the loading screen looks like the desktop picture of it');
+
+    check('the saves load from IndexedDB', await cdp.waitFor("ringshot.storage === 'ok'", 5000),
+      await cdp.evaluate('ringshot.storage'));
+    const broke = await cdp.waitFor(
+      "(() => { const r = JSON.parse(Module.ccall('ringshot_report', 'string', [], []));" +
+      " return r.gameState === 'INGAME' && r.score > 0; })()", 20000);
+    const inPlay = await screenshot(cdp, 'web_in_play');
+    const r = await report(cdp);
+    check('the scripted start and hold-fire break glass', broke, `state ${r.gameState}, score ${r.score}`);
+    const noHost = (r.expectedErrors || []).some((e) => e.includes('JavaObject异常'));
+    check('with ?host=none the game says "JavaObject异常" and sends nothing',
+      noHost && (r.hostMessages || []).length === 0,
+      `expected errors ${JSON.stringify(r.expectedErrors)}, sent ${JSON.stringify(r.hostMessages)}`);
+    check('the play shows the whole scene', distinctColours(inPlay) > 60, `${distinctColours(inPlay)} colours`);
+    likeDesktop(inPlay, 'in_play', 'the play looks like the desktop picture of it');
+    const opens = await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['GAME_OPEN_COUNT'])");
+    check('the first visit counts one opening', opens === 1, `GAME_OPEN_COUNT ${opens}`);
+    check('every write reached IndexedDB', await cdp.waitFor('ringshot.syncs > 0', 5000));
+    await sleep(300);
+    const missing = log.filter((l) => /font: no glyph/.test(l));
+    check('the font subset has every character drawn', missing.length === 0, missing.join(' | '));
+    check(`the page loads under ${GOAL_BYTES} bytes`, bytes.total < GOAL_BYTES, `${bytes.total} bytes`);
+    console.log(`web page: ${bytes.total} bytes transferred (goal < ${GOAL_BYTES}), ` +
+      `first frame after ${Math.round(firstFrameMs)} ms (goal < ${GOAL_FIRST_FRAME_MS} ms)`);
+
+    // Second visit: the browser closed and opened again on the same profile.
+    cdp.close();
+    browser.proc.kill();
+    await new Promise((res) => browser.proc.once('exit', res));
+    browser = await launch(profile);
+    cdp = browser.cdp;
+    const log2 = [];
+    await openPage(cdp, `${url}?host=none&ads=simulated&seed=1`, log2, { total: 0 });
+    const again = await cdp.waitFor('window.ringshot && window.ringshot.firstFrameMs !== null', 30000);
+    check('the page opens again', again, log2.slice(-5).join(' | '));
+    if (!again) return;
+    const opensAgain = await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['GAME_OPEN_COUNT'])");
+    check('GAME_OPEN_COUNT survived the browser closing', opensAgain === 2, `GAME_OPEN_COUNT ${opensAgain}`);
+    // The simulated ad SDK asks for consent over the game; a finger answers yes on its card.
+    const asked = await cdp.waitFor(
+      "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).adEvents" +
+      ".includes('OnConsentDialogShownEvent')", 15000);
+    check('the ad SDK shows its consent dialog', asked);
+    await sleep(500);
+    const dialog = await screenshot(cdp, 'web_consent_dialog');
+    likeDesktop(dialog, 'consent_dialog', 'the consent dialog looks like the desktop picture of it');
+    await touch(cdp, CONSENT_YES);
+    const answer = await cdp.waitFor(
+      "Module.ccall('ringshot_store_int', 'number', ['string'], ['AdConsentAnswer']) === 1", 3000);
+    check('a touch on the consent card answers it', answer,
+      `AdConsentAnswer ${await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['AdConsentAnswer'])")}`);
+    // A real touch, the first pointer, starts the game once the ring has opened.
+    await cdp.waitFor("JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState === 'READY_FOR_SHOOT'", 10000);
+    await touch(cdp, FIRE_AT);
+    const touched = await cdp.waitFor(
+      "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState === 'INGAME'", 3000);
+    check('a touch starts the game', touched, (await report(cdp)).gameState);
+
+    // A private window without IndexedDB: the page says so and the game plays on in memory.
+    await cdp.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: "Object.defineProperty(window, 'indexedDB', { get() { throw new Error('private mode'); } });",
+    });
+    const log3 = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, log3, { total: 0 });
+    const plays = await cdp.waitFor('window.ringshot && window.ringshot.firstFrameMs !== null', 30000);
+    const notice = await cdp.evaluate(
+      "(() => { const n = document.getElementById('notice'); return n.style.display === 'block' ? n.textContent : ''; })()");
+    check('without storage the page says so', /storage unavailable/.test(notice || ''), notice);
+    const opensInMemory = plays &&
+      await cdp.evaluate("Module.ccall('ringshot_store_int', 'number', ['string'], ['GAME_OPEN_COUNT'])");
+    check('without storage the game plays on in memory', plays && opensInMemory === 1,
+      `first frame ${plays}, GAME_OPEN_COUNT ${opensInMemory}, ${log3.slice(-3).join(' | ')}`);
+  } finally {
+    if (browser) browser.proc.kill();
+    server.close();
+    await sleep(300);
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
+  }
+}
+
+main().catch((e) => {
+  console.error('browser test: ' + e.stack);
+  console.log(`${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});
