@@ -31,7 +31,8 @@ namespace {
 void tune(const std::string& name, const std::string& args) {
     SettingsManager* panel = SettingsManager::instance;
     if (!panel) {
-        eng::Log::error("tune " + name + ": no tuning panel in this run (start with --tuning)");
+        eng::Log::error("tune " + eng::Log::cut(name) +
+                        ": no tuning panel in this run (start with --tuning)");
         return;
     }
     const std::string error = TuneCommand::run(*panel, name, args);
@@ -158,11 +159,11 @@ void GameApp::click(std::string_view name) {
     eng::GameObject* o = scene_->find(name);
     eng::Button* button = o ? o->getComponent<eng::Button>() : nullptr;
     if (!button) {
-        eng::Log::error("click: no button named " + std::string(name));
+        eng::Log::error("click: no button named " + eng::Log::cut(name));
         return;
     }
     if (!button->click())
-        eng::Log::error("click: button " + std::string(name) + " is not active");
+        eng::Log::error("click: button " + eng::Log::cut(name) + " is not active");
 }
 
 void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
@@ -206,6 +207,7 @@ bool GameApp::writeReport() const {
         eng::Log::error("cannot write the report " + options_.reportFile);
         return false;
     }
-    out << report().dump(2) << "\n";
+    // Stored texts and error lines may hold bytes that are not UTF-8; they must not stop the run.
+    out << report().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return static_cast<bool>(out);
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/Values.h"
 #include "engine/Log.h"
 #include "engine/LogLine.h"
+#include "engine/Math.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
@@ -56,20 +58,21 @@ void GameManager::onDestroy() {
 }
 
 int GameManager::LEVEL() const {
-    return eng::Store::shared().getInt("LEVEL", 1);
+    return std::clamp(eng::Store::shared().getInt("LEVEL", 1), -kMaxLevel, kMaxLevel);
 }
 
 void GameManager::setLEVEL(int value) {
+    value = std::clamp(value, -kMaxLevel, kMaxLevel);
     eng::Log::info(eng::LogLine() << "level set: " << value);
     eng::Store::shared().setInt("LEVEL", value);
 }
 
 int GameManager::BEST_SCORE() const {
-    return eng::Store::shared().getInt("BEST_SCORE", 0);
+    return std::max(eng::Store::shared().getInt("BEST_SCORE", 0), 0);
 }
 
 void GameManager::setBEST_SCORE(int value) {
-    eng::Store::shared().setInt("BEST_SCORE", value);
+    eng::Store::shared().setInt("BEST_SCORE", std::max(value, 0));
 }
 
 int GameManager::getObstacleNormalLevelExactIndex() const {
@@ -217,7 +220,8 @@ void GameManager::CheckForAdaptive() {
             eng::Log::info("aynı seviyede oynamaya devam etsin");
             return;
     }
-    adaptive.setCurrentAdaptiveIndex(adaptive.CurrentAdaptiveIndex() + step);
+    // Stepped from the rung actually played: a foreign stored index must not overflow.
+    adaptive.setCurrentAdaptiveIndex(adaptive.CurrentAdaptiveIndexForLadder() + step);
     if (LevelManager::instance) {
         LevelManager::instance->SELECTED_LEVEL_SYSTEM_INDEX =
             adaptiveList[static_cast<std::size_t>(adaptive.CurrentAdaptiveIndexForLadder())];
@@ -499,7 +503,8 @@ void GameManager::incrementScore(Blocks* blocks, Ball* ball, float /*yPos*/) {
         }
         gb->reset();
     }
-    score_ += LEVEL();
+    score_ = eng::addClamped(score_, LEVEL(), std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max());
     if (scoreText)
         scoreText->text = std::to_string(score_);
     if (score_ > BEST_SCORE()) {

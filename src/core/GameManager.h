@@ -34,6 +34,10 @@ class GameManager : public eng::Component {
     static constexpr int kStageObjectCount = 3;
     static constexpr int kEndlessStageObjectCount = 100;
     static constexpr float kStageDistanceFromPlayer = 4.2f;
+    // The stored level is read and written within -kMaxLevel..kMaxLevel (another writer's
+    // level below 1 keeps its meaning), so the level rhythm and the score (LEVEL per hit)
+    // never overflow, whatever the store holds.
+    static constexpr int kMaxLevel = 1'000'000;
 
     eng::Template blockControllPrefab_WithObstacles;
     eng::Text* levelText = nullptr;
@@ -72,8 +76,10 @@ class GameManager : public eng::Component {
 
     int score() const { return score_; }
     void setScore(int value) { score_ = value; }
+    // Within -kMaxLevel..kMaxLevel on read and on write.
     int LEVEL() const;
     void setLEVEL(int value);
+    // Never below 0 on read and on write.
     int BEST_SCORE() const;
     void setBEST_SCORE(int value);
 

@@ -52,7 +52,7 @@ RemoteSettings::ParseResult RemoteSettings::parseText(const std::string& text,
                 return {std::nullopt, sourceName + ": " + key + ": expected true, false, 0 or 1"};
             (key == "AdaptiveActiveStatus" ? s.AdaptiveActiveStatus : s.Bonus3ActiveStatus) = on;
         } else {
-            return {std::nullopt, sourceName + ": " + key + ": unknown setting"};
+            return {std::nullopt, sourceName + ": " + eng::Log::cut(key) + ": unknown setting"};
         }
     }
     return {s, {}};

@@ -8,11 +8,17 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/Log.h"
+
 namespace eng {
 
 namespace {
 
 constexpr int kMaxSide = 16384;
+// Beyond these a run would never end in any sensible time, or its clock would stall.
+constexpr double kMaxSeconds = 86400.0;
+constexpr std::int64_t kMaxFrames = 10'000'000;
+constexpr double kMinDt = 1e-4;
 
 // Sets the option from its value; returns what is wrong, empty when the value is good.
 using Setter = std::function<std::string(Options&, std::string_view)>;
@@ -23,7 +29,7 @@ struct Flag {
 };
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return Log::quoted(s);
 }
 
 template <class T>
@@ -99,6 +105,8 @@ const std::map<std::string, Flag, std::less<>>& flags() {
               if (!parseWhole(v, s) || !std::isfinite(s) || s < 0.0) {
                   return "--seconds: expected a non-negative number, got " + quoted(v);
               }
+              if (s > kMaxSeconds)
+                  return "--seconds: at most 86400 seconds, got " + quoted(v);
               o.seconds = s;
               return std::string();
           }}},
@@ -109,6 +117,8 @@ const std::map<std::string, Flag, std::less<>>& flags() {
               if (!parseWhole(v, n) || n < 0) {
                   return "--frames: expected a non-negative integer, got " + quoted(v);
               }
+              if (n > kMaxFrames)
+                  return "--frames: at most 10000000 frames, got " + quoted(v);
               o.frames = n;
               return std::string();
           }}},
@@ -119,6 +129,8 @@ const std::map<std::string, Flag, std::less<>>& flags() {
               if (!parseWhole(v, dt) || !std::isfinite(dt) || dt <= 0.0 || dt > 1.0) {
                   return "--dt: expected seconds greater than 0 and at most 1, got " + quoted(v);
               }
+              if (dt < kMinDt)
+                  return "--dt: at least 0.0001 seconds, got " + quoted(v);
               o.dt = dt;
               return std::string();
           }}},
@@ -232,9 +244,10 @@ std::string CommandLine::usage() {
            "       ringshot --check-levels [--content DIR] [--report FILE]\n"
            "\n"
            "  --headless              no window, GL or audio; frames advance by --dt\n"
-           "  --seconds S             stop after S seconds of the run (pauses count)\n"
-           "  --frames N              stop after N frames\n"
-           "  --dt SECONDS            headless frame step, in (0, 1] (default 1/60)\n"
+           "  --seconds S             stop after S seconds of the run (pauses count),\n"
+           "                          at most 86400\n"
+           "  --frames N              stop after N frames, at most 10000000\n"
+           "  --dt SECONDS            headless frame step, in [0.0001, 1] (default 1/60)\n"
            "  --seed N                seed of the shared random generator\n"
            "  --store DIR             directory of the settings store (settings.db)\n"
            "  --content DIR           directory of the content files\n"

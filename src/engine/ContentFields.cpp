@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Log.h"
+
 namespace eng::content_fields {
 
 bool Ctx::fail(const std::string& path, const std::string& message) {
@@ -17,6 +19,55 @@ bool Ctx::fail(const std::string& path, const std::string& message) {
 std::string field(const std::string& path, std::string_view name) {
     return path.empty() ? std::string(name) : path + "." + std::string(name);
 }
+
+std::string shown(const json& j) {
+    return Log::cut(j.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+namespace {
+
+// Where a line and column start in `text` at byte `offset`, as "line L, column C".
+std::string lineAndColumn(const std::string& text, std::size_t offset) {
+    const std::string_view read(text.data(), std::min(offset, text.size()));
+    const std::size_t lastNewline = read.rfind('\n');
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
+    const std::size_t column =
+        lastNewline == std::string::npos ? read.size() : read.size() - lastNewline - 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The offset where brackets first nest deeper than kMaxNesting; npos when they never do.
+std::size_t tooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// The offset of the first number in `text` whose digits are `number`, for a number the parser
+// could not hold.
+std::size_t findNumber(const std::string& text, const std::string& number) {
+    std::size_t at = text.find(number);
+    return at == std::string::npos ? 0 : at;
+}
+
+}  // namespace
 
 std::string item(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
@@ -38,21 +89,31 @@ bool parseFile(const std::string& dir, const std::string& file, Ctx& ctx, json& 
         return false;
     }
     const std::string text = buffer.str();
+    if (const std::size_t deep = tooDeep(text); deep != std::string::npos) {
+        ctx.error = file + ": " + lineAndColumn(text, deep) +
+                    ": invalid JSON: nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return false;
+    }
     try {
         out = json::parse(text);
     } catch (const json::parse_error& e) {
-        const std::string read = text.substr(0, std::min<std::size_t>(e.byte, text.size()));
-        const std::size_t lastNewline = read.rfind('\n');
-        const std::size_t line =
-            1 + static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
-        const std::size_t column =
-            lastNewline == std::string::npos ? read.size() : read.size() - lastNewline - 1;
         std::string reason = e.what();
         const std::size_t colon = reason.find(": ", reason.find("column"));
         if (colon != std::string::npos)
             reason = reason.substr(colon + 2);
-        ctx.error = file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                    ": invalid JSON: " + reason;
+        ctx.error =
+            file + ": " + lineAndColumn(text, e.byte) + ": invalid JSON: " + Log::cut(reason);
+        return false;
+    } catch (const json::out_of_range& e) {
+        // "number overflow parsing '1e400'": no byte offset, so find the number itself.
+        const std::string what = e.what();
+        const std::size_t open = what.find('\'');
+        const std::size_t close = what.rfind('\'');
+        const std::string number = open != std::string::npos && close > open
+                                       ? what.substr(open + 1, close - open - 1)
+                                       : "";
+        ctx.error = file + ": " + lineAndColumn(text, findNumber(text, number)) +
+                    ": invalid JSON: the number " + Log::cut(number) + " is too large";
         return false;
     } catch (const std::exception& e) {
         ctx.error = file + ": invalid JSON: " + e.what();
@@ -71,7 +132,7 @@ bool onlyKeys(const json& obj, std::initializer_list<std::string_view> keys,
               const std::string& path, Ctx& ctx) {
     for (const auto& [key, value] : obj.items()) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            return ctx.fail(field(path, key), "unknown field");
+            return ctx.fail(field(path, Log::cut(key)), "unknown field");
     }
     return true;
 }
@@ -99,14 +160,14 @@ bool readInt(const json& j, const std::string& path, long long lo, long long hi,
              int& out) {
     if (!j.is_number_integer()) {
         return ctx.fail(path, "expected an integer, found " +
-                                  std::string(j.is_number() ? j.dump() : j.type_name()));
+                                  std::string(j.is_number() ? shown(j) : j.type_name()));
     }
     const bool tooBig =
         j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX);
     const long long v = tooBig ? 0 : j.get<std::int64_t>();
     if (tooBig || v < lo || v > hi) {
         return ctx.fail(path,
-                        j.dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+                        shown(j) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     }
     out = static_cast<int>(v);
     return true;
@@ -125,7 +186,7 @@ bool readFloat(const json& j, const std::string& path, double lo, double hi, Ctx
     if (!std::isfinite(v) || v < lo || v > hi) {
         std::ostringstream bounds;
         bounds << lo << ".." << hi;
-        return ctx.fail(path, j.dump() + " is outside " + bounds.str());
+        return ctx.fail(path, shown(j) + " is outside " + bounds.str());
     }
     out = static_cast<float>(v);
     return true;
@@ -168,12 +229,12 @@ bool readColor(const json& j, const std::string& path, Ctx& ctx, eng::Color& out
     if (j.is_string()) {
         if (hexColor(j.get<std::string>(), out))
             return true;
-        return ctx.fail(path, j.dump() + " is not a colour like \"#ffcc00\" or \"#ffcc0080\"");
+        return ctx.fail(path, shown(j) + " is not a colour like \"#ffcc00\" or \"#ffcc0080\"");
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
         return ctx.fail(path,
                         std::string("expected a colour (\"#rrggbb\" or [r, g, b, a]), found ") +
-                            (j.is_array() ? j.dump() : j.type_name()));
+                            (j.is_array() ? shown(j) : j.type_name()));
     }
     float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (std::size_t i = 0; i < j.size(); ++i) {

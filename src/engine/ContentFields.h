@@ -22,9 +22,15 @@ struct Ctx {
 };
 
 std::string field(const std::string& path, std::string_view name);
+// A value as JSON text for a message: bytes that are not UTF-8 replaced, cut when long.
+std::string shown(const json& j);
 std::string item(const std::string& path, std::size_t index);
 
-// Reads and parses `dir`/`file`; a missing file or bad JSON names the file (and line).
+// Deeper nesting than this is refused at parse time (the values are walked recursively).
+constexpr int kMaxNesting = 64;
+
+// Reads and parses `dir`/`file`; a missing file, bad JSON, a number too large for a double
+// or nesting deeper than kMaxNesting names the file and line.
 bool parseFile(const std::string& dir, const std::string& file, Ctx& ctx, json& out);
 
 bool expectObject(const json& j, const std::string& what, const std::string& path, Ctx& ctx);

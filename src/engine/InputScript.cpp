@@ -11,6 +11,8 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/Log.h"
+
 namespace eng {
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 // Scripts are judged frame by frame on accumulated time; this keeps an event written at
 // exactly 1.0 from slipping a frame when sixty steps of 1/60 add up to 0.9999999.
 constexpr double kTimeSlack = 1e-6;
+// The longest run the command line allows; a later event could never be reached.
+constexpr double kMaxEventTime = 86400.0;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -57,7 +61,7 @@ std::optional<T> parseFinite(std::string_view s) {
 }
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return Log::quoted(s);
 }
 
 // Parses one non-blank, non-comment line; returns what is wrong, empty when it is good.
@@ -74,6 +78,8 @@ std::string parseLine(std::string_view line, InputEvent& event) {
         return "bad time " + quoted(words[0]) + " (expected a non-negative number of seconds)" +
                " in " + quoted(line);
     }
+    if (*time > kMaxEventTime)
+        return "bad time " + quoted(words[0]) + " (at most 86400 seconds) in " + quoted(line);
     event.time = *time;
     const std::string_view kind = words[1];
     if (kind == "down" || kind == "move") {

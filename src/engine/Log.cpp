@@ -142,4 +142,34 @@ void Log::clearMemory() {
     state().lines.clear();
 }
 
+namespace {
+
+constexpr std::size_t kMaxShown = 80;
+
+// Where a long text is cut: before a UTF-8 continuation byte, so no character is split.
+std::size_t cutPoint(std::string_view text) {
+    std::size_t end = kMaxShown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
+std::string lengthNote(std::string_view text) {
+    return " (" + std::to_string(text.size()) + " bytes)";
+}
+
+}  // namespace
+
+std::string Log::cut(std::string_view text) {
+    if (text.size() <= kMaxShown)
+        return std::string(text);
+    return std::string(text.substr(0, cutPoint(text))) + "..." + lengthNote(text);
+}
+
+std::string Log::quoted(std::string_view text) {
+    if (text.size() <= kMaxShown)
+        return "\"" + std::string(text) + "\"";
+    return "\"" + std::string(text.substr(0, cutPoint(text))) + "...\"" + lengthNote(text);
+}
+
 }  // namespace eng

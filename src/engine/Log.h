@@ -31,6 +31,11 @@ class Log {
     // Every line written since the last clear, without the level prefix; for tests.
     static const std::vector<std::string>& lines();
     static void clearMemory();
+
+    // Input for an error line, cut after 80 bytes, saying how long it was; `quoted` adds
+    // quotation marks around it.
+    static std::string cut(std::string_view text);
+    static std::string quoted(std::string_view text);
 };
 
 }  // namespace eng

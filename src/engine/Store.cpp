@@ -1,6 +1,7 @@
 #include "engine/Store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -41,26 +42,49 @@ std::string columnText(sqlite3_stmt* st, int column) {
     return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
 }
 
-// The value of a row whose type column is at `first`; none when the row is not one of ours.
+// The value of a row whose type column is at `first`; none when the row is not one of ours
+// (an unknown type, a value of the wrong column type, an integer beyond 32 bits).
 std::optional<Store::Value> valueFromRow(sqlite3_stmt* st, int first) {
+    const int ivalue = first + 1;
+    const int fvalue = first + 2;
+    const int svalue = first + 3;
     switch (sqlite3_column_int(st, first)) {
         case kTypeInt: {
-            const sqlite3_int64 v = sqlite3_column_int64(st, first + 1);
+            if (sqlite3_column_type(st, ivalue) != SQLITE_INTEGER)
+                return std::nullopt;
+            const sqlite3_int64 v = sqlite3_column_int64(st, ivalue);
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
                 return std::nullopt;
             }
             return Store::Value(static_cast<int>(v));
         }
         case kTypeFloat:
-            // SQLite stores NaN as NULL.
-            if (sqlite3_column_type(st, first + 2) == SQLITE_NULL) {
-                return Store::Value(std::numeric_limits<float>::quiet_NaN());
+            switch (sqlite3_column_type(st, fvalue)) {
+                case SQLITE_NULL:  // SQLite stores NaN as NULL.
+                    return Store::Value(std::numeric_limits<float>::quiet_NaN());
+                case SQLITE_FLOAT:
+                case SQLITE_INTEGER:
+                    return Store::Value(static_cast<float>(sqlite3_column_double(st, fvalue)));
+                default:
+                    return std::nullopt;
             }
-            return Store::Value(static_cast<float>(sqlite3_column_double(st, first + 2)));
         case kTypeString:
-            return Store::Value(columnText(st, first + 3));
+            if (sqlite3_column_type(st, svalue) != SQLITE_TEXT)
+                return std::nullopt;
+            return Store::Value(columnText(st, svalue));
         default:
             return std::nullopt;
+    }
+}
+
+const char* typeName(const Store::Value& value) {
+    switch (value.index()) {
+        case 0:
+            return "an integer";
+        case 1:
+            return "a number";
+        default:
+            return "a text";
     }
 }
 
@@ -69,13 +93,29 @@ void bindKey(sqlite3_stmt* st, std::string_view key) {
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
-template <class T>
-T valueOr(const Store::Value* value, const T& defaultValue) {
-    if (!value)
-        return defaultValue;
-    if (const T* v = std::get_if<T>(value))
-        return *v;
-    return defaultValue;
+// The path as an SQLite URI (RFC 3986 escapes for what the URI syntax reserves).
+std::string fileUri(const std::string& path, const char* mode) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '%' || c == '?' || c == '#' || u < 0x20 || u >= 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[u >> 4];
+            uri += hex[u & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + mode;
+}
+
+// True when neither the file nor (for a missing file) its folder can be written to.
+bool cannotWrite(const std::string& path) {
+    if (::access(path.c_str(), F_OK) == 0)
+        return ::access(path.c_str(), W_OK) != 0 ||
+               ::access(std::filesystem::path(path).parent_path().c_str(), W_OK) != 0;
+    return ::access(std::filesystem::path(path).parent_path().c_str(), W_OK) != 0;
 }
 
 std::unique_ptr<Store>& sharedSlot() {
@@ -106,35 +146,58 @@ std::unique_ptr<Store> Store::openDirectory(const std::string& dir) {
 bool Store::openFile(const std::string& path) {
     path_ = path;
     sqlite_memory::install();
+    bool fresh = false;
+    std::string reason = openConnection(path, nullptr);
+    if (reason.empty())
+        reason = checkSchema(fresh);
+    if (!reason.empty() && cannotWrite(path)) {
+        // A read-only folder cannot hold the journal's side files: read the file as it stands,
+        // first with the journal, else as an unchanging file.
+        for (const char* mode : {"mode=ro", "immutable=1"}) {
+            closeDatabase();
+            reason = openConnection(path, mode);
+            if (reason.empty())
+                reason = checkSchema(fresh);
+            if (reason.empty())
+                break;
+        }
+    }
+    if (!reason.empty())
+        return failOpen("cannot open " + path_ + ": " + reason, false);
+    if (!fresh) {
+        if (std::string damage = checkIntegrity(); !damage.empty()) {
+            return failOpen("cannot open " + path_ + ": the file is damaged (" + damage +
+                                "), it is left as it is",
+                            true);
+        }
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        return failOpen("cannot save to " + path_ + ": the file is read-only", !fresh);
+    if (std::string r = configure(); !r.empty())
+        return failOpen("cannot open " + path_ + ": " + r, !fresh);
+    if (fresh) {
+        if (std::string r = createSchema(); !r.empty())
+            return failOpen("cannot open " + path_ + ": " + r, false);
+    }
+    if (std::string r = prepareStatements(); !r.empty())
+        return failOpen("cannot open " + path_ + ": " + r, !fresh);
+    loadRows();
+    return true;
+}
+
+std::string Store::openConnection(const std::string& path, const char* readOnlyMode) {
     // No connection mutex: the store is used from the main thread only.
     const int rc =
-        sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        return failOpen(db_ != nullptr ? lastError() : sqlite3_errstr(rc));
-    }
-    bool fresh = false;
-    if (std::string reason = checkSchema(fresh); !reason.empty())
-        return failOpen(reason);
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        // Keep what the file holds for this run; nothing can be saved.
-        std::map<std::string, Value> values;
-        if (!fresh && prepareStatements().empty())
-            values = readAll();
-        failOpen("the file is read-only");
-        setAll(values);
-        return false;
-    }
-    if (std::string reason = configure(); !reason.empty())
-        return failOpen(reason);
-    if (fresh) {
-        if (std::string reason = createSchema(); !reason.empty())
-            return failOpen(reason);
-    }
-    if (std::string reason = prepareStatements(); !reason.empty())
-        return failOpen(reason);
-    setAll(readAll());
-    return true;
+        readOnlyMode == nullptr
+            ? sqlite3_open_v2(path.c_str(), &db_,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                              nullptr)
+            : sqlite3_open_v2(fileUri(path, readOnlyMode).c_str(), &db_,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                              nullptr);
+    if (rc != SQLITE_OK)
+        return db_ != nullptr ? lastError() : sqlite3_errstr(rc);
+    return {};
 }
 
 std::string Store::checkSchema(bool& fresh) {
@@ -188,6 +251,24 @@ std::string Store::checkSchema(bool& fresh) {
     return {};
 }
 
+std::string Store::checkIntegrity() {
+    // Rows out of key order or a broken page read as missing keys; such a file must not be
+    // written, or the rows it still holds would be shadowed by new ones. The full check, as the
+    // quick one does not see keys out of order; the file is a few pages.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK)
+        return lastError();
+    std::string result;
+    const int rc = sqlite3_step(st);
+    result = rc == SQLITE_ROW ? columnText(st, 0) : lastError();
+    sqlite3_finalize(st);
+    if (result == "ok")
+        return {};
+    if (result.size() > 120)
+        result = result.substr(0, 120) + "...";
+    return result;
+}
+
 std::string Store::configure() {
     sqlite3_busy_timeout(db_, 250);
     sqlite3_stmt* st = nullptr;
@@ -218,7 +299,6 @@ std::string Store::prepareStatements() {
         {&upsert_,
          "INSERT OR REPLACE INTO kv(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)"},
         {&delete_, "DELETE FROM kv WHERE key = ?1"},
-        {&selectAll_, "SELECT key, type, ivalue, fvalue, svalue FROM kv"},
     };
     for (const auto& [stmt, sql] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) !=
@@ -229,22 +309,57 @@ std::string Store::prepareStatements() {
     return {};
 }
 
-bool Store::failOpen(const std::string& reason) {
-    Log::error("store: cannot open " + path_ + ": " + reason + kInMemory);
+bool Store::failOpen(const std::string& message, bool keepRows) {
+    values_.clear();
+    if (keepRows && db_ != nullptr)
+        loadRows();
+    Log::error("store: " + message + kInMemory);
     closeDatabase();
     path_.clear();
-    values_.clear();
     return false;
+}
+
+void Store::loadRows() {
+    // Reads the rows that can be read; the first of two rows with one key wins.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, ivalue, fvalue, svalue FROM kv", -1, &st,
+                           nullptr) != SQLITE_OK) {
+        Log::error("store: cannot read " + path_ + ": " + lastError());
+        return;
+    }
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const std::string key = columnText(st, 0);
+        if (auto value = valueFromRow(st, 1)) {
+            if (values_.find(key) == nullptr)
+                values_.set(key, *value);
+        } else {
+            Log::error("store: " + path_ + ": " + Log::quoted(key) +
+                       " holds no value this game can read; it is ignored");
+        }
+    }
+    if (rc != SQLITE_DONE)
+        Log::error("store: cannot read all of " + path_ + ": " + lastError());
+    sqlite3_finalize(st);
 }
 
 const Store::Value* Store::read(std::string_view key) const {
     return values_.find(key);
 }
 
-void Store::setAll(const std::map<std::string, Value>& values) {
-    values_.clear();
-    for (const auto& [key, value] : values)
-        values_.set(key, value);
+template <class T>
+T Store::readAs(std::string_view key, const T& defaultValue, const char* wanted) const {
+    const Value* value = read(key);
+    if (value == nullptr)
+        return defaultValue;
+    if (const T* v = std::get_if<T>(value))
+        return *v;
+    if (typeMismatchLogged_.find(key) == typeMismatchLogged_.end()) {
+        typeMismatchLogged_.emplace(key);
+        Log::error("store: " + Log::quoted(key) + " holds " + typeName(*value) + ", not " + wanted +
+                   "; the default is used");
+    }
+    return defaultValue;
 }
 
 void Store::bindValue(const Value& value) {
@@ -264,41 +379,29 @@ void Store::bindValue(const Value& value) {
 }
 
 void Store::write(std::string_view key, const Value& value) {
-    if (db_ != nullptr) {
-        bindKey(upsert_, key);
-        bindValue(value);
-        const int rc = sqlite3_step(upsert_);
-        const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
-        sqlite3_reset(upsert_);
-        sqlite3_clear_bindings(upsert_);
-        if (rc == SQLITE_DONE)
-            afterCommit();
-        else
-            fallBackToMemory(reason);
-    }
     values_.set(key, value);
-}
-
-std::map<std::string, Store::Value> Store::readAll() const {
-    std::map<std::string, Value> values;
-    while (sqlite3_step(selectAll_) == SQLITE_ROW) {
-        if (auto value = valueFromRow(selectAll_, 1)) {
-            values.emplace(columnText(selectAll_, 0), std::move(*value));
-        }
-    }
-    sqlite3_reset(selectAll_);
-    return values;
+    if (db_ == nullptr)
+        return;
+    bindKey(upsert_, key);
+    bindValue(value);
+    const int rc = sqlite3_step(upsert_);
+    const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc == SQLITE_DONE)
+        afterCommit();
+    else
+        fallBackToMemory(reason);
 }
 
 void Store::fallBackToMemory(const std::string& reason) {
     Log::error("store: cannot write " + path_ + ": " + reason + kInMemory);
-    // The memory copy already holds every value.
     closeDatabase();
     path_.clear();
 }
 
 void Store::closeDatabase() {
-    for (sqlite3_stmt** st : {&upsert_, &delete_, &selectAll_}) {
+    for (sqlite3_stmt** st : {&upsert_, &delete_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
@@ -312,15 +415,15 @@ std::string Store::lastError() const {
 }
 
 int Store::getInt(std::string_view key, int defaultValue) const {
-    return valueOr(read(key), defaultValue);
+    return readAs(key, defaultValue, "an integer");
 }
 
 float Store::getFloat(std::string_view key, float defaultValue) const {
-    return valueOr(read(key), defaultValue);
+    return readAs(key, defaultValue, "a number");
 }
 
 std::string Store::getString(std::string_view key, const std::string& defaultValue) const {
-    return valueOr(read(key), defaultValue);
+    return readAs(key, defaultValue, "a text");
 }
 
 bool Store::hasKey(std::string_view key) const {
@@ -340,17 +443,17 @@ void Store::setString(std::string_view key, const std::string& value) {
 }
 
 void Store::deleteKey(std::string_view key) {
-    if (db_ != nullptr) {
-        bindKey(delete_, key);
-        const int rc = sqlite3_step(delete_);
-        const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
-        sqlite3_reset(delete_);
-        if (rc == SQLITE_DONE)
-            afterCommit();
-        else
-            fallBackToMemory(reason);
-    }
     values_.erase(key);
+    if (db_ == nullptr)
+        return;
+    bindKey(delete_, key);
+    const int rc = sqlite3_step(delete_);
+    const std::string reason = rc == SQLITE_DONE ? std::string() : lastError();
+    sqlite3_reset(delete_);
+    if (rc == SQLITE_DONE)
+        afterCommit();
+    else
+        fallBackToMemory(reason);
 }
 
 std::map<std::string, Store::Value> Store::all() const {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,9 +18,9 @@ namespace eng {
 
 // The persistent key-value store: typed int / float / string values under string keys,
 // read with a default at every use and written at once (one transaction per write).
+// Every value lives in memory, loaded at open; reads never touch the file, and each write is
+// committed to the file before it returns, so a killed run loses nothing it wrote.
 // Backed by SQLite in a file, or held in memory when no file is used or the file is unusable.
-// Reads are served from a copy in memory, loaded when the file opens and kept up to date by
-// every write: the game reads several keys every frame.
 class Store {
   public:
     using Value = KeyValueTable::Value;
@@ -31,15 +32,17 @@ class Store {
     Store& operator=(const Store&) = delete;
 
     // Opens (or creates) the store file in `dir` ("settings.db"), creating `dir` if missing.
-    // On any failure the error is logged, the file is left untouched and the store works in
-    // memory.
+    // The file is checked at open (schema and a quick integrity check). On any failure the
+    // error is logged, the file is left untouched and the store works in memory, starting from
+    // whatever rows could still be read. A read-only file is read and never written.
     static std::unique_ptr<Store> openDirectory(const std::string& dir);
 
     bool isPersistent() const { return db_ != nullptr; }
     // The file behind the store; empty while the store works in memory.
     const std::string& path() const { return path_; }
 
-    // A key holding another type than the one asked for reads as the default.
+    // A key holding another type than the one asked for reads as the default (logged once a
+    // key).
     int getInt(std::string_view key, int defaultValue) const;
     float getFloat(std::string_view key, float defaultValue) const;
     std::string getString(std::string_view key, const std::string& defaultValue) const;
@@ -64,16 +67,19 @@ class Store {
   private:
     // Each step returns the reason of its failure, empty on success.
     bool openFile(const std::string& path);
+    std::string openConnection(const std::string& path, const char* readOnlyMode);
     std::string checkSchema(bool& fresh);
+    std::string checkIntegrity();
     std::string configure();
     std::string createSchema();
     std::string prepareStatements();
-    bool failOpen(const std::string& reason);
+    bool failOpen(const std::string& message, bool keepRows);
     const Value* read(std::string_view key) const;
+    template <class T>
+    T readAs(std::string_view key, const T& defaultValue, const char* wanted) const;
     void write(std::string_view key, const Value& value);
     void bindValue(const Value& value);
-    std::map<std::string, Value> readAll() const;
-    void setAll(const std::map<std::string, Value>& values);
+    void loadRows();
     void fallBackToMemory(const std::string& reason);
     void closeDatabase();
     static void afterCommit();
@@ -82,10 +88,12 @@ class Store {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
-    sqlite3_stmt* selectAll_ = nullptr;
     std::string path_;
-    // Every value, as the file holds it (or alone, while the store works in memory).
+    // Every value, file-backed or not, as the file holds it; looked up without making a key
+    // string, and written without the heap once a key is known.
     KeyValueTable values_;
+    // Keys already reported for holding another type than asked for.
+    mutable std::set<std::string, std::less<>> typeMismatchLogged_;
 };
 
 }  // namespace eng

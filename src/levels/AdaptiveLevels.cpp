@@ -1,11 +1,13 @@
 #include "levels/AdaptiveLevels.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/Values.h"
 #include "engine/Log.h"
 #include "engine/LogLine.h"
+#include "engine/Math.h"
 #include "engine/Store.h"
 
 namespace {
@@ -30,11 +32,11 @@ AdaptiveLevels& AdaptiveLevels::Instance() {
 }
 
 int AdaptiveLevels::GameOverCount() const {
-    return eng::Store::shared().getInt(kGameOverCountKey, 0);
+    return std::max(eng::Store::shared().getInt(kGameOverCountKey, 0), 0);
 }
 
 void AdaptiveLevels::setGameOverCount(int value) {
-    eng::Store::shared().setInt(kGameOverCountKey, value);
+    eng::Store::shared().setInt(kGameOverCountKey, std::max(value, 0));
 }
 
 int AdaptiveLevels::LastAdaptiveLevel() const {
@@ -59,7 +61,7 @@ int AdaptiveLevels::CurrentAdaptiveIndexForLadder() const {
 
 void AdaptiveLevels::GameOver(int level) {
     if (level >= kFirstCountedLevel)
-        setGameOverCount(GameOverCount() + 1);
+        setGameOverCount(eng::addClamped(GameOverCount(), 1, 0, std::numeric_limits<int>::max()));
 }
 
 AdaptiveStatus AdaptiveLevels::LevelSuccess(int level) {

@@ -150,16 +150,16 @@ bool resolveStageRef(const json& j, const std::string& path, const StageLists& l
     const bool wellFormed = !digits.empty() && digits.size() <= 6 &&
                             digits.find_first_not_of("0123456789") == std::string::npos;
     if (!wellFormed) {
-        return ctx.fail(path, j.dump() + " is not a stage reference like \"easy:4\"");
+        return ctx.fail(path, shown(j) + " is not a stage reference like \"easy:4\"");
     }
     auto it = lists.byName.find(ref.substr(0, colon));
     if (it == lists.byName.end()) {
-        return ctx.fail(path, j.dump() + " names no stage list (easy, medium, hard, old)");
+        return ctx.fail(path, shown(j) + " names no stage list (easy, medium, hard, old)");
     }
     const auto& stages = it->second.first->stages;
     const std::size_t index = std::stoul(digits);
     if (index >= stages.size()) {
-        return ctx.fail(path, j.dump() + " refers to no stage (" + it->second.second + " has " +
+        return ctx.fail(path, shown(j) + " refers to no stage (" + it->second.second + " has " +
                                   std::to_string(stages.size()) + ")");
     }
     out = stages[index];
@@ -315,7 +315,7 @@ bool readTuningField(const json& j, const TuningField& f, Ctx& ctx, Tuning& out)
         std::string& text = out.**textField;
         if (!readString(j, f.key, false, ctx, text))
             return false;
-        return !f.textOk || f.textOk(text) || ctx.fail(f.key, j.dump() + " is not " + f.textShape);
+        return !f.textOk || f.textOk(text) || ctx.fail(f.key, shown(j) + " is not " + f.textShape);
     }
     const auto intField = std::get<int Tuning::*>(f.target);
     return readInt(j, f.key, static_cast<long long>(f.lo), static_cast<long long>(f.hi), ctx,

@@ -68,7 +68,8 @@ const LevelInfo* LevelManager::getLevelInfoFor(int level, int obstacleNormalInde
 const LevelInfo* LevelManager::selectLevel(const std::function<int()>& level,
                                            const std::function<int()>& obstacleNormalIndex) {
     const int systemCount = static_cast<int>(wholeLevelList.size());
-    if (SELECTED_LEVEL_SYSTEM_INDEX < 0 || SELECTED_LEVEL_SYSTEM_INDEX + 1 >= systemCount) {
+    // Compared without adding to the index: a stored INT_MAX must not wrap into range.
+    if (SELECTED_LEVEL_SYSTEM_INDEX < 0 || SELECTED_LEVEL_SYSTEM_INDEX >= systemCount - 1) {
         SELECTED_LEVEL_SYSTEM_INDEX = -1;
     }
     if (systemCount == 0) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Store.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -18,10 +19,10 @@ eng::Store& store() {
 }  // namespace
 
 int MarketManager::userCoinCount() {
-    return store().getInt(kCoinsKey, kDefaultCoins);
+    return std::clamp(store().getInt(kCoinsKey, kDefaultCoins), 0, kMaxCoins);
 }
 void MarketManager::setUserCoinCount(int value) {
-    store().setInt(kCoinsKey, value);
+    store().setInt(kCoinsKey, std::clamp(value, 0, kMaxCoins));
 }
 std::string MarketManager::UnlockedCharacterIDs() {
     return store().getString(kCharactersKey, "_0_");
@@ -157,13 +158,14 @@ void MarketManager::refreshPrices(bool markBuyable) {
 }
 
 void MarketManager::earnCoin(int amount) {
-    setUserCoinCount(userCoinCount() + amount);
+    setUserCoinCount(eng::addClamped(userCoinCount(), amount, 0, kMaxCoins));
     updateGoldText();
     refreshPrices(true);
 }
 
 void MarketManager::spendCoin(int amount) {
-    setUserCoinCount(userCoinCount() - amount);
+    setUserCoinCount(
+        eng::addClamped(userCoinCount(), -std::clamp(amount, 0, kMaxCoins), 0, kMaxCoins));
     updateGoldText();
     refreshPrices(false);
 }

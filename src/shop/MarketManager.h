@@ -26,6 +26,8 @@ class MarketManager : public eng::Component {
     static constexpr const char* kCharacterKey = "lastSelectedCharacterID";
     static constexpr const char* kRoadKey = "lastSelectedRoadID";
     static constexpr int kDefaultCoins = 10;
+    // Coins are read and written within 0..kMaxCoins; earning stops there.
+    static constexpr int kMaxCoins = 999'999'999;
 
     std::vector<MarketItem*> marketItemsCharacters;
     MarketItem* selectedCharacter = nullptr;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/ContentFields.h"
+#include "engine/Log.h"
 
 using namespace eng::content_fields;
 
@@ -24,8 +25,8 @@ bool readFireType(const json& obj, const std::string& path, Ctx& ctx, CharFireTy
         }
     }
     return ctx.fail(field(path, "charFireTypeEnum"),
-                    "\"" + name +
-                        "\" is not a projectile kind (BALL, EGG, SHRUKEN, ARROW, "
+                    eng::Log::quoted(name) +
+                        " is not a projectile kind (BALL, EGG, SHRUKEN, ARROW, "
                         "STING, MINE, ROCKET)");
 }
 
@@ -38,7 +39,7 @@ bool readUnlockType(const json& obj, const std::string& path, Ctx& ctx, UnlockTy
         return true;
     }
     return ctx.fail(field(path, "unlockType"),
-                    "\"" + name + "\" is not an unlock type (withCoin, withMission)");
+                    eng::Log::quoted(name) + " is not an unlock type (withCoin, withMission)");
 }
 
 bool readItem(const json& j, const std::string& path, MarketItemType kind, Ctx& ctx,

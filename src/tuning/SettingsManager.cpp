@@ -307,8 +307,8 @@ void SettingsManager::cameraValueChangedFromInputField() {
     for (int i = 0; i < 3; ++i) {
         const std::optional<float> v = readNumber(fields[i]->text);
         if (!v) {
-            eng::Log::error("tuning: camera value \"" + fields[i]->text +
-                            "\" is not a number; the camera stays");
+            eng::Log::error("tuning: camera value " + eng::Log::quoted(fields[i]->text) +
+                            " is not a number; the camera stays");
             writeCameraFields();
             return;
         }
@@ -386,7 +386,8 @@ void SettingsManager::loadCustomLevel() {
         return;
     const std::optional<int> level = readInteger(typed);
     if (!level || *level < 1) {
-        eng::Log::error("tuning: \"" + typed + "\" is not a level number; nothing changes");
+        eng::Log::error("tuning: " + eng::Log::quoted(typed) +
+                        " is not a level number; nothing changes");
         return;
     }
     GameManager* gm = GameManager::instance;

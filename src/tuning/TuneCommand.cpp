@@ -6,12 +6,13 @@
 #include <map>
 #include <optional>
 
+#include "engine/Log.h"
 #include "tuning/SettingsManager.h"
 
 namespace {
 
 std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return eng::Log::quoted(s);
 }
 
 std::optional<bool> readSwitch(std::string_view s) {

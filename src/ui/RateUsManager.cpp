@@ -1,5 +1,8 @@
 #include "ui/RateUsManager.h"
 
+#include <limits>
+
+#include "engine/Math.h"
 #include "engine/Store.h"
 
 namespace {
@@ -18,7 +21,8 @@ void RateUsManager::onDestroy() {
 
 void RateUsManager::start() {
     gameOverCount = 0;
-    GAME_OPEN_COUNT = eng::Store::shared().getInt(kOpenCountKey, 0) + 1;
+    GAME_OPEN_COUNT = eng::addClamped(eng::Store::shared().getInt(kOpenCountKey, 0), 1, 1,
+                                      std::numeric_limits<int>::max());
     eng::Store::shared().setInt(kOpenCountKey, GAME_OPEN_COUNT);
     if (androidPopUp)
         androidPopUp->setActive(false);

@@ -1,5 +1,6 @@
 #include "ui/UiManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -49,13 +50,14 @@ void setColor(eng::Image* img, const eng::Color& c) {
 int currentLevel() {
     if (GameManager::instance)
         return GameManager::instance->LEVEL();
-    return eng::Store::shared().getInt("LEVEL", 1);
+    return std::clamp(eng::Store::shared().getInt("LEVEL", 1), -GameManager::kMaxLevel,
+                      GameManager::kMaxLevel);
 }
 
 int bestScore() {
     if (GameManager::instance)
         return GameManager::instance->BEST_SCORE();
-    return eng::Store::shared().getInt("BEST_SCORE", 0);
+    return std::max(eng::Store::shared().getInt("BEST_SCORE", 0), 0);
 }
 
 // "1234567" -> "1,234,567"; whole numbers only.

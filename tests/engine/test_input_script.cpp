@@ -110,6 +110,7 @@ TEST(InputScriptTest, BadLineNamesFileLineAndProblem) {
          R"(in.txt:3: bad time "inf" (expected a non-negative number of seconds) in "inf up")"},
         {"soon up",
          R"(in.txt:3: bad time "soon" (expected a non-negative number of seconds) in "soon up")"},
+        {"86400.5 up", R"(in.txt:3: bad time "86400.5" (at most 86400 seconds) in "86400.5 up")"},
         {"2",
          R"(in.txt:3: expected "T down X Y", "T move X Y", "T up", "T key backspace" or "T click NAME", got "2")"},
     };

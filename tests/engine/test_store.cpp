@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -104,7 +107,10 @@ TEST_F(StoreTest, RoundTripInFile) {
     ASSERT_TRUE(store->isPersistent());
     EXPECT_EQ(store->path(), file().string());
     checkRoundTrip(*store);
-    EXPECT_TRUE(eng::Log::errors().empty());
+    // The only error lines are the reads of another type, each key reported once.
+    EXPECT_EQ(eng::Log::errors().size(), 3u);
+    for (const std::string& line : eng::Log::errors())
+        EXPECT_NE(line.find("; the default is used"), std::string::npos) << line;
 }
 
 TEST_F(StoreTest, ValuesSurviveReopen) {
@@ -132,6 +138,127 @@ TEST_F(StoreTest, EveryWriteIsInTheFileAtOnce) {
     EXPECT_EQ(outside->getInt("levelGroupID", 11), 4);
     EXPECT_FALSE(outside->hasKey("UnlockedRoadIDs"));
     EXPECT_EQ(game->getInt("levelGroupID", 11), 4);
+}
+
+TEST_F(StoreTest, ReadsComeFromMemoryAndEveryWriteIsInTheFileAtOnce) {
+    auto game = open();
+    game->setInt("LEVEL", 43);
+    // Another connection sees the write before the game's store closes.
+    auto outside = open();
+    EXPECT_EQ(outside->getInt("LEVEL", 1), 43);
+    outside->setInt("levelGroupID", 4);
+    EXPECT_EQ(game->getInt("levelGroupID", 11), 11) << "values were loaded at open";
+}
+
+TEST_F(StoreTest, WriteSurvivesAKill) {
+    // The child writes and is killed at once: no close, no checkpoint, no destructor.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = open();
+        store->setInt("LEVEL", 43);
+        store->setString("UnlockedCharacterIDs", "_0__5_");
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto store = open();
+    ASSERT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->getInt("LEVEL", 1), 43);
+    EXPECT_EQ(store->getString("UnlockedCharacterIDs", ""), "_0__5_");
+}
+
+TEST_F(StoreTest, DamagedFileIsReportedReadAndLeftUntouched) {
+    {
+        auto store = open();
+        for (const char* key : {"GAME_OPEN_COUNT", "HAS_RATED", "LEVEL", "BEST_SCORE", "sound"})
+            store->setInt(key, 1);
+        store->setInt("LEVEL", 43);
+    }
+    // One byte changed: "HAS_RATED" becomes "XAS_RATED", and the keys are out of order.
+    std::string bytes = readBytes(file());
+    const std::size_t at = bytes.find("HAS_RATED");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'X';
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
+
+    auto store = open();
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(anyErrorHas(file().string(), "damaged"));
+    EXPECT_EQ(store->getInt("LEVEL", 1), 43) << "the rows that can be read are played with";
+    store->setInt("LEVEL", 44);
+    store.reset();
+    EXPECT_TRUE(readBytes(file()) == bytes) << "the damaged file was changed";
+}
+
+TEST_F(StoreTest, ValueOfAnotherTypeIsLoggedOnceAKey) {
+    auto store = open();
+    store->setString("LEVEL", "forty-three");
+    EXPECT_EQ(store->getInt("LEVEL", 1), 1);
+    EXPECT_EQ(store->getInt("LEVEL", 1), 1);
+    ASSERT_EQ(eng::Log::errors().size(), 1u);
+    EXPECT_TRUE(anyErrorHas("\"LEVEL\" holds a text, not an integer", "default"));
+}
+
+TEST_F(StoreTest, RowsThisGameCannotReadAreReportedAndSkipped) {
+    {
+        auto store = open();
+        store->setInt("LEVEL", 43);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO kv VALUES('big', 1, 4294967296, NULL, NULL);"
+                           "INSERT INTO kv VALUES('word', 1, 'abc', NULL, NULL);"
+                           "INSERT INTO kv VALUES('odd', 9, 1, NULL, NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto store = open();
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->getInt("LEVEL", 1), 43);
+    for (const char* key : {"big", "word", "odd"}) {
+        EXPECT_FALSE(store->hasKey(key)) << key;
+        EXPECT_TRUE(anyErrorHas(std::string("\"") + key + "\"", "no value this game can read"));
+    }
+}
+
+TEST_F(StoreTest, ReadOnlyFolderAndFileAreReadAndNothingIsSaved) {
+    {
+        auto store = open();
+        store->setInt("LEVEL", 43);
+    }
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(file(), readOnly);
+    fs::permissions(dir_, readOnly | exec);
+    const std::string before = readBytes(file());
+
+    // Checked in a child, as another user when this runs as root (root writes anywhere).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(20);
+        auto store = open();
+        store->setInt("BEST_SCORE", 7);
+        const int code = store->isPersistent()                          ? 10
+                         : store->getInt("LEVEL", 1) != 43              ? 11
+                         : !anyErrorHas(file().string(), "cannot save") ? 12
+                         : store->getInt("BEST_SCORE", 0) != 7          ? 13
+                                                                        : 0;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: writable, 11: LEVEL lost, 12: no message";
+    EXPECT_TRUE(readBytes(file()) == before);
 }
 
 // A write in play works in blocks the earlier writes gave back: once warm, writes take

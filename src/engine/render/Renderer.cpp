@@ -313,7 +313,7 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     GpuMesh& g = meshes_[name];
     const std::optional<MeshData> data = MeshLibrary::make(name);
     if (!data) {
-        Log::error("no mesh named \"" + name + "\"; its renderers are not drawn");
+        Log::error("no mesh named " + Log::quoted(name) + "; its renderers are not drawn");
         return nullptr;
     }
     glGenVertexArrays(1, &g.vao);
@@ -392,7 +392,7 @@ unsigned int Renderer::texture(const std::string& name) {
     if (!std::filesystem::is_regular_file(path, ec))
         return 0;  // not a picture we have: drawn as plain colour
     if (!png::readFile(path, picture, error)) {
-        Log::error("picture \"" + name + "\" is drawn as plain colour: " + error);
+        Log::error("picture " + Log::quoted(name) + " is drawn as plain colour: " + error);
         return 0;
     }
     glGenTextures(1, &id);
