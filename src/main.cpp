@@ -121,6 +121,7 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
 
     const std::string& screenshot = app.options().screenshotFile;
     bool open = true;
+    bool firstFrameShown = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     int rc = 0;
@@ -141,6 +142,12 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
             }
         }
         window.present();
+        if (!firstFrameShown) {
+            // Start-up ends here; bench/startup_memory.py times the process to this line.
+            window.finishFrames();
+            eng::Log::info("first frame drawn");
+            firstFrameShown = true;
+        }
         // Keep to about 60 frames per second where vsync does not.
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
         if (spent < 1.0 / 60.0)

@@ -30,7 +30,13 @@ class Window {
     static bool displayAvailable(std::string& error);
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
+    // Shows the frame drawn since the last call. At most one earlier frame may still be in
+    // the driver's hands when it returns: a software rasteriser or an offscreen surface takes
+    // frames as fast as they come and draws them later, and every frame it queues holds its
+    // draw data, so without the wait memory would grow with the queue.
     void present();
+    // Returns once every frame presented so far is drawn.
+    void finishFrames();
 
     // Sees every device event before the input does; returning true keeps the event from
     // the input (an overlay that has the pointer). Unset: every event goes to the input.
@@ -50,6 +56,7 @@ class Window {
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* frameInFlight_ = nullptr;  // GLsync of the frame presented last
     int width_ = 0;
     int height_ = 0;
     bool sdlStarted_ = false;
