@@ -448,6 +448,9 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cover_ = skipCovered ? findCover(scene) : nullptr;
+    coverReached_ = cover_ == nullptr;
+    stats_.covered = cover_ != nullptr;
 
     // Camera
     const GameObject* camera = this->camera(scene);
@@ -484,7 +487,8 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
 
     // Gather what is visible.
     renderers_.clear();
-    scene.findComponents<MeshRenderer>(renderers_);
+    if (!cover_)
+        scene.findComponents<MeshRenderer>(renderers_);
     opaque_.clear();
     translucent_.clear();
     // Room for every renderer, shown or not (pooled objects wait hidden): the lists do not
@@ -516,7 +520,7 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     std::sort(translucent_.begin(), translucent_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
-    const Sky sky = drawBackground(background);
+    const Sky sky = cover_ ? Sky{} : drawBackground(background);
 
     glUseProgram(meshProgram_);
     setColor(mu_.skyTop, sky.top);
@@ -575,7 +579,8 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         particleFrame_ = scene.clock().frameCount();
         particles_.step(scene, scene.clock().deltaTime());
     }
-    drawParticles(view, viewProjection);
+    if (!cover_)
+        drawParticles(view, viewProjection);
     for (CameraDrawHook* hook : hooks_)
         hook->onPostRender(drawState);
     drawingWireframe_ = false;
@@ -817,29 +822,83 @@ void Renderer::drawUi(Scene& scene) {
     }
 }
 
-void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
-                          const Mat3& parentToPixels, float parentScale) {
+bool Renderer::placeUi(const GameObject* object, const UiRect& parentRect,
+                       const Mat3& parentToPixels, float parentScale, UiPlacement& out) const {
     if (!object->activeSelf() || object->isDestroyed())
-        return;
-    const UiRect rect = UiLayout::place(parentRect, object);
-    Mat3 toPixels = parentToPixels;
-    float scale = parentScale;
+        return false;
+    out.rect = UiLayout::place(parentRect, object);
+    out.toPixels = parentToPixels;
+    out.scale = parentScale;
     if (const RectTransform* rt = object->getComponent<RectTransform>()) {
         const Vec3 s = object->localScale();
         const float turn = glm::radians(object->localEulerAngles().z);
         if (s != Vec3(1.0f) || turn != 0.0f) {
-            const Vec2 pivot = rect.min + rect.size() * rt->pivot;
-            toPixels = toPixels * translate2(pivot) * rotate2(turn) * scale2({s.x, s.y}) *
-                       translate2(-pivot);
-            scale *= std::sqrt(std::abs(s.x * s.y));
+            const Vec2 pivot = out.rect.min + out.rect.size() * rt->pivot;
+            out.toPixels = out.toPixels * translate2(pivot) * rotate2(turn) * scale2({s.x, s.y}) *
+                           translate2(-pivot);
+            out.scale *= std::sqrt(std::abs(s.x * s.y));
         }
     }
-    if (scale <= 1e-6f)
-        return;  // scaled away: nothing of it or its children shows
+    return out.scale > 1e-6f;  // scaled away: nothing of it or its children shows
+}
+
+bool Renderer::drawsImage(const Image* image) const {
+    return image && image->isActiveAndEnabled() && image->color.a > 0.002f &&
+           !(image->fillMethod != Image::FillMethod::None && image->fillAmount <= 0.0f);
+}
+
+const Image* Renderer::findCover(Scene& scene) {
+    const Image* cover = nullptr;
+    const Mat3 toPixels = scale2(Vec2(pixelScale_));
+    for (const auto& object : scene.objects()) {
+        if (object->parent() || object->isDestroyed() || !object->getComponent<RectTransform>())
+            continue;
+        if (const Image* found =
+                findCover(object.get(), UiLayout::referenceRect(), toPixels, pixelScale_))
+            cover = found;
+    }
+    return cover;
+}
+
+const Image* Renderer::findCover(const GameObject* object, const UiRect& parentRect,
+                                 const Mat3& parentToPixels, float parentScale) {
+    UiPlacement at;
+    if (!placeUi(object, parentRect, parentToPixels, parentScale, at))
+        return nullptr;
+    const Image* cover = nullptr;
+    const Image* image = object->getComponent<Image>();
+    // Plain, fully opaque colour with square corners, upright, over every pixel of the area.
+    if (drawsImage(image) && image->color.a >= 1.0f && image->cornerRadius <= 0.0f &&
+        image->fillMethod == Image::FillMethod::None && image->sprite != "circle" &&
+        texture(image->sprite) == 0 && at.toPixels[0][1] == 0.0f && at.toPixels[1][0] == 0.0f) {
+        const Vec3 a = at.toPixels * Vec3(at.rect.min, 1.0f);
+        const Vec3 b = at.toPixels * Vec3(at.rect.max, 1.0f);
+        const float w = static_cast<float>(viewport_.width);
+        const float h = static_cast<float>(viewport_.height);
+        if (std::min(a.x, b.x) <= 0.0f && std::min(a.y, b.y) <= 0.0f && std::max(a.x, b.x) >= w &&
+            std::max(a.y, b.y) >= h)
+            cover = image;
+    }
+    for (const GameObject* child : object->children()) {
+        if (const Image* found = findCover(child, at.rect, at.toPixels, at.scale))
+            cover = found;
+    }
+    return cover;
+}
+
+void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
+                          const Mat3& parentToPixels, float parentScale) {
+    UiPlacement at;
+    if (!placeUi(object, parentRect, parentToPixels, parentScale, at))
+        return;
+    const UiRect& rect = at.rect;
+    const Mat3& toPixels = at.toPixels;
+    const float scale = at.scale;
 
     const Image* image = object->getComponent<Image>();
-    if (image && image->isActiveAndEnabled() && image->color.a > 0.002f &&
-        !(image->fillMethod != Image::FillMethod::None && image->fillAmount <= 0.0f)) {
+    if (image && image == cover_)
+        coverReached_ = true;
+    if (coverReached_ && drawsImage(image)) {
         const Vec2 half = rect.size() * 0.5f;
         if (half.x > 0.0f && half.y > 0.0f) {
             const Mat3 m = toPixels * translate2(rect.min + half);
@@ -865,7 +924,8 @@ void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
             ++stats_.uiImages;
         }
     }
-    drawText(object, rect, toPixels, scale);
+    if (coverReached_)
+        drawText(object, rect, toPixels, scale);
     for (const GameObject* child : object->children())
         drawUiNode(child, rect, toPixels, scale);
 }

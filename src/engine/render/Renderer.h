@@ -18,6 +18,7 @@ namespace eng {
 
 class Animator;
 class GameObject;
+class Image;
 class MeshRenderer;
 class Scene;
 struct Material;
@@ -39,6 +40,9 @@ class Renderer {
         int particles = 0;
         int wireframeMeshes = 0;  // meshes drawn as their edges
         int instancedMeshes = 0;  // meshes drawn together with others of their mesh and material
+        // An opaque UI picture over the whole game area (the loading screen) hid everything
+        // that would be drawn before it, so none of that was drawn.
+        bool covered = false;
     };
 
     // The global lighting values (ShaderGlobals) the lit shaders read: a colour that tints
@@ -65,6 +69,10 @@ class Renderer {
     // Neighbours in drawing order that share a mesh and a material (the parts of a ring, the
     // fragments of a burst) go to the GPU in one instanced call.
     bool instancing = true;
+    // What an opaque UI picture over the whole game area hides (the world and the UI drawn
+    // before it) is not drawn at all (Stats::covered). Off, everything is drawn: the picture
+    // is the same either way.
+    bool skipCovered = true;
 
     Renderer();
     ~Renderer();
@@ -138,6 +146,21 @@ class Renderer {
     void setMaterialUniforms(const DrawItem& item);
     void issueDraw(const DrawItem& item, int instances);
     void drawParticles(const Mat4& view, const Mat4& viewProjection);
+    // Where a UI object's rectangle lands: its rectangle in reference units, the transform
+    // from them to viewport pixels and its scale; false when it is scaled away.
+    struct UiPlacement {
+        UiRect rect;
+        Mat3 toPixels;
+        float scale;
+    };
+    bool placeUi(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
+                 float parentScale, UiPlacement& out) const;
+    // The image whose picture covers the whole game area opaquely and comes last in drawing
+    // order among such images, or null.
+    const Image* findCover(Scene& scene);
+    const Image* findCover(const GameObject* object, const UiRect& parentRect,
+                           const Mat3& parentToPixels, float parentScale);
+    bool drawsImage(const Image* image) const;
     void drawUi(Scene& scene);
     void drawUiNode(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
                     float parentScale);
@@ -166,6 +189,9 @@ class Renderer {
     std::size_t instanceCapacity_ = 0;  // models the instance buffer holds
     Font::Layout layout_;
     Stats stats_;
+    // This frame's cover (findCover); UI drawing starts at it.
+    const Image* cover_ = nullptr;
+    bool coverReached_ = true;
     Viewport viewport_;
     float pixelScale_ = 1.0f;  // viewport pixels per reference pixel
 
