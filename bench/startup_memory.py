@@ -43,16 +43,25 @@ def run(cmd, env):
     return first, total, usage.ru_maxrss / 1024.0
 
 
-def measure(cmd, runs, env, play_cmd, play_frames):
-    launches = [run(cmd + ["--frames", "1"], env) for _ in range(runs)]
-    memory = [run(cmd + ["--frames", "120"], env)[2] for _ in range(max(1, runs // 2))]
-    play = run(play_cmd + ["--frames", str(play_frames)], env)[2]
-    return {
-        "first_ms": statistics.median(t[0] for t in launches) * 1000.0,
-        "exit_ms": statistics.median(t[1] for t in launches) * 1000.0,
-        "mb": statistics.median(memory),
-        "play_mb": play,
-    }
+def measure(programs, runs, env, play_frames):
+    """Figures of each program; the runs of the programs take turns, so a change in the load
+    of the machine weighs on all of them alike."""
+    launches = {name: [] for name in programs}
+    memory = {name: [] for name in programs}
+    for i in range(runs):
+        for name, (cmd, _) in programs.items():
+            launches[name].append(run(cmd + ["--frames", "1"], env))
+            if i % 2 == 0:
+                memory[name].append(run(cmd + ["--frames", "120"], env)[2])
+    figures = {}
+    for name, (cmd, play_cmd) in programs.items():
+        figures[name] = {
+            "first_ms": statistics.median(t[0] for t in launches[name]) * 1000.0,
+            "exit_ms": statistics.median(t[1] for t in launches[name]) * 1000.0,
+            "mb": statistics.median(memory[name]),
+            "play_mb": run(play_cmd + ["--frames", str(play_frames)], env)[2],
+        }
+    return figures
 
 
 def main():
@@ -65,15 +74,16 @@ def main():
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     play_frames = int(args.play_seconds * 60)
     bare = [os.path.join(args.build, "bench", "bare_window")]
-    with tempfile.TemporaryDirectory() as store:
+    with tempfile.TemporaryDirectory() as store, tempfile.TemporaryDirectory() as play_store:
         game = [os.path.join(args.build, "ringshot"), "--store", store, "--seed", "7"]
+        player = [os.path.join(args.build, "ringshot"), "--store", play_store, "--seed", "7",
+                  "--bot"]
         run(bare + ["--frames", "1"], env)  # warm the file cache for both
         run(game + ["--frames", "1"], env)
-        b = measure(bare, args.runs, env, bare, play_frames)
-        with tempfile.TemporaryDirectory() as play_store:
-            player = [os.path.join(args.build, "ringshot"), "--store", play_store, "--seed", "7",
-                      "--bot"]
-            g = measure(game, args.runs, env, player, play_frames)
+        figures = measure({"bare": (bare, bare), "game": (game, player)}, args.runs, env,
+                          play_frames)
+    b = figures["bare"]
+    g = figures["game"]
     print(f"start to first frame: ringshot {g['first_ms']:.0f} ms, bare {b['first_ms']:.0f} ms, "
           f"ratio {g['first_ms'] / b['first_ms']:.2f}")
     print(f"start to exit of one frame: ringshot {g['exit_ms']:.0f} ms, bare {b['exit_ms']:.0f} ms, "

@@ -870,13 +870,15 @@ const Image* Renderer::findCover(const GameObject* object, const UiRect& parentR
     // Plain, fully opaque colour with square corners, upright, over every pixel of the area.
     if (drawsImage(image) && image->color.a >= 1.0f && image->cornerRadius <= 0.0f &&
         image->fillMethod == Image::FillMethod::None && image->sprite != "circle" &&
-        texture(image->sprite) == 0 && at.toPixels[0][1] == 0.0f && at.toPixels[1][0] == 0.0f) {
+        at.toPixels[0][1] == 0.0f && at.toPixels[1][0] == 0.0f) {
         const Vec3 a = at.toPixels * Vec3(at.rect.min, 1.0f);
         const Vec3 b = at.toPixels * Vec3(at.rect.max, 1.0f);
         const float w = static_cast<float>(viewport_.width);
         const float h = static_cast<float>(viewport_.height);
+        // The picture is read last, and only for a candidate: a sprite with one is no plain
+        // colour.
         if (std::min(a.x, b.x) <= 0.0f && std::min(a.y, b.y) <= 0.0f && std::max(a.x, b.x) >= w &&
-            std::max(a.y, b.y) >= h)
+            std::max(a.y, b.y) >= h && texture(image->sprite) == 0)
             cover = image;
     }
     for (const GameObject* child : object->children()) {
