@@ -115,6 +115,7 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
     }
     eng::Scene& scene = app.scene();
     scene.draw = [&] {
+        window.finishFrames();
         renderer.render(scene, window.drawableWidth(), window.drawableHeight());
         tuningView.draw(window.drawableWidth(), window.drawableHeight());
     };

@@ -31,11 +31,12 @@ class Window {
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
     // Shows the frame drawn since the last call. At most one earlier frame may still be in
-    // the driver's hands when it returns: a software rasteriser or an offscreen surface takes
-    // frames as fast as they come and draws them later, and every frame it queues holds its
-    // draw data, so without the wait memory would grow with the queue.
+    // the driver's hands when it returns.
     void present();
-    // Returns once every frame presented so far is drawn.
+    // Returns once every frame presented so far is drawn. Called before a frame is drawn, it
+    // keeps one frame at a time in the driver's hands: a software rasteriser or an offscreen
+    // surface takes frames as fast as they come and draws them later, and every frame it
+    // holds keeps all its draw data (some tens of MB in play), so memory grows with the queue.
     void finishFrames();
 
     // Sees every device event before the input does; returning true keeps the event from
