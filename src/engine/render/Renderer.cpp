@@ -233,27 +233,10 @@ Renderer::~Renderer() {
 
 bool Renderer::init(std::string& error) {
     using namespace shader_source;
-    meshProgram_ = link(kMeshVertex, kMeshFragment, error);
-    backgroundProgram_ = meshProgram_ ? link(kBackgroundVertex, kBackgroundFragment, error) : 0;
-    particleProgram_ = backgroundProgram_ ? link(kParticleVertex, kParticleFragment, error) : 0;
-    uiProgram_ = particleProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
+    uiProgram_ = link(kUiVertex, kUiFragment, error);
     if (!uiProgram_)
         return false;
-
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uModel"),          u(meshProgram_, "uViewProjection"),
-           u(meshProgram_, "uNormalMatrix"),   u(meshProgram_, "uMapSpace"),
-           u(meshProgram_, "uKind"),           u(meshProgram_, "uColor"),
-           u(meshProgram_, "uColor2"),         u(meshProgram_, "uParams"),
-           u(meshProgram_, "uCameraPosition"), u(meshProgram_, "uLightDirection"),
-           u(meshProgram_, "uTexture"),        u(meshProgram_, "uHasTexture"),
-           u(meshProgram_, "uSkyTop"),         u(meshProgram_, "uSkyBottom"),
-           u(meshProgram_, "uSkyLines"),       u(meshProgram_, "uSkyFrame"),
-           u(meshProgram_, "uFogRange"),       u(meshProgram_, "uShadowColor"),
-           u(meshProgram_, "uLighting"),       u(meshProgram_, "uInstanced")};
-    bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
-           u(backgroundProgram_, "uLines")};
-    pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
     uu_ = {u(uiProgram_, "uViewport"),  u(uiProgram_, "uHalfSize"),   u(uiProgram_, "uTransform"),
            u(uiProgram_, "uUvRect"),    u(uiProgram_, "uBatched"),    u(uiProgram_, "uMode"),
            u(uiProgram_, "uColor"),     u(uiProgram_, "uRadius"),     u(uiProgram_, "uPixel"),
@@ -291,6 +274,39 @@ bool Renderer::init(std::string& error) {
     fontReady_ = font_.loadDefault(fontError);
     if (!fontReady_)
         Log::error("texts are not drawn: " + fontError);
+    return true;
+}
+
+bool Renderer::makeWorldPrograms() {
+    using namespace shader_source;
+    worldProgramsTried_ = true;
+    std::string error;
+    meshProgram_ = link(kMeshVertex, kMeshFragment, error);
+    backgroundProgram_ = meshProgram_ ? link(kBackgroundVertex, kBackgroundFragment, error) : 0;
+    particleProgram_ = backgroundProgram_ ? link(kParticleVertex, kParticleFragment, error) : 0;
+    if (!particleProgram_) {
+        for (unsigned int* p : {&meshProgram_, &backgroundProgram_}) {
+            if (*p)
+                glDeleteProgram(*p);
+            *p = 0;
+        }
+        Log::error("the world is not drawn: " + error);
+        return false;
+    }
+    auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
+    mu_ = {u(meshProgram_, "uModel"),          u(meshProgram_, "uViewProjection"),
+           u(meshProgram_, "uNormalMatrix"),   u(meshProgram_, "uMapSpace"),
+           u(meshProgram_, "uKind"),           u(meshProgram_, "uColor"),
+           u(meshProgram_, "uColor2"),         u(meshProgram_, "uParams"),
+           u(meshProgram_, "uCameraPosition"), u(meshProgram_, "uLightDirection"),
+           u(meshProgram_, "uTexture"),        u(meshProgram_, "uHasTexture"),
+           u(meshProgram_, "uSkyTop"),         u(meshProgram_, "uSkyBottom"),
+           u(meshProgram_, "uSkyLines"),       u(meshProgram_, "uSkyFrame"),
+           u(meshProgram_, "uFogRange"),       u(meshProgram_, "uShadowColor"),
+           u(meshProgram_, "uLighting"),       u(meshProgram_, "uInstanced")};
+    bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
+           u(backgroundProgram_, "uLines")};
+    pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
     return true;
 }
 
@@ -451,6 +467,13 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     cover_ = skipCovered ? findCover(scene) : nullptr;
     coverReached_ = cover_ == nullptr;
     stats_.covered = cover_ != nullptr;
+    // The world's programs are made for the first frame that shows the world, or on a covered
+    // frame after the first one: the first frame (a loading screen) does not wait for them,
+    // and the frame where the cover goes does not either.
+    if (!worldProgramsTried_ && (!cover_ || framesDrawn_ > 0))
+        makeWorldPrograms();
+    const bool world = !cover_ && meshProgram_ != 0;
+    ++framesDrawn_;
 
     // Camera
     const GameObject* camera = this->camera(scene);
@@ -487,7 +510,7 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
 
     // Gather what is visible.
     renderers_.clear();
-    if (!cover_)
+    if (world)
         scene.findComponents<MeshRenderer>(renderers_);
     opaque_.clear();
     translucent_.clear();
@@ -520,24 +543,27 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     std::sort(translucent_.begin(), translucent_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
-    const Sky sky = cover_ ? Sky{} : drawBackground(background);
+    const Sky sky = world ? drawBackground(background) : Sky{};
 
-    glUseProgram(meshProgram_);
-    setColor(mu_.skyTop, sky.top);
-    setColor(mu_.skyBottom, sky.bottom);
-    glUniform2f(mu_.skyLines, sky.lineBottom, sky.lineTop);
-    glUniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
-                static_cast<float>(viewport_.height));
-    glUniform2f(mu_.fogRange, fogStart, fogEnd);
-    glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
-    // Without the scene's values the light is as it always was: no tint, full ambient, hard.
-    setColor(mu_.shadowColor, ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
-    glUniform2f(mu_.lighting,
-                std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
-                std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
-    glUniform1i(mu_.texture, 0);
+    if (world) {
+        glUseProgram(meshProgram_);
+        setColor(mu_.skyTop, sky.top);
+        setColor(mu_.skyBottom, sky.bottom);
+        glUniform2f(mu_.skyLines, sky.lineBottom, sky.lineTop);
+        glUniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
+                    static_cast<float>(viewport_.height));
+        glUniform2f(mu_.fogRange, fogStart, fogEnd);
+        glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
+        glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
+        // Without the scene's values the light is as it always was: no tint, full ambient, hard.
+        setColor(mu_.shadowColor,
+                 ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
+        glUniform2f(mu_.lighting,
+                    std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
+                    std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
+        glUniform1i(mu_.texture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -579,7 +605,7 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         particleFrame_ = scene.clock().frameCount();
         particles_.step(scene, scene.clock().deltaTime());
     }
-    if (!cover_)
+    if (world)
         drawParticles(view, viewProjection);
     for (CameraDrawHook* hook : hooks_)
         hook->onPostRender(drawState);

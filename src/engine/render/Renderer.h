@@ -79,8 +79,11 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Needs a current context. Returns false with a reason when the shaders cannot be made;
-    // a missing font is not fatal (texts are then skipped, and the reason is logged).
+    // Needs a current context. Returns false with a reason when the UI's shaders cannot be
+    // made; a missing font is not fatal (texts are then skipped, and the reason is logged).
+    // The world's shaders are made when they are first needed (a frame showing the world, or
+    // a covered frame after the first); if they cannot be made the world is not drawn and the
+    // reason is logged once.
     bool init(std::string& error);
     // Pictures named by materials and sprites are read from DIR/NAME.png.
     void setTextureDirectory(std::string dir) { textureDir_ = std::move(dir); }
@@ -130,6 +133,8 @@ class Renderer {
     };
 
     Mat4 posed(const GameObject* object) const;
+    // Links the mesh, background and particle programs; false (and logged) when they fail.
+    bool makeWorldPrograms();
     const GpuMesh* mesh(const std::string& name);
     void makeEdges(const std::string& name);
     unsigned int texture(const std::string& name);
@@ -195,6 +200,8 @@ class Renderer {
     Viewport viewport_;
     float pixelScale_ = 1.0f;  // viewport pixels per reference pixel
 
+    bool worldProgramsTried_ = false;
+    int framesDrawn_ = 0;
     unsigned int meshProgram_ = 0;
     unsigned int backgroundProgram_ = 0;
     unsigned int particleProgram_ = 0;
