@@ -147,6 +147,10 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
             // Start-up ends here; bench/startup_memory.py times the process to this line.
             window.finishFrames();
             eng::Log::info("first frame drawn");
+            // The devices open once the loading screen shows (a sound device can take long to
+            // open); the audio output takes over the music's mute the scene has set.
+            eng::installDeviceAudio(contentDir + "/sounds");
+            eng::installDeviceHaptics();
             firstFrameShown = true;
         }
         // Keep to about 60 frames per second where vsync does not.
@@ -196,12 +200,6 @@ int main(int argc, char** argv) {
     moveStoreOfEarlierBuilds(platform.defaultStoreDir);
     const std::string contentDir =
         parsed.options.contentDir.empty() ? platform.defaultContentDir : parsed.options.contentDir;
-    // Before the scene is built, so the stored sound switch reaches the device. Headless runs
-    // keep the recording stand-ins.
-    if (!parsed.options.headless) {
-        eng::installDeviceAudio(contentDir + "/sounds");
-        eng::installDeviceHaptics();
-    }
     const int rc = app.setup(parsed.options, platform);
     if (rc != GameApp::kExitOk)
         return rc;
