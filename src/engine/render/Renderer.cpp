@@ -945,7 +945,10 @@ void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
                                                                                      : 0);
             glUniform1f(uu_.fillAmount, std::clamp(image->fillAmount, 0.0f, 1.0f));
             glUniform1i(uu_.hasTexture, tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex);
+            // A plain image samples nothing; with the glyph atlas bound it shares the text's
+            // compiled shader state, where no texture at all would make the driver build one
+            // more (a few ms on a software rasteriser, at the first frame).
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : atlasTexture_);
             glBindVertexArray(unitQuadVao_);
             glDrawArrays(GL_TRIANGLES, 0, 6);
             ++stats_.drawCalls;
