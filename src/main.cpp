@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <thread>
 
 #include "app/GameApp.h"
 #include "engine/CommandLine.h"
@@ -75,7 +77,15 @@ int runHeadless(GameApp& app) {
 // must not throw the game a second ahead at once.
 constexpr float kMaxWindowedStep = 0.1f;
 
-int runWindowed(GameApp& app, const std::string& contentDir) {
+// Makes the game (`setup`, on a thread of its own) while the window and its GL context open
+// here: the context is most of the start-up in the driver, and neither needs the other. No game
+// code runs on this thread until the setup has ended. `setupRc` is the setup's result; the
+// window's own failures return 1.
+int runWindowed(GameApp& app, const eng::Options& options, const std::string& contentDir,
+                const std::function<int()>& setup, int& setupRc) {
+    setupRc = GameApp::kExitOk;
+    // Joined on every way out of here.
+    std::jthread making([&] { setupRc = setup(); });
     eng::Window window;
     // The sound and haptic devices close before the window takes SDL down, on every way out.
     struct CloseDevices {
@@ -87,9 +97,9 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
     std::string error;
     int width = 540;
     int height = 960;
-    if (app.options().size) {
-        width = app.options().size->width;
-        height = app.options().size->height;
+    if (options.size) {
+        width = options.size->width;
+        height = options.size->height;
     }
     if (!window.open("Ringshot", width, height, error)) {
         eng::Log::error(error);
@@ -107,12 +117,15 @@ int runWindowed(GameApp& app, const std::string& contentDir) {
     renderer.fogEnd = 24.0f;
     // The tuning panel draws over the game's frame and takes the pointer while it shows.
     SettingsPanelView tuningView;
-    if (app.options().tuning) {
+    if (options.tuning) {
         if (tuningView.init(window, error))
             window.eventFilter = [&](const SDL_Event& e) { return tuningView.processEvent(e); };
         else
             eng::Log::error(error);
     }
+    making.join();
+    if (setupRc != GameApp::kExitOk)
+        return setupRc;
     eng::Scene& scene = app.scene();
     scene.draw = [&] {
         window.finishFrames();
@@ -200,10 +213,18 @@ int main(int argc, char** argv) {
     moveStoreOfEarlierBuilds(platform.defaultStoreDir);
     const std::string contentDir =
         parsed.options.contentDir.empty() ? platform.defaultContentDir : parsed.options.contentDir;
-    const int rc = app.setup(parsed.options, platform);
-    if (rc != GameApp::kExitOk)
-        return rc;
-    const int runRc = parsed.options.headless ? runHeadless(app) : runWindowed(app, contentDir);
+    const auto setup = [&] { return app.setup(parsed.options, platform); };
+    int runRc = GameApp::kExitOk;
+    if (parsed.options.headless) {
+        if (const int rc = setup(); rc != GameApp::kExitOk)
+            return rc;
+        runRc = runHeadless(app);
+    } else {
+        int setupRc = GameApp::kExitOk;
+        runRc = runWindowed(app, parsed.options, contentDir, setup, setupRc);
+        if (setupRc != GameApp::kExitOk)
+            return setupRc;
+    }
     if (!app.writeReport())
         return 1;
     return runRc;

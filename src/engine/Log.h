@@ -7,7 +7,8 @@
 namespace eng {
 
 // Two levels, one line each, to stderr and optionally to a file. Texts are written as given
-// (UTF-8). Error lines are also kept in memory for the run report.
+// (UTF-8). Error lines are also kept in memory for the run report. Lines may come from more
+// than one thread; the kept lists are read when no other thread logs.
 class Log {
   public:
     static void info(std::string_view line);
