@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <latch>
 #include <thread>
 
 #include "app/GameApp.h"
@@ -80,12 +81,17 @@ constexpr float kMaxWindowedStep = 0.1f;
 // Makes the game (`setup`, on a thread of its own) while the window and its GL context open
 // here: the context is most of the start-up in the driver, and neither needs the other. No game
 // code runs on this thread until the setup has ended. `setupRc` is the setup's result; the
-// window's own failures return 1.
+// window's own failures return 1. The font is looked up there first, as the renderer needs it.
 int runWindowed(GameApp& app, const eng::Options& options, const std::string& contentDir,
                 const std::function<int()>& setup, int& setupRc) {
     setupRc = GameApp::kExitOk;
     // Joined on every way out of here.
-    std::jthread making([&] { setupRc = setup(); });
+    std::latch fontFound(1);
+    std::jthread making([&] {
+        eng::Font::findDefault();
+        fontFound.count_down();
+        setupRc = setup();
+    });
     eng::Window window;
     // The sound and haptic devices close before the window takes SDL down, on every way out.
     struct CloseDevices {
@@ -106,6 +112,7 @@ int runWindowed(GameApp& app, const eng::Options& options, const std::string& co
         return 1;
     }
     eng::Renderer renderer;
+    fontFound.wait();
     if (!renderer.init(error)) {
         eng::Log::error(error);
         return 1;

@@ -55,18 +55,50 @@ Font::~Font() {
         FT_Done_FreeType(library_);
 }
 
-bool Font::loadDefault(std::string& error) {
-    if (const char* env = std::getenv("RINGSHOT_FONT"); env && *env)
-        return loadFile(env, 0, error);
-    if (!FcInit()) {
-        error = "fontconfig cannot start";
-        return false;
-    }
+namespace {
+
+// The faces fontconfig offers, best first.
+struct Candidates {
+    bool found = false;  // looked up already
+    bool started = false;
+    std::vector<std::pair<std::string, int>> files;
+};
+
+Candidates& candidates() {
+    static Candidates c;
+    return c;
+}
+
+}  // namespace
+
+void Font::findDefault() {
+    Candidates& c = candidates();
+    if (c.found)
+        return;
+    c.found = true;
+    c.started = FcInit() != 0;
+    if (!c.started)
+        return;
     for (const char* pattern : {"sans-serif:lang=zh-cn:weight=bold", "sans-serif:lang=zh-cn",
                                 "Noto Sans CJK SC:bold", "WenQuanYi Micro Hei"}) {
         int index = 0;
-        const std::string file = findFont(pattern, index);
-        if (!file.empty() && loadFile(file, index, error))
+        std::string file = findFont(pattern, index);
+        if (!file.empty())
+            c.files.emplace_back(std::move(file), index);
+    }
+}
+
+bool Font::loadDefault(std::string& error) {
+    if (const char* env = std::getenv("RINGSHOT_FONT"); env && *env)
+        return loadFile(env, 0, error);
+    findDefault();
+    const Candidates& c = candidates();
+    if (!c.started) {
+        error = "fontconfig cannot start";
+        return false;
+    }
+    for (const auto& [file, index] : c.files) {
+        if (loadFile(file, index, error))
             return true;
     }
     error =
