@@ -96,6 +96,26 @@ TEST_F(CoveredFrame, WhatTheCoverHidesIsNotDrawnAndThePictureStaysTheSame) {
     EXPECT_TRUE(everything.rgba == covered.rgba);
 }
 
+// A renderer whose first frames are covered has made nothing of the world yet; when the cover
+// goes, the world shows as it does for a renderer that drew it all along.
+TEST_F(CoveredFrame, TheWorldShowsWhenTheCoverGoes) {
+    draw(true);
+    draw(true);
+    EXPECT_TRUE(renderer.stats().covered);
+    cover.root->setActive(false);
+    const eng::png::Picture uncovered = draw(true);
+    EXPECT_FALSE(renderer.stats().covered);
+    EXPECT_GT(renderer.stats().meshes, 10);
+
+    eng::Renderer fresh;
+    ASSERT_TRUE(fresh.init(error)) << error;
+    fresh.skipCovered = false;
+    fresh.render(scene, window.drawableWidth(), window.drawableHeight());
+    const eng::png::Picture always =
+        fresh.readPixels(window.drawableWidth(), window.drawableHeight());
+    EXPECT_TRUE(always.rgba == uncovered.rgba);
+}
+
 // A picture that lets anything through, or leaves one pixel of the area, hides nothing.
 struct NotACover {
     const char* name;
