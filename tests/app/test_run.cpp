@@ -124,11 +124,15 @@ TEST_F(RunTest, BrokenContentNamesTheFileAndTheField) {
     std::ofstream(content / "bonus.json", std::ios::binary) << bonus;
 
     // A window is made while the content loads: its run ends the same way, before a frame.
+    // (Leak checks would report what the GL driver and fontconfig keep to the end.)
     for (const bool windowed : {false, true}) {
         const std::string args = "--seconds 1 --content " + quoted(content.string()) + storeArgs();
-        const Outcome r = windowed ? runWith("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
-                                             "--ads none --host none " + args)
-                                   : run(args);
+        const Outcome r =
+            windowed
+                ? runWith(
+                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
+                      "--ads none --host none " + args)
+                : run(args);
         EXPECT_EQ(r.code, 2) << windowed << "\n" << r.output;
         EXPECT_NE(r.output.find("bonus.json: "), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("ballCount"), std::string::npos) << r.output;
