@@ -135,7 +135,6 @@ int runWindowed(GameApp& app, const eng::Options& options, const std::string& co
         return setupRc;
     eng::Scene& scene = app.scene();
     scene.draw = [&] {
-        window.finishFrames();
         renderer.render(scene, window.drawableWidth(), window.drawableHeight());
         tuningView.draw(window.drawableWidth(), window.drawableHeight());
     };

@@ -30,13 +30,14 @@ class Window {
     static bool displayAvailable(std::string& error);
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
-    // Shows the frame drawn since the last call. At most one earlier frame may still be in
-    // the driver's hands when it returns.
+    // Shows the frame drawn since the last call and returns once the frame before it is
+    // drawn, so at most one frame is in the driver's hands while the next one is made: a
+    // software rasteriser or an offscreen surface takes frames as fast as they come and draws
+    // them later, and every frame it holds keeps all its draw data (tens of MB in play), so
+    // memory would grow with the queue. (Waiting for the frame itself would keep less, but
+    // the next frame could then not be made while this one is drawn.)
     void present();
-    // Returns once every frame presented so far is drawn. Called before a frame is drawn, it
-    // keeps one frame at a time in the driver's hands: a software rasteriser or an offscreen
-    // surface takes frames as fast as they come and draws them later, and every frame it
-    // holds keeps all its draw data (some tens of MB in play), so memory grows with the queue.
+    // Returns once every frame presented so far is drawn.
     void finishFrames();
 
     // Sees every device event before the input does; returning true keeps the event from
