@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -40,6 +41,16 @@ std::string defaultStoreDir() {
     std::string dir(path);
     SDL_free(path);
     return dir;
+}
+
+// Where the driver's compiled shader programs are kept between runs: the per-user cache
+// folder (XDG), none when there is no home.
+std::string programCacheDir() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return (std::filesystem::path(cache) / "ringshot" / "programs").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (std::filesystem::path(home) / ".cache" / "ringshot" / "programs").string();
+    return {};
 }
 
 // Earlier builds kept the store one folder deeper, in ringshot/ringshot/. A store found there
@@ -112,6 +123,7 @@ int runWindowed(GameApp& app, const eng::Options& options, const std::string& co
         return 1;
     }
     eng::Renderer renderer;
+    renderer.setProgramCacheDirectory(programCacheDir());
     fontFound.wait();
     if (!renderer.init(error)) {
         eng::Log::error(error);

@@ -75,49 +75,6 @@ void uploadWithMipmaps(const png::Picture& picture) {
 
 const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
 
-unsigned int compile(GLenum type, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-unsigned int link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs)
-        return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shaders do not link: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 // The material properties the shaders read, interned once.
 const PropertyId kGradientTopColor("_GradientTopColor");
 const PropertyId kGradientBottomColor("_GradientBottomColor");
@@ -233,7 +190,7 @@ Renderer::~Renderer() {
 
 bool Renderer::init(std::string& error) {
     using namespace shader_source;
-    uiProgram_ = link(kUiVertex, kUiFragment, error);
+    uiProgram_ = programs_.program(kUiVertex, kUiFragment, error);
     if (!uiProgram_)
         return false;
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
@@ -281,9 +238,11 @@ bool Renderer::makeWorldPrograms() {
     using namespace shader_source;
     worldProgramsTried_ = true;
     std::string error;
-    meshProgram_ = link(kMeshVertex, kMeshFragment, error);
-    backgroundProgram_ = meshProgram_ ? link(kBackgroundVertex, kBackgroundFragment, error) : 0;
-    particleProgram_ = backgroundProgram_ ? link(kParticleVertex, kParticleFragment, error) : 0;
+    meshProgram_ = programs_.program(kMeshVertex, kMeshFragment, error);
+    backgroundProgram_ =
+        meshProgram_ ? programs_.program(kBackgroundVertex, kBackgroundFragment, error) : 0;
+    particleProgram_ =
+        backgroundProgram_ ? programs_.program(kParticleVertex, kParticleFragment, error) : 0;
     if (!particleProgram_) {
         for (unsigned int* p : {&meshProgram_, &backgroundProgram_}) {
             if (*p)

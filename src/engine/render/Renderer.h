@@ -11,6 +11,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Png.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Viewport.h"
 
@@ -85,6 +86,9 @@ class Renderer {
     // a covered frame after the first); if they cannot be made the world is not drawn and the
     // reason is logged once.
     bool init(std::string& error);
+    // Linked shader programs are kept in DIR and loaded from there by later runs
+    // (ProgramCache); set before init(). Unset, they are compiled every run.
+    void setProgramCacheDirectory(std::string dir) { programs_ = ProgramCache(std::move(dir)); }
     // Pictures named by materials and sprites are read from DIR/NAME.png.
     void setTextureDirectory(std::string dir) { textureDir_ = std::move(dir); }
 
@@ -200,6 +204,7 @@ class Renderer {
     Viewport viewport_;
     float pixelScale_ = 1.0f;  // viewport pixels per reference pixel
 
+    ProgramCache programs_;
     bool worldProgramsTried_ = false;
     int framesDrawn_ = 0;
     unsigned int meshProgram_ = 0;
