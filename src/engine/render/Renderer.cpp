@@ -429,10 +429,10 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     // The world's programs are made for the first frame that shows the world, or on a covered
     // frame after the first one: the first frame (a loading screen) does not wait for them,
     // and the frame where the cover goes does not either.
-    if (!worldProgramsTried_ && (!cover_ || framesDrawn_ > 0))
+    if (!worldProgramsTried_ && (!cover_ || drewAFrame_))
         makeWorldPrograms();
     const bool world = !cover_ && meshProgram_ != 0;
-    ++framesDrawn_;
+    drewAFrame_ = true;
 
     // Camera
     const GameObject* camera = this->camera(scene);

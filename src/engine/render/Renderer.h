@@ -206,7 +206,7 @@ class Renderer {
 
     ProgramCache programs_;
     bool worldProgramsTried_ = false;
-    int framesDrawn_ = 0;
+    bool drewAFrame_ = false;
     unsigned int meshProgram_ = 0;
     unsigned int backgroundProgram_ = 0;
     unsigned int particleProgram_ = 0;
