@@ -1,7 +1,8 @@
 // The floor for start-up and memory on this machine: a bare SDL + GLES 3 program that opens
 // a window like the game's (540 x 960, GLES 3.0, depth 24, 4x multisampling where the
 // driver has it), clears it and shows it, and nothing else. `--frames N` draws N frames
-// (default 1) at up to 60 per second, then it exits.
+// (default 1) at up to 60 per second, then it exits. Once the first frame is drawn it says
+// "first frame drawn" on stderr, as the game does, so start-up is timed to the same point.
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         glClearColor(0.36f, 0.55f, 0.98f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        if (f == 0) {
+            glFinish();
+            std::fprintf(stderr, "first frame drawn\n");
+        }
         const Uint64 spent = SDL_GetTicks64() - start;
         if (f + 1 < frames && spent < 16)
             SDL_Delay(static_cast<Uint32>(16 - spent));

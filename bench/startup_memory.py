@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
 """Start-up time and windowed memory of the game against a bare SDL + GLES program.
 
-Start-up: process start to the end of a run of one drawn frame (`--frames 1`), the fastest of
-several runs. Memory: the peak resident size of a windowed run of two seconds (120 frames).
-Both run on the offscreen video driver and the dummy audio driver, with a fresh store.
+Start to first frame: from just before the process is started to the moment it says on stderr
+that its first frame is drawn ("first frame drawn"; both programs wait for the frame to be
+finished before they say so). The median of several runs. Start to exit of a one-frame run is
+printed beside it, as the whole cost of a launch including the shutdown.
 
-usage: bench/startup_memory.py [--build DIR] [--runs N]
+Memory: the peak resident size of a windowed run of two seconds (120 frames), the median of
+several runs, and of a windowed run of bot play past the loading screen into the first levels
+(the bare program draws as many frames).
+
+All runs use the offscreen video driver and the dummy audio driver, with a fresh store.
+
+usage: bench/startup_memory.py [--build DIR] [--runs N] [--play-seconds S]
 """
 import argparse
 import os
@@ -15,22 +22,46 @@ import sys
 import tempfile
 import time
 
+READY = b"first frame drawn"
+
 
 def run(cmd, env):
-    """Wall seconds and peak resident MB of one run."""
+    """Seconds to the first drawn frame, seconds to the exit and peak resident MB of one run."""
     start = time.perf_counter()
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    first = None
+    for line in proc.stderr:
+        if first is None and READY in line:
+            first = time.perf_counter() - start
     _, status, usage = os.wait4(proc.pid, 0)
-    seconds = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{' '.join(cmd)} failed with {os.waitstatus_to_exitcode(status)}")
-    return seconds, usage.ru_maxrss / 1024.0
+    total = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"{' '.join(cmd)} failed with {code}")
+    if first is None:
+        sys.exit(f"{' '.join(cmd)} never said \"{READY.decode()}\"")
+    return first, total, usage.ru_maxrss / 1024.0
 
 
-def measure(cmd, runs, env):
-    first = [run(cmd + ["--frames", "1"], env)[0] for _ in range(runs)]
-    memory = [run(cmd + ["--frames", "120"], env)[1] for _ in range(max(1, runs // 2))]
-    return min(first) * 1000.0, statistics.median(memory)
+def measure(programs, runs, env, play_frames):
+    """Figures of each program; the runs of the programs take turns, so a change in the load
+    of the machine weighs on all of them alike."""
+    launches = {name: [] for name in programs}
+    memory = {name: [] for name in programs}
+    for i in range(runs):
+        for name, (cmd, _) in programs.items():
+            launches[name].append(run(cmd + ["--frames", "1"], env))
+            if i % 2 == 0:
+                memory[name].append(run(cmd + ["--frames", "120"], env)[2])
+    figures = {}
+    for name, (cmd, play_cmd) in programs.items():
+        figures[name] = {
+            "first_ms": statistics.median(t[0] for t in launches[name]) * 1000.0,
+            "exit_ms": statistics.median(t[1] for t in launches[name]) * 1000.0,
+            "mb": statistics.median(memory[name]),
+            "play_mb": run(play_cmd + ["--frames", str(play_frames)], env)[2],
+        }
+    return figures
 
 
 def main():
@@ -38,19 +69,29 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(here, "..", "build"))
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--play-seconds", type=float, default=10.0)
     args = parser.parse_args()
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    play_frames = int(args.play_seconds * 60)
     bare = [os.path.join(args.build, "bench", "bare_window")]
-    with tempfile.TemporaryDirectory() as store:
+    with tempfile.TemporaryDirectory() as store, tempfile.TemporaryDirectory() as play_store:
         game = [os.path.join(args.build, "ringshot"), "--store", store, "--seed", "7"]
+        player = [os.path.join(args.build, "ringshot"), "--store", play_store, "--seed", "7",
+                  "--bot"]
         run(bare + ["--frames", "1"], env)  # warm the file cache for both
         run(game + ["--frames", "1"], env)
-        bare_ms, bare_mb = measure(bare, args.runs, env)
-        game_ms, game_mb = measure(game, args.runs, env)
-    print(f"start to first frame: ringshot {game_ms:.0f} ms, bare {bare_ms:.0f} ms, "
-          f"ratio {game_ms / bare_ms:.2f}")
-    print(f"windowed resident memory: ringshot {game_mb:.0f} MB, bare {bare_mb:.0f} MB, "
-          f"ratio {game_mb / bare_mb:.2f}")
+        figures = measure({"bare": (bare, bare), "game": (game, player)}, args.runs, env,
+                          play_frames)
+    b = figures["bare"]
+    g = figures["game"]
+    print(f"start to first frame: ringshot {g['first_ms']:.0f} ms, bare {b['first_ms']:.0f} ms, "
+          f"ratio {g['first_ms'] / b['first_ms']:.2f}")
+    print(f"start to exit of one frame: ringshot {g['exit_ms']:.0f} ms, bare {b['exit_ms']:.0f} ms, "
+          f"ratio {g['exit_ms'] / b['exit_ms']:.2f}")
+    print(f"windowed resident memory: ringshot {g['mb']:.0f} MB, bare {b['mb']:.0f} MB, "
+          f"ratio {g['mb'] / b['mb']:.2f}")
+    print(f"resident memory in {args.play_seconds:g} s of bot play: ringshot {g['play_mb']:.0f} MB, "
+          f"bare {b['play_mb']:.0f} MB, ratio {g['play_mb'] / b['play_mb']:.2f}")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#ifndef __EMSCRIPTEN__
+#include <latch>
+#include <thread>
+#endif
 
 #include "app/GameApp.h"
 #include "app/LevelChecker.h"
@@ -67,6 +73,16 @@ std::string defaultStoreDir() {
     return dir;
 }
 
+// Where the driver's compiled shader programs are kept between runs: the per-user cache
+// folder (XDG), none when there is no home.
+std::string programCacheDir() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+        return (std::filesystem::path(cache) / "ringshot" / "programs").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (std::filesystem::path(home) / ".cache" / "ringshot" / "programs").string();
+    return {};
+}
+
 // Earlier builds kept the store one folder deeper, in ringshot/ringshot/. A store found there
 // moves up (with its journal, which may hold the latest writes) unless one is already in place.
 void moveStoreOfEarlierBuilds(const std::string& storeDir) {
@@ -107,27 +123,37 @@ constexpr float kMaxWindowedStep = 0.1f;
 // loop and the browser's main loop.
 class WindowedRun {
   public:
-    WindowedRun(GameApp& app, const std::string& contentDir) : app_(app), contentDir_(contentDir) {}
+    WindowedRun(GameApp& app, const eng::Options& options, const std::string& contentDir)
+        : app_(app), options_(options), contentDir_(contentDir) {}
     WindowedRun(const WindowedRun&) = delete;
     WindowedRun& operator=(const WindowedRun&) = delete;
     ~WindowedRun() {
-        app_.scene().draw = nullptr;
+        if (attached_)
+            app_.scene().draw = nullptr;
         window_.eventFilter = nullptr;
         // The sound and haptic devices close before the window takes SDL down.
         eng::AudioOutput::setShared(nullptr);
         eng::Haptics::setShared(nullptr);
     }
 
-    // False (the message logged) when no window or GL context can be made.
-    bool open() {
+    // Opens the window and its renderer; false (the message logged) when no window or GL
+    // context can be made. `waitForFont` returns once the font has been looked up, which the
+    // renderer needs; the window opens before that.
+    bool open(const std::function<void()>& waitForFont) {
         std::string error;
         int width = 540;
         int height = 960;
-        if (app_.options().size) {
-            width = app_.options().size->width;
-            height = app_.options().size->height;
+        if (options_.size) {
+            width = options_.size->width;
+            height = options_.size->height;
         }
-        if (!window_.open("Ringshot", width, height, error) || !renderer_.init(error)) {
+        if (!window_.open("Ringshot", width, height, error)) {
+            eng::Log::error(error);
+            return false;
+        }
+        renderer_.setProgramCacheDirectory(programCacheDir());
+        waitForFont();
+        if (!renderer_.init(error)) {
             eng::Log::error(error);
             return false;
         }
@@ -139,7 +165,7 @@ class WindowedRun {
         renderer_.fogEnd = 24.0f;
 #ifndef __EMSCRIPTEN__
         // The tuning panel draws over the game's frame and takes the pointer while it shows.
-        if (app_.options().tuning) {
+        if (options_.tuning) {
             if (tuningView_.init(window_, error))
                 window_.eventFilter = [this](const SDL_Event& e) {
                     return tuningView_.processEvent(e);
@@ -148,14 +174,19 @@ class WindowedRun {
                 eng::Log::error(error);
         }
 #endif
+        return true;
+    }
+
+    // Once the game is made: its scene draws through this window.
+    void attach() {
         app_.scene().draw = [this] {
             renderer_.render(app_.scene(), window_.drawableWidth(), window_.drawableHeight());
 #ifndef __EMSCRIPTEN__
             tuningView_.draw(window_.drawableWidth(), window_.drawableHeight());
 #endif
         };
+        attached_ = true;
         last_ = SDL_GetPerformanceCounter();
-        return true;
     }
 
     // Steps, draws and shows one frame; false once the run is over.
@@ -180,6 +211,8 @@ class WindowedRun {
             }
         }
         window_.present();
+        if (!firstFrameShown_)
+            firstFrameShown();
         return !over;
     }
 
@@ -188,7 +221,23 @@ class WindowedRun {
     }
 
   private:
+    // Start-up ends here; bench/startup_memory.py times the process to the log line.
+    void firstFrameShown() {
+        firstFrameShown_ = true;
+        window_.finishFrames();
+        eng::Log::info("first frame drawn");
+        // The devices open once the loading screen shows (a sound device can take long to
+        // open); the audio output takes over the music's mute the scene has set.
+        eng::installDeviceAudio(contentDir_ + "/sounds");
+#ifdef __EMSCRIPTEN__
+        eng::installWebHaptics();
+#else
+        eng::installDeviceHaptics();
+#endif
+    }
+
     GameApp& app_;
+    const eng::Options& options_;
     std::string contentDir_;
     eng::Window window_;
     eng::Renderer renderer_;
@@ -198,6 +247,8 @@ class WindowedRun {
 #endif
     Uint64 last_ = 0;
     bool open_ = true;
+    bool attached_ = false;
+    bool firstFrameShown_ = false;
     int rc_ = 0;
 };
 
@@ -214,18 +265,40 @@ void browserFrame(void* run) {
 }
 #endif
 
-int runWindowed(GameApp& app, const std::string& contentDir) {
+// Makes the game (`setup`) and runs it in a window. On the desktop the setup runs on a thread
+// of its own while the window and its GL context open here: the context is most of the
+// start-up in the driver, and neither needs the other. No game code runs on this thread until
+// the setup has ended. The browser has no threads to spare: it makes the game first.
+// `setupRc` is the setup's result; the window's own failures return 1.
+int runWindowed(GameApp& app, const eng::Options& options, const std::string& contentDir,
+                const std::function<int()>& setup, int& setupRc) {
 #ifdef __EMSCRIPTEN__
+    setupRc = setup();
+    if (setupRc != GameApp::kExitOk)
+        return setupRc;
     // The browser owns the loop and main returns into it: the run outlives this call.
-    auto* run = new WindowedRun(app, contentDir);
-    if (!run->open())
+    auto* run = new WindowedRun(app, options, contentDir);
+    if (!run->open([] {}))
         return 1;
+    run->attach();
     emscripten_set_main_loop_arg(browserFrame, run, 0, 1);
     return 0;
 #else
-    WindowedRun run(app, contentDir);
-    if (!run.open())
+    setupRc = GameApp::kExitOk;
+    WindowedRun run(app, options, contentDir);
+    // Declared after the run, so it is joined before the run closes, on every way out.
+    std::latch fontFound(1);
+    std::jthread making([&] {
+        eng::Font::findDefault();
+        fontFound.count_down();
+        setupRc = setup();
+    });
+    if (!run.open([&] { fontFound.wait(); }))
         return 1;
+    making.join();
+    if (setupRc != GameApp::kExitOk)
+        return setupRc;
+    run.attach();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     for (;;) {
         const Uint64 start = SDL_GetPerformanceCounter();
@@ -291,20 +364,19 @@ int main(int argc, char** argv) {
     moveStoreOfEarlierBuilds(platform.defaultStoreDir);
     const std::string contentDir =
         parsed.options.contentDir.empty() ? platform.defaultContentDir : parsed.options.contentDir;
-    // Before the scene is built, so the stored sound switch reaches the device. Headless runs
-    // keep the recording stand-ins.
-    if (!parsed.options.headless) {
-        eng::installDeviceAudio(contentDir + "/sounds");
-#ifdef __EMSCRIPTEN__
-        eng::installWebHaptics();
-#else
-        eng::installDeviceHaptics();
-#endif
+    const auto setup = [&] { return app.setup(parsed.options, platform); };
+    int runRc = GameApp::kExitOk;
+    if (parsed.options.headless) {
+        // Headless runs keep the recording stand-ins of the sound and haptic devices.
+        if (const int rc = setup(); rc != GameApp::kExitOk)
+            return rc;
+        runRc = runHeadless(app);
+    } else {
+        int setupRc = GameApp::kExitOk;
+        runRc = runWindowed(app, parsed.options, contentDir, setup, setupRc);
+        if (setupRc != GameApp::kExitOk)
+            return setupRc;
     }
-    const int rc = app.setup(parsed.options, platform);
-    if (rc != GameApp::kExitOk)
-        return rc;
-    const int runRc = parsed.options.headless ? runHeadless(app) : runWindowed(app, contentDir);
     if (!app.writeReport())
         return 1;
     return runRc;

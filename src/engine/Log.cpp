@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace eng {
@@ -44,6 +45,8 @@ class KeptLines {
 };
 
 struct LogState {
+    // The game is made on a thread of its own while the window opens (main.cpp).
+    std::mutex mutex;
     std::FILE* file = nullptr;
     bool echo = true;
     bool keepLines = true;
@@ -71,30 +74,31 @@ void writeLine(std::FILE* out, std::string_view prefix, std::string_view line) {
     std::fflush(out);
 }
 
-void emit(std::string_view prefix, std::string_view line) {
+void emit(std::string_view prefix, std::string_view line, KeptLines* kept) {
     LogState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
     if (s.echo)
         writeLine(stderr, prefix, line);
     if (s.file != nullptr)
         writeLine(s.file, prefix, line);
     if (s.keepLines)
         s.lines.add(line);
+    if (kept)
+        kept->add(line);
 }
 
 }  // namespace
 
 void Log::info(std::string_view line) {
-    emit("[info] ", line);
+    emit("[info] ", line, nullptr);
 }
 
 void Log::error(std::string_view line) {
-    emit("[error] ", line);
-    state().errors.add(line);
+    emit("[error] ", line, &state().errors);
 }
 
 void Log::expectedError(std::string_view line) {
-    emit("[error] ", line);
-    state().expectedErrors.add(line);
+    emit("[error] ", line, &state().expectedErrors);
 }
 
 bool Log::openFile(const std::string& path) {
@@ -105,22 +109,26 @@ bool Log::openFile(const std::string& path) {
         error("cannot open log file " + path + ": " + std::strerror(code));
         return false;
     }
+    const std::lock_guard<std::mutex> lock(state().mutex);
     state().file = file;
     return true;
 }
 
 void Log::closeFile() {
     LogState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
     if (s.file != nullptr)
         std::fclose(s.file);
     s.file = nullptr;
 }
 
 void Log::setEchoToStderr(bool echo) {
+    const std::lock_guard<std::mutex> lock(state().mutex);
     state().echo = echo;
 }
 
 void Log::setKeepLines(bool keep) {
+    const std::lock_guard<std::mutex> lock(state().mutex);
     state().keepLines = keep;
 }
 
@@ -137,6 +145,7 @@ const std::vector<std::string>& Log::lines() {
 }
 
 void Log::clearMemory() {
+    const std::lock_guard<std::mutex> lock(state().mutex);
     state().errors.clear();
     state().expectedErrors.clear();
     state().lines.clear();

@@ -10,6 +10,7 @@ namespace eng {
 // (UTF-8). Error lines are also kept in memory for the run report, and every line while
 // lines are kept (tests read them; the game turns it off). Kept lines reuse the storage of
 // cleared ones, so logging in play does not touch the heap once it has warmed up.
+// Lines may come from more than one thread; the kept lists are read when no other thread logs.
 class Log {
   public:
     static void info(std::string_view line);

@@ -123,11 +123,23 @@ TEST_F(RunTest, BrokenContentNamesTheFileAndTheField) {
     bonus.replace(at, 11, "\"ballCountX\"");
     std::ofstream(content / "bonus.json", std::ios::binary) << bonus;
 
-    const Outcome r = run("--seconds 1 --content " + quoted(content.string()) + storeArgs());
-    EXPECT_EQ(r.code, 2) << r.output;
-    EXPECT_NE(r.output.find("bonus.json: "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("ballCount"), std::string::npos) << r.output;
-    EXPECT_FALSE(fs::exists(dir / "store" / "settings.db")) << "a refused start touches no save";
+    // A window is made while the content loads: its run ends the same way, before a frame.
+    // (Leak checks would report what the GL driver and fontconfig keep to the end.)
+    for (const bool windowed : {false, true}) {
+        const std::string args = "--seconds 1 --content " + quoted(content.string()) + storeArgs();
+        const Outcome r =
+            windowed
+                ? runWith(
+                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
+                      "--ads none --host none " + args)
+                : run(args);
+        EXPECT_EQ(r.code, 2) << windowed << "\n" << r.output;
+        EXPECT_NE(r.output.find("bonus.json: "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("ballCount"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("first frame drawn"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "store" / "settings.db"))
+            << "a refused start touches no save";
+    }
 }
 
 TEST_F(RunTest, BrokenInputScriptNamesTheLine) {

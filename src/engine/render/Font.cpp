@@ -63,6 +63,54 @@ Font::~Font() {
         FT_Done_FreeType(library_);
 }
 
+#ifndef __EMSCRIPTEN__
+namespace {
+
+// The patterns asked for, best first, and the faces fontconfig answered for those asked so
+// far: the first usually loads, so the others are asked only when it does not.
+constexpr const char* kPatterns[] = {"sans-serif:lang=zh-cn:weight=bold", "sans-serif:lang=zh-cn",
+                                     "Noto Sans CJK SC:bold", "WenQuanYi Micro Hei"};
+
+struct Candidates {
+    bool tried = false;  // fontconfig was started (or failed to)
+    bool started = false;
+    std::size_t asked = 0;  // patterns asked
+    std::vector<std::pair<std::string, int>> files;
+};
+
+Candidates& candidates() {
+    static Candidates c;
+    return c;
+}
+
+// Asks for patterns until one more face is found; false when none is left.
+bool findNext(Candidates& c) {
+    while (c.asked < std::size(kPatterns)) {
+        int index = 0;
+        std::string file = findFont(kPatterns[c.asked++], index);
+        if (!file.empty()) {
+            c.files.emplace_back(std::move(file), index);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void Font::findDefault() {
+    Candidates& c = candidates();
+    if (c.tried)
+        return;
+    c.tried = true;
+    c.started = FcInit() != 0;
+    if (c.started)
+        findNext(c);
+}
+#else
+void Font::findDefault() {}
+#endif
+
 bool Font::loadDefault(std::string& error) {
     if (const char* env = std::getenv("RINGSHOT_FONT"); env && *env)
         return loadFile(env, 0, error);
@@ -70,15 +118,14 @@ bool Font::loadDefault(std::string& error) {
     error = "no font: the page sets RINGSHOT_FONT to the packaged one";
     return false;
 #else
-    if (!FcInit()) {
+    findDefault();
+    Candidates& c = candidates();
+    if (!c.started) {
         error = "fontconfig cannot start";
         return false;
     }
-    for (const char* pattern : {"sans-serif:lang=zh-cn:weight=bold", "sans-serif:lang=zh-cn",
-                                "Noto Sans CJK SC:bold", "WenQuanYi Micro Hei"}) {
-        int index = 0;
-        const std::string file = findFont(pattern, index);
-        if (!file.empty() && loadFile(file, index, error))
+    for (std::size_t i = 0; i < c.files.size() || findNext(c); ++i) {
+        if (loadFile(c.files[i].first, c.files[i].second, error))
             return true;
     }
     error =

@@ -53,6 +53,10 @@ class Font {
     // Asks fontconfig for a sans-serif face that covers Chinese (bold first, the look of
     // the game's captions); RINGSHOT_FONT names a font file that wins over it.
     bool loadDefault(std::string& error);
+    // Does the fontconfig part of loadDefault (starting fontconfig and finding the file, a few
+    // ms) ahead of time, on any thread; loadDefault then uses its answer. Must not run at the
+    // same time as loadDefault.
+    static void findDefault();
     bool loadFile(const std::string& path, int faceIndex, std::string& error);
     bool loaded() const { return face_ != nullptr; }
     const std::string& path() const { return path_; }

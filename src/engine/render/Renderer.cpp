@@ -75,49 +75,6 @@ void uploadWithMipmaps(const png::Picture& picture) {
 
 const Vec3 kLightDirection = glm::normalize(Vec3(0.35f, 0.85f, -0.45f));
 
-unsigned int compile(GLenum type, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-unsigned int link(const char* vertex, const char* fragment, std::string& error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs)
-        return 0;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shaders do not link: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 // The material properties the shaders read, interned once.
 const PropertyId kGradientTopColor("_GradientTopColor");
 const PropertyId kGradientBottomColor("_GradientBottomColor");
@@ -233,38 +190,10 @@ Renderer::~Renderer() {
 
 bool Renderer::init(std::string& error) {
     using namespace shader_source;
-    meshProgram_ = link(kMeshVertex, kMeshFragment, error);
-    backgroundProgram_ = meshProgram_ ? link(kBackgroundVertex, kBackgroundFragment, error) : 0;
-    particleProgram_ = backgroundProgram_ ? link(kParticleVertex, kParticleFragment, error) : 0;
-    uiProgram_ = particleProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
+    uiProgram_ = programs_.program(kUiVertex, kUiFragment, error);
     if (!uiProgram_)
         return false;
-
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uModel"),
-           u(meshProgram_, "uViewProjection"),
-           u(meshProgram_, "uNormalMatrix"),
-           u(meshProgram_, "uMapSpace"),
-           u(meshProgram_, "uKind"),
-           u(meshProgram_, "uColor"),
-           u(meshProgram_, "uColor2"),
-           u(meshProgram_, "uParams"),
-           u(meshProgram_, "uCameraPosition"),
-           u(meshProgram_, "uLightDirection"),
-           u(meshProgram_, "uTexture"),
-           u(meshProgram_, "uHasTexture"),
-           u(meshProgram_, "uSkyTop"),
-           u(meshProgram_, "uSkyBottom"),
-           u(meshProgram_, "uSkyLines"),
-           u(meshProgram_, "uSkyFrame"),
-           u(meshProgram_, "uFogRange"),
-           u(meshProgram_, "uShadowColor"),
-           u(meshProgram_, "uLighting"),
-           u(meshProgram_, "uInstanced"),
-           u(meshProgram_, "uFade")};
-    bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
-           u(backgroundProgram_, "uLines")};
-    pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
     uu_ = {u(uiProgram_, "uViewport"),  u(uiProgram_, "uHalfSize"),   u(uiProgram_, "uTransform"),
            u(uiProgram_, "uUvRect"),    u(uiProgram_, "uBatched"),    u(uiProgram_, "uMode"),
            u(uiProgram_, "uColor"),     u(uiProgram_, "uRadius"),     u(uiProgram_, "uPixel"),
@@ -303,6 +232,52 @@ bool Renderer::init(std::string& error) {
     fontReady_ = font_.loadDefault(fontError);
     if (!fontReady_)
         Log::error("texts are not drawn: " + fontError);
+    return true;
+}
+
+bool Renderer::makeWorldPrograms() {
+    using namespace shader_source;
+    worldProgramsTried_ = true;
+    std::string error;
+    meshProgram_ = programs_.program(kMeshVertex, kMeshFragment, error);
+    backgroundProgram_ =
+        meshProgram_ ? programs_.program(kBackgroundVertex, kBackgroundFragment, error) : 0;
+    particleProgram_ =
+        backgroundProgram_ ? programs_.program(kParticleVertex, kParticleFragment, error) : 0;
+    if (!particleProgram_) {
+        for (unsigned int* p : {&meshProgram_, &backgroundProgram_}) {
+            if (*p)
+                glDeleteProgram(*p);
+            *p = 0;
+        }
+        Log::error("the world is not drawn: " + error);
+        return false;
+    }
+    auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
+    mu_ = {u(meshProgram_, "uModel"),
+           u(meshProgram_, "uViewProjection"),
+           u(meshProgram_, "uNormalMatrix"),
+           u(meshProgram_, "uMapSpace"),
+           u(meshProgram_, "uKind"),
+           u(meshProgram_, "uColor"),
+           u(meshProgram_, "uColor2"),
+           u(meshProgram_, "uParams"),
+           u(meshProgram_, "uCameraPosition"),
+           u(meshProgram_, "uLightDirection"),
+           u(meshProgram_, "uTexture"),
+           u(meshProgram_, "uHasTexture"),
+           u(meshProgram_, "uSkyTop"),
+           u(meshProgram_, "uSkyBottom"),
+           u(meshProgram_, "uSkyLines"),
+           u(meshProgram_, "uSkyFrame"),
+           u(meshProgram_, "uFogRange"),
+           u(meshProgram_, "uShadowColor"),
+           u(meshProgram_, "uLighting"),
+           u(meshProgram_, "uInstanced"),
+           u(meshProgram_, "uFade")};
+    bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
+           u(backgroundProgram_, "uLines")};
+    pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
     return true;
 }
 
@@ -460,6 +435,16 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cover_ = skipCovered ? findCover(scene) : nullptr;
+    coverReached_ = cover_ == nullptr;
+    stats_.covered = cover_ != nullptr;
+    // The world's programs are made for the first frame that shows the world, or on a covered
+    // frame after the first one: the first frame (a loading screen) does not wait for them,
+    // and the frame where the cover goes does not either.
+    if (!worldProgramsTried_ && (!cover_ || drewAFrame_))
+        makeWorldPrograms();
+    const bool world = !cover_ && meshProgram_ != 0;
+    drewAFrame_ = true;
 
     // Camera
     const GameObject* camera = this->camera(scene);
@@ -496,7 +481,8 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
 
     // Gather what is visible.
     renderers_.clear();
-    scene.findComponents<MeshRenderer>(renderers_);
+    if (world)
+        scene.findComponents<MeshRenderer>(renderers_);
     opaque_.clear();
     translucent_.clear();
     groups_.clear();
@@ -541,24 +527,27 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
                   return a.depth > b.depth;
               });
 
-    const Sky sky = drawBackground(background);
+    const Sky sky = world ? drawBackground(background) : Sky{};
 
-    glUseProgram(meshProgram_);
-    setColor(mu_.skyTop, sky.top);
-    setColor(mu_.skyBottom, sky.bottom);
-    glUniform2f(mu_.skyLines, sky.lineBottom, sky.lineTop);
-    glUniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
-                static_cast<float>(viewport_.height));
-    glUniform2f(mu_.fogRange, fogStart, fogEnd);
-    glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
-    glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
-    // Without the scene's values the light is as it always was: no tint, full ambient, hard.
-    setColor(mu_.shadowColor, ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
-    glUniform2f(mu_.lighting,
-                std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
-                std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
-    glUniform1i(mu_.texture, 0);
+    if (world) {
+        glUseProgram(meshProgram_);
+        setColor(mu_.skyTop, sky.top);
+        setColor(mu_.skyBottom, sky.bottom);
+        glUniform2f(mu_.skyLines, sky.lineBottom, sky.lineTop);
+        glUniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
+                    static_cast<float>(viewport_.height));
+        glUniform2f(mu_.fogRange, fogStart, fogEnd);
+        glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
+        glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
+        // Without the scene's values the light is as it always was: no tint, full ambient, hard.
+        setColor(mu_.shadowColor,
+                 ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
+        glUniform2f(mu_.lighting,
+                    std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
+                    std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
+        glUniform1i(mu_.texture, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -600,7 +589,8 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
         particleFrame_ = scene.clock().frameCount();
         particles_.step(scene, scene.clock().deltaTime());
     }
-    drawParticles(view, viewProjection);
+    if (world)
+        drawParticles(view, viewProjection);
     for (CameraDrawHook* hook : hooks_)
         hook->onPostRender(drawState);
     drawingWireframe_ = false;
@@ -860,29 +850,85 @@ void Renderer::drawUi(Scene& scene) {
     }
 }
 
-void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
-                          const Mat3& parentToPixels, float parentScale) {
+bool Renderer::placeUi(const GameObject* object, const UiRect& parentRect,
+                       const Mat3& parentToPixels, float parentScale, UiPlacement& out) const {
     if (!object->activeSelf() || object->isDestroyed())
-        return;
-    const UiRect rect = UiLayout::place(parentRect, object);
-    Mat3 toPixels = parentToPixels;
-    float scale = parentScale;
+        return false;
+    out.rect = UiLayout::place(parentRect, object);
+    out.toPixels = parentToPixels;
+    out.scale = parentScale;
     if (const RectTransform* rt = object->getComponent<RectTransform>()) {
         const Vec3 s = object->localScale();
         const float turn = glm::radians(object->localEulerAngles().z);
         if (s != Vec3(1.0f) || turn != 0.0f) {
-            const Vec2 pivot = rect.min + rect.size() * rt->pivot;
-            toPixels = toPixels * translate2(pivot) * rotate2(turn) * scale2({s.x, s.y}) *
-                       translate2(-pivot);
-            scale *= std::sqrt(std::abs(s.x * s.y));
+            const Vec2 pivot = out.rect.min + out.rect.size() * rt->pivot;
+            out.toPixels = out.toPixels * translate2(pivot) * rotate2(turn) * scale2({s.x, s.y}) *
+                           translate2(-pivot);
+            out.scale *= std::sqrt(std::abs(s.x * s.y));
         }
     }
-    if (scale <= 1e-6f)
-        return;  // scaled away: nothing of it or its children shows
+    return out.scale > 1e-6f;  // scaled away: nothing of it or its children shows
+}
+
+bool Renderer::drawsImage(const Image* image) const {
+    return image && image->isActiveAndEnabled() && image->color.a > 0.002f &&
+           !(image->fillMethod != Image::FillMethod::None && image->fillAmount <= 0.0f);
+}
+
+const Image* Renderer::findCover(Scene& scene) {
+    const Image* cover = nullptr;
+    const Mat3 toPixels = scale2(Vec2(pixelScale_));
+    for (const auto& object : scene.objects()) {
+        if (object->parent() || object->isDestroyed() || !object->getComponent<RectTransform>())
+            continue;
+        if (const Image* found =
+                findCover(object.get(), UiLayout::referenceRect(), toPixels, pixelScale_))
+            cover = found;
+    }
+    return cover;
+}
+
+const Image* Renderer::findCover(const GameObject* object, const UiRect& parentRect,
+                                 const Mat3& parentToPixels, float parentScale) {
+    UiPlacement at;
+    if (!placeUi(object, parentRect, parentToPixels, parentScale, at))
+        return nullptr;
+    const Image* cover = nullptr;
+    const Image* image = object->getComponent<Image>();
+    // Plain, fully opaque colour with square corners, upright, over every pixel of the area.
+    if (drawsImage(image) && image->color.a >= 1.0f && image->cornerRadius <= 0.0f &&
+        image->fillMethod == Image::FillMethod::None && image->sprite != "circle" &&
+        at.toPixels[0][1] == 0.0f && at.toPixels[1][0] == 0.0f) {
+        const Vec3 a = at.toPixels * Vec3(at.rect.min, 1.0f);
+        const Vec3 b = at.toPixels * Vec3(at.rect.max, 1.0f);
+        const float w = static_cast<float>(viewport_.width);
+        const float h = static_cast<float>(viewport_.height);
+        // The picture is read last, and only for a candidate: a sprite with one is no plain
+        // colour.
+        if (std::min(a.x, b.x) <= 0.0f && std::min(a.y, b.y) <= 0.0f && std::max(a.x, b.x) >= w &&
+            std::max(a.y, b.y) >= h && texture(image->sprite) == 0)
+            cover = image;
+    }
+    for (const GameObject* child : object->children()) {
+        if (const Image* found = findCover(child, at.rect, at.toPixels, at.scale))
+            cover = found;
+    }
+    return cover;
+}
+
+void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
+                          const Mat3& parentToPixels, float parentScale) {
+    UiPlacement at;
+    if (!placeUi(object, parentRect, parentToPixels, parentScale, at))
+        return;
+    const UiRect& rect = at.rect;
+    const Mat3& toPixels = at.toPixels;
+    const float scale = at.scale;
 
     const Image* image = object->getComponent<Image>();
-    if (image && image->isActiveAndEnabled() && image->color.a > 0.002f &&
-        !(image->fillMethod != Image::FillMethod::None && image->fillAmount <= 0.0f)) {
+    if (image && image == cover_)
+        coverReached_ = true;
+    if (coverReached_ && drawsImage(image)) {
         const Vec2 half = rect.size() * 0.5f;
         if (half.x > 0.0f && half.y > 0.0f) {
             const Mat3 m = toPixels * translate2(rect.min + half);
@@ -901,14 +947,18 @@ void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
                                                                                      : 0);
             glUniform1f(uu_.fillAmount, std::clamp(image->fillAmount, 0.0f, 1.0f));
             glUniform1i(uu_.hasTexture, tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex);
+            // A plain image samples nothing; with the glyph atlas bound it shares the text's
+            // compiled shader state, where no texture at all would make the driver build one
+            // more (a few ms on a software rasteriser, at the first frame).
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : atlasTexture_);
             glBindVertexArray(unitQuadVao_);
             glDrawArrays(GL_TRIANGLES, 0, 6);
             ++stats_.drawCalls;
             ++stats_.uiImages;
         }
     }
-    drawText(object, rect, toPixels, scale);
+    if (coverReached_)
+        drawText(object, rect, toPixels, scale);
     for (const GameObject* child : object->children())
         drawUiNode(child, rect, toPixels, scale);
 }

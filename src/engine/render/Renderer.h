@@ -11,6 +11,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Png.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Viewport.h"
 
@@ -18,6 +19,7 @@ namespace eng {
 
 class Animator;
 class GameObject;
+class Image;
 class MeshRenderer;
 class Scene;
 struct Material;
@@ -39,6 +41,9 @@ class Renderer {
         int particles = 0;
         int wireframeMeshes = 0;  // meshes drawn as their edges
         int instancedMeshes = 0;  // meshes drawn together with others of their mesh and material
+        // An opaque UI picture over the whole game area (the loading screen) hid everything
+        // that would be drawn before it, so none of that was drawn.
+        bool covered = false;
     };
 
     // The global lighting values (ShaderGlobals) the lit shaders read: a colour that tints
@@ -65,15 +70,25 @@ class Renderer {
     // Neighbours in drawing order that share a mesh and a material (the parts of a ring, the
     // fragments of a burst) go to the GPU in one instanced call.
     bool instancing = true;
+    // What an opaque UI picture over the whole game area hides (the world and the UI drawn
+    // before it) is not drawn at all (Stats::covered). Off, everything is drawn: the picture
+    // is the same either way.
+    bool skipCovered = true;
 
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Needs a current context. Returns false with a reason when the shaders cannot be made;
-    // a missing font is not fatal (texts are then skipped, and the reason is logged).
+    // Needs a current context. Returns false with a reason when the UI's shaders cannot be
+    // made; a missing font is not fatal (texts are then skipped, and the reason is logged).
+    // The world's shaders are made when they are first needed (a frame showing the world, or
+    // a covered frame after the first); if they cannot be made the world is not drawn and the
+    // reason is logged once.
     bool init(std::string& error);
+    // Linked shader programs are kept in DIR and loaded from there by later runs
+    // (ProgramCache); set before init(). Unset, they are compiled every run.
+    void setProgramCacheDirectory(std::string dir) { programs_ = ProgramCache(std::move(dir)); }
     // Pictures named by materials and sprites are read from DIR/NAME.png.
     void setTextureDirectory(std::string dir) { textureDir_ = std::move(dir); }
 
@@ -123,6 +138,8 @@ class Renderer {
     };
 
     Mat4 posed(const GameObject* object) const;
+    // Links the mesh, background and particle programs; false (and logged) when they fail.
+    bool makeWorldPrograms();
     const GpuMesh* mesh(const std::string& name);
     void makeEdges(const std::string& name);
     unsigned int texture(const std::string& name);
@@ -141,6 +158,21 @@ class Renderer {
     void setMaterialUniforms(const DrawItem& item);
     void issueDraw(const DrawItem& item, int instances);
     void drawParticles(const Mat4& view, const Mat4& viewProjection);
+    // Where a UI object's rectangle lands: its rectangle in reference units, the transform
+    // from them to viewport pixels and its scale; false when it is scaled away.
+    struct UiPlacement {
+        UiRect rect;
+        Mat3 toPixels;
+        float scale;
+    };
+    bool placeUi(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
+                 float parentScale, UiPlacement& out) const;
+    // The image whose picture covers the whole game area opaquely and comes last in drawing
+    // order among such images, or null.
+    const Image* findCover(Scene& scene);
+    const Image* findCover(const GameObject* object, const UiRect& parentRect,
+                           const Mat3& parentToPixels, float parentScale);
+    bool drawsImage(const Image* image) const;
     void drawUi(Scene& scene);
     void drawUiNode(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
                     float parentScale);
@@ -181,9 +213,15 @@ class Renderer {
     std::vector<Group> groups_;
     Font::Layout layout_;
     Stats stats_;
+    // This frame's cover (findCover); UI drawing starts at it.
+    const Image* cover_ = nullptr;
+    bool coverReached_ = true;
     Viewport viewport_;
     float pixelScale_ = 1.0f;  // viewport pixels per reference pixel
 
+    ProgramCache programs_;
+    bool worldProgramsTried_ = false;
+    bool drewAFrame_ = false;
     unsigned int meshProgram_ = 0;
     unsigned int backgroundProgram_ = 0;
     unsigned int particleProgram_ = 0;

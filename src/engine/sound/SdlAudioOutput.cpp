@@ -143,6 +143,9 @@ bool installDeviceAudio(const std::string& soundDirectory) {
         Log::info("playing without sound: " + error);
         return false;
     }
+    const AudioOutput& before = AudioOutput::shared();
+    out->setMusicMuted(before.musicMuted());
+    out->setPaused(before.paused());
     AudioOutput::setShared(std::move(out));
     return true;
 }

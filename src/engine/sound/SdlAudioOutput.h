@@ -54,6 +54,8 @@ class SdlAudioOutput : public AudioOutput {
 
 // Puts the device output in place of the recording one when a device opens; otherwise keeps
 // the recording one and says so in one info line. True when the device output is in place.
+// The device takes over the music's mute and the pause of the output it replaces, so it may
+// open after the scene has applied the stored sound switch.
 bool installDeviceAudio(const std::string& soundDirectory);
 
 }  // namespace eng

@@ -3,11 +3,31 @@
 #include <SDL.h>
 
 #include "engine/Input.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Viewport.h"
 
 namespace eng {
 
+namespace {
+
+// Long enough for any frame a software rasteriser draws; a driver that never signals does not
+// hang the game.
+constexpr GLuint64 kFrameWaitNanoseconds = 2'000'000'000;
+
+void waitFor(void*& sync) {
+    if (!sync)
+        return;
+    auto* fence = static_cast<GLsync>(sync);
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+    glDeleteSync(fence);
+    sync = nullptr;
+}
+
+}  // namespace
+
 Window::~Window() {
+    if (context_ && frameInFlight_)
+        glDeleteSync(static_cast<GLsync>(frameInFlight_));
     if (context_)
         SDL_GL_DeleteContext(context_);
     if (window_)
@@ -200,8 +220,19 @@ bool Window::pollEvents(Input& input) {
 }
 
 void Window::present() {
-    if (window_)
-        SDL_GL_SwapWindow(window_);
+    if (!window_)
+        return;
+    SDL_GL_SwapWindow(window_);
+    if (!context_)
+        return;
+    void* previous = frameInFlight_;
+    frameInFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    waitFor(previous);
+}
+
+void Window::finishFrames() {
+    if (context_)
+        waitFor(frameInFlight_);
 }
 
 }  // namespace eng

@@ -30,7 +30,15 @@ class Window {
     static bool displayAvailable(std::string& error);
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
+    // Shows the frame drawn since the last call and returns once the frame before it is
+    // drawn, so at most one frame is in the driver's hands while the next one is made: a
+    // software rasteriser or an offscreen surface takes frames as fast as they come and draws
+    // them later, and every frame it holds keeps all its draw data (tens of MB in play), so
+    // memory would grow with the queue. (Waiting for the frame itself would keep less, but
+    // the next frame could then not be made while this one is drawn.)
     void present();
+    // Returns once every frame presented so far is drawn.
+    void finishFrames();
 
     // Sees every device event before the input does; returning true keeps the event from
     // the input (an overlay that has the pointer). Unset: every event goes to the input.
@@ -50,6 +58,7 @@ class Window {
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    void* frameInFlight_ = nullptr;  // GLsync of the frame presented last
     int width_ = 0;
     int height_ = 0;
     bool sdlStarted_ = false;

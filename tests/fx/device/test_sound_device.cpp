@@ -175,6 +175,28 @@ TEST_F(DriverTest, ManyQuickBreaksNeverRunOutOfChannels) {
     }
 }
 
+// The device opens after the first frame, when the scene has already applied the stored
+// sound switch (and maybe paused): it starts the way the stand-in was left.
+TEST_F(DriverTest, ADeviceOpenedLateTakesOverTheMusicMuteAndThePause) {
+    use("dummy");
+    struct Case {
+        bool muted;
+        bool paused;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        eng::AudioOutput::setShared(nullptr);
+        eng::AudioOutput::shared().setMusicMuted(c.muted);
+        eng::AudioOutput::shared().setPaused(c.paused);
+        ASSERT_TRUE(eng::installDeviceAudio(kSounds));
+        auto* device = dynamic_cast<eng::SdlAudioOutput*>(&eng::AudioOutput::shared());
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->musicMuted(), c.muted);
+        EXPECT_EQ(Mix_VolumeMusic(-1) == 0, c.muted) << c.muted << c.paused;
+        EXPECT_EQ(Mix_PausedMusic() == 1, c.paused) << c.muted << c.paused;
+    }
+    eng::AudioOutput::setShared(nullptr);
+}
+
 TEST_F(DriverTest, WithoutADeviceTheRecordingStandInStaysAndSaysSo) {
     use("noSuchDriver");
     eng::AudioOutput::setShared(nullptr);
