@@ -96,22 +96,30 @@ void BM_RenderGameScene(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGameScene)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Steady play as the headless frame benchmark has it (see SteadyPlay).
-void BM_RenderSteadyPlay(benchmark::State& state) {
+// The GL context, the game and its steady play for a benchmark; false (the benchmark skipped
+// with the reason) when one of them cannot be had.
+bool startSteadyPlay(benchmark::State& state, BenchGame& game, SteadyPlay& play) {
     if (!gl().ok) {
         state.SkipWithError(("no GL context: " + gl().error).c_str());
-        return;
+        return false;
     }
-    BenchGame game;
     if (!game.build()) {
         state.SkipWithError("content does not load");
-        return;
+        return false;
     }
-    SteadyPlay play;
     if (const std::string error = play.start(game); !error.empty()) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+// Steady play as the headless frame benchmark has it (see SteadyPlay).
+void BM_RenderSteadyPlay(benchmark::State& state) {
+    BenchGame game;
+    SteadyPlay play;
+    if (!startSteadyPlay(state, game, play))
+        return;
     renderFrames(state, *game.scene, [&play] { play.recycle(); });
 }
 BENCHMARK(BM_RenderSteadyPlay)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -119,20 +127,10 @@ BENCHMARK(BM_RenderSteadyPlay)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // Steady play with every glass fragment of the pool in sight at once, of both inner glasses:
 // they draw in a few instanced calls, not one each.
 void BM_RenderFragmentPoolFull(benchmark::State& state) {
-    if (!gl().ok) {
-        state.SkipWithError(("no GL context: " + gl().error).c_str());
-        return;
-    }
     BenchGame game;
-    if (!game.build()) {
-        state.SkipWithError("content does not load");
-        return;
-    }
     SteadyPlay play;
-    if (const std::string error = play.start(game); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    if (!startSteadyPlay(state, game, play))
         return;
-    }
     FragmentPool* pool = MeshFracture::instance ? MeshFracture::instance->pool() : nullptr;
     if (!pool || !ColorManager::instance || !Player::instance) {
         state.SkipWithError("no fragment pool in the scene");

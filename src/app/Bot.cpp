@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Input.h"
+#include "engine/Math.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "levels/LevelDifficulty.h"
@@ -17,15 +18,6 @@ namespace {
 // How fast the ring turns now, as the eye sees it.
 float visibleSpeed(const Blocks& ring) {
     return static_cast<int>(ring.movementType) != 0 ? ring.speedValue : ring.speed;
-}
-
-float wrap180(float degrees) {
-    float a = std::fmod(degrees, 360.0f);
-    if (a > 180.0f)
-        a -= 360.0f;
-    if (a <= -180.0f)
-        a += 360.0f;
-    return a;
 }
 
 bool pressable(eng::Scene& scene, const char* name) {
@@ -76,7 +68,7 @@ bool Bot::obstacleFree(const Blocks& obstacles, double now, float flight) {
             continue;
         // Where the obstacle stood then: the layout on the ring does not change.
         const float then = seen.angle + (slot->eulerAngles().z - ringNow);
-        if (std::fabs(wrap180(then + mid)) <= reach)
+        if (std::fabs(eng::signedDegrees(then + mid)) <= reach)
             return false;
     }
     return true;
@@ -101,7 +93,7 @@ bool Bot::goldAhead(const Blocks& bonus, double now, float flight) {
             continue;
         anyGold = true;
         const float then = seen.angle + (part->eulerAngles().z - ringNow);
-        if (std::fabs(wrap180(then + mid)) <= reach)
+        if (std::fabs(eng::signedDegrees(then + mid)) <= reach)
             return true;
     }
     // With every gold taken, clear the rest of the ring as fast as possible.

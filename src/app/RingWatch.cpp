@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Math.h"
+
 namespace {
 
 constexpr float kNever = std::numeric_limits<float>::infinity();
@@ -10,15 +12,6 @@ constexpr int kTurnSteps = 32;
 
 float signOf(float x) {
     return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f);
-}
-
-float wrapDelta(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
-    if (d > 180.0f)
-        d -= 360.0f;
-    if (d <= -180.0f)
-        d += 360.0f;
-    return d;
 }
 
 }  // namespace
@@ -38,8 +31,8 @@ void RingWatch::reset() {
 }
 
 void RingWatch::see(double time, float ringAngleDegrees, float speed) {
-    unwrapped_ =
-        count_ == 0 ? ringAngleDegrees : unwrapped_ + wrapDelta(ringAngleDegrees - lastAngle_);
+    unwrapped_ = count_ == 0 ? ringAngleDegrees
+                             : unwrapped_ + eng::signedDegrees(ringAngleDegrees - lastAngle_);
     lastAngle_ = ringAngleDegrees;
     frames_[static_cast<std::size_t>(count_ % kCapacity)] = {time, unwrapped_, speed};
     ++count_;

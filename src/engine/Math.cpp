@@ -9,6 +9,15 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 }  // namespace
 
+float signedDegrees(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d > 180.0f)
+        d -= 360.0f;
+    if (d <= -180.0f)
+        d += 360.0f;
+    return d;
+}
+
 float wrapDegrees(float degrees) {
     float d = std::fmod(degrees, 360.0f);
     if (d < 0.0f)

@@ -19,6 +19,8 @@ Quat quatFromEuler(const Vec3& degrees);
 Vec3 eulerFromQuat(const Quat& q);
 // Wraps an angle in degrees into [0, 360).
 float wrapDegrees(float degrees);
+// Wraps an angle in degrees into (-180, 180]: the shortest turn to it.
+float signedDegrees(float degrees);
 // a + b, held within [lo, hi] without overflowing on the way.
 constexpr int addClamped(int a, int b, int lo, int hi) {
     const long long sum = static_cast<long long>(a) + b;

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "player/Player.h"
@@ -61,15 +62,6 @@ bool isPattern(MovementType type) {
 
 bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-float signedDelta(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
-    if (d > 180.0f)
-        d -= 360.0f;
-    if (d <= -180.0f)
-        d += 360.0f;
-    return d;
 }
 
 }  // namespace
@@ -183,7 +175,7 @@ const std::vector<int>& Blocks::openPartIndexes() const {
 float Blocks::angleFacing(const eng::GameObject* part) const {
     // The part keeps its angle relative to the ring as the ring turns about its axis.
     const float offset = part->eulerAngles().z - gameObject()->eulerAngles().z;
-    return std::round(-signedDelta(offset));
+    return std::round(-eng::signedDegrees(offset));
 }
 
 void Blocks::aPartIsDestroyed(Ball* b, float yPos, eng::GameObject* hitObject,

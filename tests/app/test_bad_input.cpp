@@ -13,26 +13,11 @@
 #include <string>
 
 #include "engine/Store.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int code = -1;  // -1: killed by a signal
-    std::string output;
-};
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class BadInput : public ::testing::Test {
   protected:
@@ -43,24 +28,14 @@ class BadInput : public ::testing::Test {
         fs::create_directories(dir / "store");
     }
 
-    Outcome run(const std::string& args) const {
-        const std::string cmd = quoted(RINGSHOT_BINARY) + " --headless " + args + " --store " +
-                                quoted((dir / "store").string()) + " --report " +
-                                quoted((dir / "report.json").string()) + " 2>&1 </dev/null";
-        Outcome r;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe)
-            return r;
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-            r.output.append(buf, n);
-        const int status = pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+    ProgramRun run(const std::string& args) const {
+        const std::string cmd = shellQuoted(RINGSHOT_BINARY) + " --headless " + args + " --store " +
+                                shellQuoted((dir / "store").string()) + " --report " +
+                                shellQuoted((dir / "report.json").string()) + " 2>&1 </dev/null";
+        return runProgram(cmd);
     }
     nlohmann::json report() const {
-        return nlohmann::json::parse(readAll(dir / "report.json"), nullptr, false);
+        return nlohmann::json::parse(readWholeFile(dir / "report.json"), nullptr, false);
     }
     fs::path write(const std::string& name, const std::string& text) const {
         const fs::path p = dir / name;
@@ -91,7 +66,7 @@ TEST_F(BadInput, TextThatIsNotUtf8StillGivesAReport) {
         s.setInt("LEVEL", 7);
     });
     const fs::path script = write("input.txt", "0.5 click Caf\xe9\n");
-    const Outcome r = run("--seconds 1 --input " + quoted(script.string()));
+    const ProgramRun r = run("--seconds 1 --input " + shellQuoted(script.string()));
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json rep = report();
     ASSERT_TRUE(rep.is_object());
@@ -104,30 +79,30 @@ TEST_F(BadInput, LevelGroupAtIntMaxStartsAgainAndAgain) {
     store([](eng::Store& s) { s.setInt("levelGroupID", INT_MAX); });
     // Past the loading screen and the camera intro, into the first level.
     for (int start = 1; start <= 2; ++start) {
-        const Outcome r = run("--seconds 8");
+        const ProgramRun r = run("--seconds 8");
         EXPECT_EQ(r.code, 0) << "start " << start << "\n" << r.output;
     }
 }
 
 TEST_F(BadInput, DeepNestingInAColourIsRefusedWithAShortMessage) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    std::string shop = readAll(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "shop.json");
+    std::string shop = readWholeFile(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "shop.json");
     const std::string colour = "\"#ffd43b\"";
     shop.replace(shop.find(colour), colour.size(), deep);
     const fs::path content = contentWith("shop.json", shop);
-    const Outcome r = run("--seconds 1 --content " + quoted(content.string()));
+    const ProgramRun r = run("--seconds 1 --content " + shellQuoted(content.string()));
     EXPECT_EQ(r.code, 2) << r.output.substr(0, 2000);
     EXPECT_NE(r.output.find("shop.json: line 3"), std::string::npos) << r.output.substr(0, 2000);
     EXPECT_LT(r.output.size(), 4000u);
 }
 
 TEST_F(BadInput, NumberTooLargeForADoubleNamesFileAndLine) {
-    std::string tuning = readAll(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "tuning.json");
+    std::string tuning = readWholeFile(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "tuning.json");
     const std::size_t colon = tuning.find(':');
     const std::size_t end = tuning.find_first_of(",\n}", colon);
     tuning.replace(colon + 1, end - colon - 1, " 1e400");
     const fs::path content = contentWith("tuning.json", tuning);
-    const Outcome r = run("--seconds 1 --content " + quoted(content.string()));
+    const ProgramRun r = run("--seconds 1 --content " + shellQuoted(content.string()));
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("tuning.json: line "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("1e400"), std::string::npos) << r.output;
@@ -139,24 +114,25 @@ TEST_F(BadInput, DamagedStoreIsReportedPlayedFromAndLeftAsItIs) {
             s.setInt(key, 1);
         s.setInt("LEVEL", 43);
     });
-    std::string bytes = readAll(storeFile());
+    std::string bytes = readWholeFile(storeFile());
     bytes[bytes.find("HAS_RATED")] = 'X';
     std::ofstream(storeFile(), std::ios::binary | std::ios::trunc) << bytes;
 
-    const Outcome r = run("--seconds 3");
+    const ProgramRun r = run("--seconds 3");
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json rep = report();
     EXPECT_NE(errorsOf(rep).find("damaged"), std::string::npos) << errorsOf(rep);
     EXPECT_EQ(rep["LEVEL"], 43);
-    EXPECT_TRUE(readAll(storeFile()) == bytes) << "the damaged file was written to";
+    EXPECT_TRUE(readWholeFile(storeFile()) == bytes) << "the damaged file was written to";
 }
 
 TEST_F(BadInput, RunLengthsThatNeverEndAreRefused) {
     const fs::path farEvent = write("far.txt", "1e300 up\n");
     const std::string cases[] = {"--dt 1e-50 --frames 10", "--seconds 1e308",
-                                 "--frames 100000000000", "--input " + quoted(farEvent.string())};
+                                 "--frames 100000000000",
+                                 "--input " + shellQuoted(farEvent.string())};
     for (const std::string& args : cases) {
-        const Outcome r = run(args);
+        const ProgramRun r = run(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
     }
 }
@@ -171,53 +147,54 @@ TEST_F(BadInput, LongInputIsCutInTheMessage) {
     const Case cases[] = {
         {"click name",
          [&](const std::string& t) {
-             return "--input " + quoted(write("in.txt", "0.5 click " + t + "\n").string());
+             return "--input " + shellQuoted(write("in.txt", "0.5 click " + t + "\n").string());
          },
          0},
         {"tune operation without the panel",
          [&](const std::string& t) {
-             return "--input " + quoted(write("in.txt", "0.5 tune " + t + "\n").string());
+             return "--input " + shellQuoted(write("in.txt", "0.5 tune " + t + "\n").string());
          },
          0},
         {"tune level field",
          [&](const std::string& t) {
              return "--tuning --input " +
-                    quoted(write("in.txt", "0.5 tune loadCustomLevel x" + t + "\n").string());
+                    shellQuoted(write("in.txt", "0.5 tune loadCustomLevel x" + t + "\n").string());
          },
          0},
         {"tune camera field",
          [&](const std::string& t) {
              return "--tuning --input " +
-                    quoted(
+                    shellQuoted(
                         write("in.txt", "0.5 tune cameraYPositionInputField " + t + "\n").string());
          },
          0},
         {"tune slider",
          [&](const std::string& t) {
              return "--tuning --input " +
-                    quoted(write("in.txt", "0.5 tune sliderPlayerYPos " + t + "\n").string());
+                    shellQuoted(write("in.txt", "0.5 tune sliderPlayerYPos " + t + "\n").string());
          },
          0},
         {"ad unit in tuning.json",
          [&](const std::string& t) {
-             std::string tuning = readAll(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "tuning.json");
+             std::string tuning =
+                 readWholeFile(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "tuning.json");
              const std::string unit = "5c1e3a9d7b2f4e6a8c0d1f3b5a7e9c24";
              tuning.replace(tuning.find(unit), unit.size(), t);
-             return "--content " + quoted(contentWith("tuning.json", tuning).string());
+             return "--content " + shellQuoted(contentWith("tuning.json", tuning).string());
          },
          2},
         {"unlock type in shop.json",
          [&](const std::string& t) {
-             std::string shop = readAll(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "shop.json");
+             std::string shop = readWholeFile(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "shop.json");
              shop.replace(shop.find("withCoin"), 8, t);
-             return "--content " + quoted(contentWith("shop.json", shop).string());
+             return "--content " + shellQuoted(contentWith("shop.json", shop).string());
          },
          2},
     };
     const std::string text(1'000'000, 'N');
     for (const Case& c : cases) {
         fs::remove_all(dir / "content");
-        const Outcome r = run("--seconds 1 " + c.args(text));
+        const ProgramRun r = run("--seconds 1 " + c.args(text));
         EXPECT_EQ(r.code, c.code) << c.where << "\n" << r.output.substr(0, 2000);
         EXPECT_LT(r.output.size(), 20000u) << c.where;
         EXPECT_NE(r.output.find(" bytes)"), std::string::npos) << c.where << "\n"
@@ -227,7 +204,7 @@ TEST_F(BadInput, LongInputIsCutInTheMessage) {
 
 TEST_F(BadInput, StoredValueOfAnotherTypeIsLoggedAndKept) {
     store([](eng::Store& s) { s.setString("LEVEL", "forty-three"); });
-    const Outcome r = run("--seconds 2");
+    const ProgramRun r = run("--seconds 2");
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json rep = report();
     EXPECT_NE(errorsOf(rep).find("\\\"LEVEL\\\" holds a text"), std::string::npos) << errorsOf(rep);

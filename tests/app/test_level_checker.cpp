@@ -16,6 +16,7 @@
 #include "levels/ContentLoader.h"
 #include "looks/ThemeLoader.h"
 #include "shop/ShopLoader.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -199,15 +200,9 @@ class CheckLevelsRunTest : public ::testing::Test {
         const std::string cmd = "'" + std::string(RINGSHOT_BINARY) +
                                 "' --check-levels --content '" + (dir / "content").string() +
                                 "' --report '" + report.string() + "' 2>&1";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe)
-            return -1;
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-            output.append(buf, n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ProgramRun r = runProgram(cmd);
+        output += r.output;
+        return r.code;
     }
 
     fs::path dir;

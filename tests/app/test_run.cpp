@@ -11,26 +11,11 @@
 #include <string>
 
 #include "engine/Store.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int code = -1;
-    std::string output;  // stdout and stderr together
-};
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class RunTest : public ::testing::Test {
   protected:
@@ -41,29 +26,21 @@ class RunTest : public ::testing::Test {
         fs::create_directories(dir);
     }
 
-    Outcome run(const std::string& args) const { return runWith("", "--headless " + args); }
+    ProgramRun run(const std::string& args) const { return runWith("", "--headless " + args); }
     // `env` goes before the program: "env -u DISPLAY" and the like.
-    Outcome runWith(const std::string& env, const std::string& args) const {
+    ProgramRun runWith(const std::string& env, const std::string& args) const {
         const std::string cmd =
-            env + " " + quoted(RINGSHOT_BINARY) + " " + args + " 2>&1 </dev/null";
-        Outcome r;
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe)
-            return r;
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-            r.output.append(buf, n);
-        const int status = pclose(pipe);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+            env + " " + shellQuoted(RINGSHOT_BINARY) + " " + args + " 2>&1 </dev/null";
+        return runProgram(cmd);
     }
     std::string storeArgs() const {
-        return " --store " + quoted((dir / "store").string()) + " --report " +
-               quoted((dir / "report.json").string()) + " --log " +
-               quoted((dir / "log.txt").string());
+        return " --store " + shellQuoted((dir / "store").string()) + " --report " +
+               shellQuoted((dir / "report.json").string()) + " --log " +
+               shellQuoted((dir / "log.txt").string());
     }
-    nlohmann::json report() const { return nlohmann::json::parse(readAll(dir / "report.json")); }
+    nlohmann::json report() const {
+        return nlohmann::json::parse(readWholeFile(dir / "report.json"));
+    }
     fs::path write(const std::string& name, const std::string& text) const {
         const fs::path p = dir / name;
         std::ofstream(p, std::ios::binary) << text;
@@ -81,9 +58,9 @@ class RunTest : public ::testing::Test {
 
 TEST_F(RunTest, HeadlessRunStartsTheFirstLevelAndCountsLaunches) {
     for (int launch = 1; launch <= 2; ++launch) {
-        const Outcome r = run("--seconds 6" + storeArgs());
+        const ProgramRun r = run("--seconds 6" + storeArgs());
         ASSERT_EQ(r.code, 0) << r.output;
-        const std::string log = readAll(dir / "log.txt");
+        const std::string log = readWholeFile(dir / "log.txt");
         EXPECT_NE(log.find("remote value check, LevelGroupID: 11"), std::string::npos) << log;
         EXPECT_NE(log.find("get level info: 12"), std::string::npos) << log;
 
@@ -101,7 +78,7 @@ TEST_F(RunTest, HeadlessRunStartsTheFirstLevelAndCountsLaunches) {
 }
 
 TEST_F(RunTest, FramesAndTimeStepDecideTheEnd) {
-    const Outcome r = run("--frames 30 --dt 0.02" + storeArgs());
+    const ProgramRun r = run("--frames 30 --dt 0.02" + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(report()["frames"], 30);
     EXPECT_NEAR(report()["time"].get<double>(), 0.6, 1e-6);
@@ -109,7 +86,7 @@ TEST_F(RunTest, FramesAndTimeStepDecideTheEnd) {
 
 TEST_F(RunTest, BadUsageEndsWithCodeTwoAndTheUsage) {
     for (const char* args : {"--seconds", "--seconds -1", "--frames x", "--bogus", "--size 10"}) {
-        const Outcome r = run(args);
+        const ProgramRun r = run(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
         EXPECT_NE(r.output.find("usage"), std::string::npos) << args << "\n" << r.output;
     }
@@ -117,7 +94,7 @@ TEST_F(RunTest, BadUsageEndsWithCodeTwoAndTheUsage) {
 
 TEST_F(RunTest, BrokenContentNamesTheFileAndTheField) {
     const fs::path content = contentCopy();
-    std::string bonus = readAll(content / "bonus.json");
+    std::string bonus = readWholeFile(content / "bonus.json");
     const std::size_t at = bonus.find("\"ballCount\"");
     ASSERT_NE(at, std::string::npos);
     bonus.replace(at, 11, "\"ballCountX\"");
@@ -126,8 +103,9 @@ TEST_F(RunTest, BrokenContentNamesTheFileAndTheField) {
     // A window is made while the content loads: its run ends the same way, before a frame.
     // (Leak checks would report what the GL driver and fontconfig keep to the end.)
     for (const bool windowed : {false, true}) {
-        const std::string args = "--seconds 1 --content " + quoted(content.string()) + storeArgs();
-        const Outcome r =
+        const std::string args =
+            "--seconds 1 --content " + shellQuoted(content.string()) + storeArgs();
+        const ProgramRun r =
             windowed
                 ? runWith(
                       "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0",
@@ -144,7 +122,7 @@ TEST_F(RunTest, BrokenContentNamesTheFileAndTheField) {
 
 TEST_F(RunTest, BrokenInputScriptNamesTheLine) {
     const fs::path script = write("input.txt", "# start\n0.5 down 10 10\n0.6 jump\n");
-    const Outcome r = run("--seconds 1 --input " + quoted(script.string()) + storeArgs());
+    const ProgramRun r = run("--seconds 1 --input " + shellQuoted(script.string()) + storeArgs());
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("input.txt"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("input.txt:3: "), std::string::npos) << r.output;
@@ -152,7 +130,7 @@ TEST_F(RunTest, BrokenInputScriptNamesTheLine) {
 
 TEST_F(RunTest, UnknownClickIsAnErrorLineAndTheRunGoesOn) {
     const fs::path script = write("input.txt", "0.5 click NoSuchButton\n");
-    const Outcome r = run("--seconds 2 --input " + quoted(script.string()) + storeArgs());
+    const ProgramRun r = run("--seconds 2 --input " + shellQuoted(script.string()) + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json rep = report();
     ASSERT_EQ(rep["errors"].size(), 1u) << rep.dump();
@@ -163,22 +141,22 @@ TEST_F(RunTest, GarbageStoreIsReportedKeptAndPlayedAround) {
     fs::create_directories(dir / "store");
     const std::string garbage(2048, '\x7f');
     write("store/settings.db", garbage);
-    const Outcome r = run("--seconds 3" + storeArgs());
+    const ProgramRun r = run("--seconds 3" + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_FALSE(report()["errors"].empty());
-    EXPECT_EQ(readAll(dir / "store" / "settings.db"), garbage);
+    EXPECT_EQ(readWholeFile(dir / "store" / "settings.db"), garbage);
 }
 
 TEST_F(RunTest, RemoteSettingsAreStoredAndABadFileChangesNothing) {
     const fs::path good =
         write("remote.json", R"({"levelGroupID": 4, "Bonus3ActiveStatus": true})");
-    Outcome r = run("--seconds 3 --remote-settings " + quoted(good.string()) + storeArgs());
+    ProgramRun r = run("--seconds 3 --remote-settings " + shellQuoted(good.string()) + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(report()["store"]["levelGroupID"], 4);
     EXPECT_EQ(report()["store"]["Bonus3ActiveStatus"], 1);
 
     const fs::path bad = write("bad.json", R"({"levelGroupID": "five")");
-    r = run("--seconds 3 --remote-settings " + quoted(bad.string()) + storeArgs());
+    r = run("--seconds 3 --remote-settings " + shellQuoted(bad.string()) + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(report()["store"]["levelGroupID"], 4);
     ASSERT_FALSE(report()["errors"].empty());
@@ -186,7 +164,7 @@ TEST_F(RunTest, RemoteSettingsAreStoredAndABadFileChangesNothing) {
 }
 
 TEST_F(RunTest, BotClearsLevelsIncludingABonusLevel) {
-    const Outcome r = run("--bot --seconds 150 --seed 7" + storeArgs());
+    const ProgramRun r = run("--bot --seconds 150 --seed 7" + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json rep = report();
     EXPECT_GE(rep["levelsCompleted"].get<int>(), 6) << rep.dump();
@@ -202,14 +180,14 @@ TEST_F(RunTest, BotClearsLevelsIncludingABonusLevel) {
 TEST_F(RunTest, BotAnswersTheRatePromptAndPlaysOn) {
     ASSERT_EQ(run("--seconds 1" + storeArgs()).code, 0);
     eng::Store::openDirectory((dir / "store").string())->setInt("LEVEL", 9);
-    const Outcome r = run("--bot --seconds 150 --seed 7" + storeArgs());
+    const ProgramRun r = run("--bot --seconds 150 --seed 7" + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_GE(report()["levelsCompleted"].get<int>(), 5) << report().dump();
 }
 
 TEST_F(RunTest, HoldingFireWithoutLookingEndsInGameOver) {
     const fs::path script = write("hold.txt", "6 down 540 600\n150 up\n");
-    const Outcome r = run("--seconds 150 --input " + quoted(script.string()) + storeArgs());
+    const ProgramRun r = run("--seconds 150 --input " + shellQuoted(script.string()) + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_GE(report()["gameOvers"].get<int>(), 1) << report().dump();
 }
@@ -226,8 +204,8 @@ TEST_F(RunTest, AWindowWithNoDisplayStopsAtOnceAndNamesTheWaysOut) {
           Case{"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711", "DISPLAY=:4711"}}) {
         // timeout: a run that falls back to offscreen would otherwise never end. Leak checks
         // would report what SDL's display probe leaves in D-Bus.
-        const Outcome r = runWith(std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 timeout 20",
-                                  "--store " + quoted((dir / "s").string()));
+        const ProgramRun r = runWith(std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 timeout 20",
+                                     "--store " + shellQuoted((dir / "s").string()));
         EXPECT_EQ(r.code, 2) << c.env << "\n" << r.output;
         EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
@@ -243,8 +221,8 @@ TEST_F(RunTest, AnUnwritableReportStopsTheRunAtStartWithTheReason) {
     };
     for (const Case& c : {Case{dir / "no" / "such" / "report.json", "No such file or directory"},
                           Case{dir / "adir", "Is a directory"}}) {
-        const Outcome r = run("--seconds 30 --store " + quoted((dir / "s").string()) +
-                              " --report " + quoted(c.report.string()));
+        const ProgramRun r = run("--seconds 30 --store " + shellQuoted((dir / "s").string()) +
+                                 " --report " + shellQuoted(c.report.string()));
         EXPECT_EQ(r.code, 2) << r.output;
         EXPECT_NE(r.output.find("cannot write the report " + c.report.string() + ": " + c.reason),
                   std::string::npos)
@@ -256,7 +234,8 @@ TEST_F(RunTest, AnUnwritableReportStopsTheRunAtStartWithTheReason) {
 }
 
 TEST_F(RunTest, HelpNamesTheStoreAndTheExitCodes) {
-    const Outcome r = runWith("env -u XDG_DATA_HOME HOME=" + quoted(dir.string()), "--help");
+    const ProgramRun r =
+        runWith("env -u XDG_DATA_HOME HOME=" + shellQuoted(dir.string()), "--help");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find((dir / ".local/share/ringshot/settings.db").string()),
               std::string::npos)
@@ -268,13 +247,13 @@ TEST_F(RunTest, HelpNamesTheStoreAndTheExitCodes) {
 TEST_F(RunTest, FocusLinesPauseAHeadlessRunAndItsTimeHolds) {
     const fs::path script =
         write("input.txt", "3 focus lost\n6 focus gained\n7 key p\n8 key escape\n");
-    const Outcome r = run("--seconds 10 --input " + quoted(script.string()) + storeArgs());
+    const ProgramRun r = run("--seconds 10 --input " + shellQuoted(script.string()) + storeArgs());
     ASSERT_EQ(r.code, 0) << r.output;
     const nlohmann::json rep = report();
     EXPECT_EQ(rep["frames"], 600);
     EXPECT_NEAR(rep["time"].get<double>(), 10.0 - 3.0 - 1.0, 0.05) << rep.dump();
     EXPECT_EQ(rep["errors"], nlohmann::json::array());
-    const std::string log = readAll(dir / "log.txt");
+    const std::string log = readWholeFile(dir / "log.txt");
     EXPECT_NE(log.find("paused: the app left the screen"), std::string::npos) << log;
     EXPECT_NE(log.find("paused by the player"), std::string::npos) << log;
 }
@@ -283,10 +262,10 @@ TEST_F(RunTest, FocusLinesPauseAHeadlessRunAndItsTimeHolds) {
 TEST_F(RunTest, TheStoreOfEarlierBuildsMovesUpToTheNamedFolder) {
     const fs::path data = dir / ".local" / "share" / "ringshot";
     eng::Store::openDirectory((data / "ringshot").string())->setInt("LEVEL", 7);
-    const std::string home = "env -u XDG_DATA_HOME HOME=" + quoted(dir.string());
+    const std::string home = "env -u XDG_DATA_HOME HOME=" + shellQuoted(dir.string());
     const std::string args =
-        "--headless --seconds 1 --report " + quoted((dir / "report.json").string());
-    Outcome r = runWith(home, args);
+        "--headless --seconds 1 --report " + shellQuoted((dir / "report.json").string());
+    ProgramRun r = runWith(home, args);
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(report()["LEVEL"], 7) << r.output;
     EXPECT_TRUE(fs::exists(data / "settings.db"));

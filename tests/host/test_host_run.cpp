@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/ProgramRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -117,19 +119,10 @@ AdsRun runWithAds(const fs::path& dir, const std::string& args) {
                             " --store '" + (dir / "store").string() + "' --report '" +
                             (dir / "report.json").string() + "' --log '" +
                             (dir / "log.txt").string() + "' 2>&1 </dev/null";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe)
-        return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        r.output.append(buf, n);
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream log(dir / "log.txt");
-    std::stringstream ss;
-    ss << log.rdbuf();
-    r.log = ss.str();
+    ProgramRun run = runProgram(cmd);
+    r.exitCode = run.code;
+    r.output = std::move(run.output);
+    r.log = readWholeFile(dir / "log.txt");
     std::ifstream in(dir / "report.json");
     r.report = nlohmann::json::parse(in, nullptr, false);
     return r;

@@ -162,9 +162,18 @@ void PhysicsWorld::fixedStep() {
     ++stepCount_;
 }
 
-}  // namespace eng
+namespace {
 
-namespace eng {
+// The contacts' own resting overlap, left to them.
+constexpr float kRestingDepth = 0.004f;
+
+// `ground`, a static body, is in play and meets `body` by their layers.
+bool meets(const RigidBody& body, const RigidBody& ground) {
+    return ground.isActiveAndEnabled() && (ground.layer & body.collidesWith) &&
+           (body.layer & ground.collidesWith);
+}
+
+}  // namespace
 
 // Bullet stops a falling ball at the ground only a step after it arrives there, with the
 // speed it came in with; a ball that must land dead (no bounce) and falls to within its
@@ -182,8 +191,7 @@ void PhysicsWorld::landBodies() {
         const btVector3 c = body->getWorldTransform().getOrigin();
         const btScalar bottom = c.y() - r->radius;
         for (RigidBody* g : statics_) {
-            if (!g->isActiveAndEnabled() || !(g->layer & r->collidesWith) ||
-                !(r->layer & g->collidesWith))
+            if (!meets(*r, *g))
                 continue;
             btVector3 lo, hi;
             g->body_->getAabb(lo, hi);
@@ -200,15 +208,6 @@ void PhysicsWorld::landBodies() {
         }
     }
 }
-
-}  // namespace eng
-
-namespace eng {
-
-namespace {
-// The contacts' own resting overlap, left to them.
-constexpr float kRestingDepth = 0.004f;
-}  // namespace
 
 // Bullet's contacts push a thin tumbling box out of the ground over several steps; a box that
 // must never show inside it is lifted out at once and stopped from sinking further.
@@ -228,8 +227,7 @@ void PhysicsWorld::liftBoxesOutOfGround() {
                                std::abs(basis[1][2]) * h.z();
         const btScalar lowest = c.y() - reach;
         for (RigidBody* g : statics_) {
-            if (!g->isActiveAndEnabled() || !(g->layer & r->collidesWith) ||
-                !(r->layer & g->collidesWith))
+            if (!meets(*r, *g))
                 continue;
             btVector3 lo, hi;
             g->body_->getAabb(lo, hi);

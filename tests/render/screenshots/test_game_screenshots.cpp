@@ -330,6 +330,74 @@ float colourDistance(const Rgb& a, const Rgb& b) {
     return d;
 }
 
+// Of the objects asked about: how many project into the frame, and how many of those show.
+struct InFrame {
+    int shown = 0;
+    int inView = 0;
+};
+
+// Objects of `objects` that the frame shows: drawn with and without them, the pixels within
+// `radius` of where each projects change by more than `minChange` (towards its own colours,
+// when `ownColour`; an origin need not lie on the object's surface).
+InFrame shownInFrame(InProcessRun& game, const eng::png::Picture& shot,
+                     const std::vector<eng::GameObject*>& objects, float minChange, bool ownColour,
+                     int radius) {
+    eng::Scene& scene = game.app.scene();
+    struct InView {
+        eng::Vec2 at;
+        Rgb colour;
+        Rgb rim;
+    };
+    // The colours as the drawing layer picks them from a material (glass has a rim too).
+    auto colour = [](const eng::Material& m, const char* name, const eng::Color& fallback) {
+        const auto it = m.colors.find(name);
+        return it == m.colors.end() ? fallback : it->second;
+    };
+    auto rgb = [](const eng::Color& c) { return Rgb{c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}; };
+    std::vector<InView> inView;
+    for (const eng::GameObject* o : objects) {
+        const auto* r = o->getComponent<eng::MeshRenderer>();
+        const auto at = game.renderer.screenPoint(scene, o->position());
+        if (!at || !r || !r->material)
+            continue;
+        const eng::Material& m = *r->material;
+        const eng::Color fill = colour(m, "_FillColor", m.color);
+        const eng::Color rim =
+            m.shader == "glass" ? colour(m, "_RimColor", colour(m, "_FillRimColor", fill)) : fill;
+        inView.push_back({*at, rgb(fill), rgb(rim)});
+    }
+    std::vector<bool> was;
+    for (eng::GameObject* o : objects) {
+        was.push_back(o->activeSelf());
+        o->setActive(false);
+    }
+    const eng::png::Picture without = game.draw();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->setActive(was[i]);
+    int shown = 0;
+    for (const InView& v : inView) {
+        float change = 0.0f;
+        bool towards = false;
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const int x = static_cast<int>(v.at.x) + dx;
+                const int y = static_cast<int>(v.at.y) + dy;
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                const Rgb with = pixel(shot, x, y);
+                const Rgb behind = pixel(without, x, y);
+                if (colourDistance(with, behind) > change) {
+                    change = colourDistance(with, behind);
+                    towards = colourDistance(with, v.colour) < colourDistance(behind, v.colour) ||
+                              colourDistance(with, v.rim) < colourDistance(behind, v.rim);
+                }
+            }
+        }
+        shown += change > minChange && (towards || !ownColour);
+    }
+    return {shown, static_cast<int>(inView.size())};
+}
+
 TEST_F(GameScreenshot, InPlayWithShardsInTheAir) {
     const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/in_play";
     std::filesystem::remove_all(dir);
@@ -374,116 +442,10 @@ TEST_F(GameScreenshot, InPlayWithShardsInTheAir) {
     // ...and where they project, the frame shows their glass: the same frame drawn without them
     // has other colours there (the sky, the road or the ring behind), and the shards' pixels
     // lie nearer the glass's fill or rim colour than those do.
-    struct InView {
-        eng::Vec2 at;
-        Rgb fill;
-        Rgb rim;
-    };
-    // The glass colours as the drawing layer picks them from a material.
-    auto colour = [](const eng::Material& m, const char* name, const eng::Color& fallback) {
-        const auto it = m.colors.find(name);
-        return it == m.colors.end() ? fallback : it->second;
-    };
-    auto rgb = [](const eng::Color& c) { return Rgb{c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}; };
-    std::vector<InView> inView;
-    for (const eng::GameObject* f : live) {
-        const auto* r = f->getComponent<eng::MeshRenderer>();
-        const auto at = game.renderer.screenPoint(scene, f->position());
-        if (!at || !r || !r->material)
-            continue;
-        const eng::Material& m = *r->material;
-        const eng::Color rim =
-            colour(m, "_RimColor", colour(m, "_FillRimColor", {0.9f, 0.95f, 1.0f, 1.0f}));
-        inView.push_back({*at, rgb(colour(m, "_FillColor", m.color)), rgb(rim)});
-    }
-    for (eng::GameObject* f : live)
-        f->setActive(false);
-    const eng::png::Picture without = game.draw();
-    int shown = 0;
-    for (const InView& v : inView) {
-        // A piece's origin need not lie on its surface: the most changed pixel a little round it.
-        float change = 0.0f;
-        bool glassy = false;
-        for (int dy = -3; dy <= 3; ++dy) {
-            for (int dx = -3; dx <= 3; ++dx) {
-                const int x = static_cast<int>(v.at.x) + dx;
-                const int y = static_cast<int>(v.at.y) + dy;
-                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
-                    continue;
-                const Rgb with = pixel(shot, x, y);
-                const Rgb behind = pixel(without, x, y);
-                if (colourDistance(with, behind) > change) {
-                    change = colourDistance(with, behind);
-                    glassy = colourDistance(with, v.fill) < colourDistance(behind, v.fill) ||
-                             colourDistance(with, v.rim) < colourDistance(behind, v.rim);
-                }
-            }
-        }
-        shown += change > 24.0f && glassy;
-    }
-    EXPECT_GE(shown, 3);
-    EXPECT_GE(shown * 2, static_cast<int>(inView.size()))
-        << "of " << inView.size() << " shards in view, " << shown << " show";
-}
-
-// Objects of `objects` that the frame shows: drawn with and without them, the pixels about
-// where each projects change (towards its own colours, when `ownColour`). Returns how many.
-int shownInFrame(InProcessRun& game, const eng::png::Picture& shot,
-                 const std::vector<eng::GameObject*>& objects, float minChange, bool ownColour) {
-    eng::Scene& scene = game.app.scene();
-    struct InView {
-        eng::Vec2 at;
-        Rgb colour;
-        Rgb rim;
-    };
-    // The colours as the drawing layer picks them from a material (glass has a rim too).
-    auto colour = [](const eng::Material& m, const char* name, const eng::Color& fallback) {
-        const auto it = m.colors.find(name);
-        return it == m.colors.end() ? fallback : it->second;
-    };
-    auto rgb = [](const eng::Color& c) { return Rgb{c.r * 255.0f, c.g * 255.0f, c.b * 255.0f}; };
-    std::vector<InView> inView;
-    for (const eng::GameObject* o : objects) {
-        const auto* r = o->getComponent<eng::MeshRenderer>();
-        const auto at = game.renderer.screenPoint(scene, o->position());
-        if (!at || !r || !r->material)
-            continue;
-        const eng::Material& m = *r->material;
-        const eng::Color fill = colour(m, "_FillColor", m.color);
-        const eng::Color rim =
-            m.shader == "glass" ? colour(m, "_RimColor", colour(m, "_FillRimColor", fill)) : fill;
-        inView.push_back({*at, rgb(fill), rgb(rim)});
-    }
-    std::vector<bool> was;
-    for (eng::GameObject* o : objects) {
-        was.push_back(o->activeSelf());
-        o->setActive(false);
-    }
-    const eng::png::Picture without = game.draw();
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        objects[i]->setActive(was[i]);
-    int shown = 0;
-    for (const InView& v : inView) {
-        float change = 0.0f;
-        bool towards = false;
-        for (int dy = -2; dy <= 2; ++dy) {
-            for (int dx = -2; dx <= 2; ++dx) {
-                const int x = static_cast<int>(v.at.x) + dx;
-                const int y = static_cast<int>(v.at.y) + dy;
-                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
-                    continue;
-                const Rgb with = pixel(shot, x, y);
-                const Rgb behind = pixel(without, x, y);
-                if (colourDistance(with, behind) > change) {
-                    change = colourDistance(with, behind);
-                    towards = colourDistance(with, v.colour) < colourDistance(behind, v.colour) ||
-                              colourDistance(with, v.rim) < colourDistance(behind, v.rim);
-                }
-            }
-        }
-        shown += change > minChange && (towards || !ownColour);
-    }
-    return shown;
+    const InFrame glass = shownInFrame(game, shot, live, 24.0f, true, 3);
+    EXPECT_GE(glass.shown, 3);
+    EXPECT_GE(glass.shown * 2, glass.inView)
+        << "of " << glass.inView << " shards in view, " << glass.shown << " show";
 }
 
 // Later in play: the echo balls of the shots that got through hop along the road, in sight
@@ -519,7 +481,8 @@ TEST_F(GameScreenshot, EchoBallsHopOnTheRoadAndGlassLiesOnIt) {
         hopping.push_back(o);
     }
     ASSERT_GE(hopping.size(), 2u) << "no echo balls on the road";
-    EXPECT_GE(shownInFrame(game, shot, hopping, 20.0f, true), 2) << "the echo balls do not show";
+    EXPECT_GE(shownInFrame(game, shot, hopping, 20.0f, true, 2).shown, 2)
+        << "the echo balls do not show";
 
     // Fragments lying on the road's top.
     eng::GameObject* poolObject = scene.find("fractureFragments");
@@ -540,7 +503,7 @@ TEST_F(GameScreenshot, EchoBallsHopOnTheRoadAndGlassLiesOnIt) {
     ASSERT_GE(lying.size(), 3u) << "no glass lying on the road";
     // Seen through the ring's glass and under the glass still flying, lying glass tints what
     // is behind it rather than showing its own colour: the frame changes where it lies.
-    EXPECT_GE(shownInFrame(game, shot, lying, 8.0f, false), 2)
+    EXPECT_GE(shownInFrame(game, shot, lying, 8.0f, false, 2).shown, 2)
         << "of " << lying.size() << " pieces on the road too few show";
 }
 
