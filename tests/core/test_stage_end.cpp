@@ -1,0 +1,116 @@
+// The ends of a stage and of a level as the player sees them: the stage bar lights the next
+// stage as soon as one is cleared (and the game-over panel's bar shows the stage that was
+// lost), and the stages vanish while the level-completed panel shows.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "core/GameManager.h"
+#include "engine/ui/Image.h"
+#include "rings/BlockController.h"
+#include "support/ShotPlay.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+// How many stage marks of a bar are lit: stage 1, 2 and 3 in that order.
+int litStages(const std::array<eng::Image*, 3>& marks) {
+    const UiManager* ui = UiManager::instance;
+    int lit = 0;
+    for (const eng::Image* mark : marks) {
+        if (mark && mark->gameObject()->activeInHierarchy() && mark->color == ui->activeStageColor)
+            ++lit;
+    }
+    return lit;
+}
+
+class StageEnd : public ShotPlay {
+  protected:
+    // Finds the first level from `from` on that has `stages` stages and plays it.
+    void toInPlayWithStages(int from, std::size_t stages) {
+        for (int level = from; level < from + 40; ++level) {
+            toInPlay(level);
+            if (HasFatalFailure())
+                return;
+            if (!gm->isInBonusMode() && gm->currentLevelInfo->stages.size() == stages)
+                return;
+            scene.reset();
+        }
+        FAIL() << "no level of " << stages << " stages";
+    }
+    static int inPlayBar() {
+        const UiManager* ui = UiManager::instance;
+        return litStages({ui->stage_1_image, ui->stage_2_image, ui->stage_3_image});
+    }
+    static int gameOverBar() {
+        const UiManager* ui = UiManager::instance;
+        return litStages(
+            {ui->gameOver_stage_1_image, ui->gameOver_stage_2_image, ui->gameOver_stage_3_image});
+    }
+    bool levelCompletedShown() const {
+        return UiManager::instance->levelCompletedPanel->activeInHierarchy();
+    }
+};
+
+TEST_F(StageEnd, TheStageBarLightsEachNextStageAsTheStageBeforeIsCleared) {
+    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(1, 3));
+    EXPECT_EQ(inPlayBar(), 1);
+    for (int cleared = 1; cleared <= 2; ++cleared) {
+        ASSERT_NO_FATAL_FAILURE(clearStage());
+        EXPECT_EQ(inPlayBar(), cleared + 1) << "as soon as stage " << cleared << " is cleared";
+        // Still so through the flight and the next stage's intro.
+        ASSERT_TRUE(waitFor([&] { return gm->gameState == GameState::INGAME; }, 5.0));
+        EXPECT_EQ(inPlayBar(), cleared + 1);
+    }
+    // Lost on the third stage: the game-over panel's bar shows how far the player came.
+    oneObstacleTurning(90.0f);
+    ASSERT_NO_FATAL_FAILURE(failOnPurpose());
+    ASSERT_TRUE(
+        waitFor([&] { return UiManager::instance->gameOverPanel->activeInHierarchy(); }, 1.5));
+    EXPECT_EQ(gameOverBar(), 3);
+}
+
+TEST_F(StageEnd, OnATwoStageLevelTheBarHasTwoMarks) {
+    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(1, 2));
+    EXPECT_FALSE(UiManager::instance->stage_3_image->gameObject()->activeInHierarchy());
+    ASSERT_NO_FATAL_FAILURE(clearStage());
+    EXPECT_EQ(inPlayBar(), 2);
+    ASSERT_TRUE(waitFor([&] { return gm->gameState == GameState::INGAME; }, 5.0));
+    oneObstacleTurning(90.0f);
+    ASSERT_NO_FATAL_FAILURE(failOnPurpose());
+    ASSERT_TRUE(
+        waitFor([&] { return UiManager::instance->gameOverPanel->activeInHierarchy(); }, 1.5));
+    EXPECT_EQ(gameOverBar(), 2);
+}
+
+TEST_F(StageEnd, TheStagesVanishWhileTheLevelCompletedPanelShows) {
+    toInPlay(1);
+    const int level = gm->LEVEL();
+    const std::size_t stages = gm->currentLevelInfo->stages.size();
+    for (std::size_t s = 0; s < stages; ++s) {
+        if (s > 0) {
+            ASSERT_TRUE(waitFor([&] { return gm->gameState == GameState::INGAME; }, 5.0));
+        }
+        ASSERT_NO_FATAL_FAILURE(clearStage());
+    }
+    ASSERT_TRUE(waitFor([&] { return levelCompletedShown(); }, 5.0)) << "the level was completed";
+    int panelFrames = 0;
+    int framesWithAStage = 0;
+    while (levelCompletedShown() && panelFrames < 200) {
+        bool shown = false;
+        for (const BlockController* bc : gm->blockControllerList)
+            shown = shown || bc->gameObject()->activeInHierarchy();
+        framesWithAStage += shown ? 1 : 0;
+        frame(false);
+        ++panelFrames;
+    }
+    EXPECT_GT(panelFrames, 60) << "the panel stays about 1.35 s";
+    EXPECT_EQ(framesWithAStage, 0) << "of " << panelFrames << " frames under the panel";
+    EXPECT_FALSE(levelCompletedShown());
+    // Then the next level stands on the road.
+    EXPECT_EQ(gm->LEVEL(), level + 1);
+    EXPECT_TRUE(gm->blockControllerList[0]->gameObject()->activeInHierarchy());
+}
+
+}  // namespace
