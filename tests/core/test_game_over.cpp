@@ -39,7 +39,8 @@ TEST_F(GameOver, TheRingsStandStillFromTheFailureThroughTheOffer) {
         frame(false);
         offered = offered || offerShown();
         for (std::size_t i = 0; i < stoppedAt.size(); ++i) {
-            const float now = gm->blockControllerList[i]->outerCircle->gameObject()->eulerAngles().z;
+            const float now =
+                gm->blockControllerList[i]->outerCircle->gameObject()->eulerAngles().z;
             ASSERT_NEAR(turnBetween(stoppedAt[i], now), 0.0f, 1e-3f)
                 << "stage " << i + 1 << " ring moved " << t << " s after the failure";
         }

@@ -66,8 +66,7 @@ TEST_F(SecondChance, AFailureAfterTheRewardStopsTheRingAndOffersAgain) {
 }
 
 TEST_F(SecondChance, TheNextStageTurnsWhenTheCharacterGetsThere) {
-    toInPlay(1);
-    ASSERT_GE(gm->currentLevelInfo->stages.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(2));
     oneObstacleTurning(90.0f);
     ASSERT_NO_FATAL_FAILURE(failAndTakeTheOffer());
     ASSERT_NO_FATAL_FAILURE(clearStage());

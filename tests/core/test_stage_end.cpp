@@ -27,18 +27,6 @@ int litStages(const std::array<eng::Image*, 3>& marks) {
 
 class StageEnd : public ShotPlay {
   protected:
-    // Finds the first level from `from` on that has `stages` stages and plays it.
-    void toInPlayWithStages(int from, std::size_t stages) {
-        for (int level = from; level < from + 40; ++level) {
-            toInPlay(level);
-            if (HasFatalFailure())
-                return;
-            if (!gm->isInBonusMode() && gm->currentLevelInfo->stages.size() == stages)
-                return;
-            scene.reset();
-        }
-        FAIL() << "no level of " << stages << " stages";
-    }
     static int inPlayBar() {
         const UiManager* ui = UiManager::instance;
         return litStages({ui->stage_1_image, ui->stage_2_image, ui->stage_3_image});
@@ -54,7 +42,7 @@ class StageEnd : public ShotPlay {
 };
 
 TEST_F(StageEnd, TheStageBarLightsEachNextStageAsTheStageBeforeIsCleared) {
-    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(1, 3));
+    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(3));
     EXPECT_EQ(inPlayBar(), 1);
     for (int cleared = 1; cleared <= 2; ++cleared) {
         ASSERT_NO_FATAL_FAILURE(clearStage());
@@ -72,7 +60,7 @@ TEST_F(StageEnd, TheStageBarLightsEachNextStageAsTheStageBeforeIsCleared) {
 }
 
 TEST_F(StageEnd, OnATwoStageLevelTheBarHasTwoMarks) {
-    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(1, 2));
+    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(2));
     EXPECT_FALSE(UiManager::instance->stage_3_image->gameObject()->activeInHierarchy());
     ASSERT_NO_FATAL_FAILURE(clearStage());
     EXPECT_EQ(inPlayBar(), 2);

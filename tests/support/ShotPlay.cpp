@@ -59,6 +59,19 @@ void ShotPlay::toInPlay(int level) {
     runFor(0.2);
 }
 
+void ShotPlay::toInPlayWithStages(std::size_t stages) {
+    for (int level = 1; level <= 100; ++level) {
+        toInPlay(level);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (!gm->isInBonusMode() && !gm->isInMapMode() &&
+            gm->currentLevelInfo->stages.size() == stages)
+            return;
+        scene.reset();
+    }
+    FAIL() << "no level of " << stages << " stages";
+}
+
 void ShotPlay::tap() {
     const std::size_t flying = BallPool::instance->activeBallList.size();
     frame(true);
@@ -121,9 +134,9 @@ float ShotPlay::obstacleAngleAtContact() const {
 void ShotPlay::failOnPurpose() {
     const int before = gm->gameOvers;
     for (int attempt = 0; attempt < 3 && gm->gameOvers == before; ++attempt) {
-        ASSERT_TRUE(
-            waitFor([&] { return distanceFromTheLine(obstacleAngleAtContact()) <= kOnTheLine; }))
-            << "the obstacle never came round";
+        ASSERT_TRUE(waitFor([&] {
+            return distanceFromTheLine(obstacleAngleAtContact()) <= kOnTheLine;
+        })) << "the obstacle never came round";
         ASSERT_NO_FATAL_FAILURE(tap());
         waitFor([&] { return gm->gameOvers != before; }, kFlightLimit);
     }

@@ -21,6 +21,8 @@ class ShotPlay : public GameFixture {
 
     // Loads `level`, waits for the intro and touches the start area: play is on.
     void toInPlay(int level = 1);
+    // Plays the first normal level that has `stages` stages.
+    void toInPlayWithStages(std::size_t stages);
     // One frame with the finger on the shooting area (true) or lifted.
     void frame(bool hold);
     // One frame with the finger down, which must fire a ball; the finger lifts next frame.
