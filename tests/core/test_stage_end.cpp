@@ -3,12 +3,15 @@
 // lost), and the stages vanish while the level-completed panel shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "core/GameManager.h"
 #include "engine/ui/Image.h"
 #include "rings/BlockController.h"
+#include "rings/Blocks.h"
 #include "support/ShotPlay.h"
 #include "ui/UiManager.h"
 
@@ -99,6 +102,37 @@ TEST_F(StageEnd, TheStagesVanishWhileTheLevelCompletedPanelShows) {
     // Then the next level stands on the road.
     EXPECT_EQ(gm->LEVEL(), level + 1);
     EXPECT_TRUE(gm->blockControllerList[0]->gameObject()->activeInHierarchy());
+}
+
+// A bonus level is over when its balls are spent or its golds taken: its ring stops where it
+// stands while the character flies off, and stays so under the bonus panel.
+TEST_F(StageEnd, TheBonusRingStandsStillOnceTheBonusLevelIsOver) {
+    toInPlay(5);
+    ASSERT_TRUE(gm->isInBonusMode());
+    const eng::GameObject* ring = stage()->bonusCircle->gameObject();
+    const float start = ring->eulerAngles().z;
+    runFor(0.5);
+    ASSERT_GT(std::abs(turnBetween(start, ring->eulerAngles().z)), 5.0f) << "it turns in play";
+
+    const int completed = gm->levelsCompleted;
+    const double end = scene->clock().time() + 30.0;
+    while (gm->levelsCompleted == completed && scene->clock().time() < end)
+        frame(true);
+    ASSERT_EQ(gm->levelsCompleted, completed + 1) << "the bonus level ended";
+    frame(false);
+    const float stoppedAt = ring->eulerAngles().z;
+    float largest = 0.0f;
+    const auto panelShown = [] {
+        return UiManager::instance->bonusLevelPanel->activeInHierarchy();
+    };
+    while (!panelShown() && scene->clock().time() < end) {
+        frame(false);
+        largest = std::max(largest, std::abs(turnBetween(stoppedAt, ring->eulerAngles().z)));
+    }
+    ASSERT_TRUE(panelShown());
+    runFor(1.0);
+    largest = std::max(largest, std::abs(turnBetween(stoppedAt, ring->eulerAngles().z)));
+    EXPECT_LT(largest, 1e-3f) << "degrees turned after the end";
 }
 
 }  // namespace
