@@ -52,6 +52,16 @@ TEST_F(SecondChance, TheObstacleRingTurnsAgainAtItsSpeed) {
     EXPECT_NEAR(after, before, 3.0f) << "the same way and as fast as before the failure";
 }
 
+TEST_F(SecondChance, OnALaterStageItIsThatStagesRingThatTurnsAgain) {
+    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(2));
+    ASSERT_NO_FATAL_FAILURE(clearStage());
+    ASSERT_TRUE(waitFor([&] { return gm->gameState == GameState::INGAME; }, 5.0));
+    ASSERT_EQ(gm->currentStage, 1);
+    oneObstacleTurning(60.0f);
+    ASSERT_NO_FATAL_FAILURE(failAndTakeTheOffer());
+    EXPECT_NEAR(std::abs(turnOver(1.0)), 60.0f, 3.0f);
+}
+
 TEST_F(SecondChance, AFailureAfterTheRewardStopsTheRingAndOffersAgain) {
     toInPlay(3);
     oneObstacleTurning(120.0f);
