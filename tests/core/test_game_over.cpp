@@ -84,10 +84,12 @@ TEST_P(GameOverLabels, ThePanelShowsTheBestScoreTheScoreAndTheLevel) {
 }
 
 // Each part is worth the level: the best is the stored one until this attempt passes it.
+// Level 4 is a map level.
 INSTANTIATE_TEST_SUITE_P(Scores, GameOverLabels,
                          ::testing::Values(LabelCase{3, 500, 3, "500", "9"},
                                            LabelCase{3, 4, 3, "9", "9"},
                                            LabelCase{7, 30, 2, "30", "14"},
-                                           LabelCase{2, 0, 0, "0", "0"}));
+                                           LabelCase{2, 0, 0, "0", "0"},
+                                           LabelCase{4, 10, 3, "12", "12"}));
 
 }  // namespace

@@ -34,6 +34,10 @@ class StageEnd : public ShotPlay {
         const UiManager* ui = UiManager::instance;
         return litStages({ui->stage_1_image, ui->stage_2_image, ui->stage_3_image});
     }
+    static int startBar() {
+        const auto& s = UiManager::instance->startBarStageImages;
+        return litStages({s[0], s[1], s[3]});
+    }
     static int gameOverBar() {
         const UiManager* ui = UiManager::instance;
         return litStages(
@@ -73,6 +77,23 @@ TEST_F(StageEnd, OnATwoStageLevelTheBarHasTwoMarks) {
     ASSERT_TRUE(
         waitFor([&] { return UiManager::instance->gameOverPanel->activeInHierarchy(); }, 1.5));
     EXPECT_EQ(gameOverBar(), 2);
+}
+
+TEST_F(StageEnd, DecliningTheOfferOnALaterStageStartsTheBarAgain) {
+    ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(3));
+    ASSERT_NO_FATAL_FAILURE(clearStage());
+    ASSERT_TRUE(waitFor([&] { return gm->gameState == GameState::INGAME; }, 5.0));
+    oneObstacleTurning(90.0f);
+    ASSERT_NO_FATAL_FAILURE(failOnPurpose());
+    ASSERT_TRUE(
+        waitFor([&] { return UiManager::instance->gameOverPanel->activeInHierarchy(); }, 1.5));
+    EXPECT_EQ(gameOverBar(), 2);
+    click("SkipButton");
+    EXPECT_EQ(startBar(), 1) << "the level starts again from its first stage";
+    ASSERT_TRUE(waitFor([&] { return gm->gameState == GameState::READY_FOR_SHOOT; }, 5.0));
+    touchStartArea();
+    EXPECT_EQ(inPlayBar(), 1);
+    EXPECT_EQ(gm->currentStage, 0);
 }
 
 TEST_F(StageEnd, TheStagesVanishWhileTheLevelCompletedPanelShows) {
