@@ -21,7 +21,10 @@ class GameOver : public ShotPlay {
     bool offerShown() const { return UiManager::instance->gameOverPanel->activeInHierarchy(); }
 };
 
-TEST_F(GameOver, TheRingsStandStillFromTheFailureThroughTheOffer) {
+class GameOverFrames : public GameOver, public ::testing::WithParamInterface<float> {};
+
+TEST_P(GameOverFrames, TheRingsStandStillFromTheFailureThroughTheOffer) {
+    dt = GetParam();
     toInPlay(1);
     oneObstacleTurning(90.0f);
     const float start = obstacleRingAngle();
@@ -47,6 +50,9 @@ TEST_F(GameOver, TheRingsStandStillFromTheFailureThroughTheOffer) {
     }
     EXPECT_TRUE(offered) << "the offer opened meanwhile";
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, GameOverFrames,
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
 
 struct LabelCase {
     int level;

@@ -41,7 +41,10 @@ class SecondChance : public ShotPlay {
     }
 };
 
-TEST_F(SecondChance, TheObstacleRingTurnsAgainAtItsSpeed) {
+class SecondChanceFrames : public SecondChance, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SecondChanceFrames, TheObstacleRingTurnsAgainAtItsSpeed) {
+    dt = GetParam();
     toInPlay(1);
     oneObstacleTurning(90.0f);
     const float before = turnOver(1.0);
@@ -51,6 +54,9 @@ TEST_F(SecondChance, TheObstacleRingTurnsAgainAtItsSpeed) {
     const float after = turnOver(1.0);
     EXPECT_NEAR(after, before, 3.0f) << "the same way and as fast as before the failure";
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, SecondChanceFrames,
+                         ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
 
 TEST_F(SecondChance, OnALaterStageItIsThatStagesRingThatTurnsAgain) {
     ASSERT_NO_FATAL_FAILURE(toInPlayWithStages(2));

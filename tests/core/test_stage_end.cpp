@@ -107,9 +107,10 @@ TEST_F(StageEnd, TheStagesVanishWhileTheLevelCompletedPanelShows) {
         ASSERT_NO_FATAL_FAILURE(clearStage());
     }
     ASSERT_TRUE(waitFor([&] { return levelCompletedShown(); }, 5.0)) << "the level was completed";
+    const double shownAt = scene->clock().time();
     int panelFrames = 0;
     int framesWithAStage = 0;
-    while (levelCompletedShown() && panelFrames < 200) {
+    while (levelCompletedShown() && scene->clock().time() < shownAt + 3.0) {
         bool shown = false;
         for (const BlockController* bc : gm->blockControllerList)
             shown = shown || bc->gameObject()->activeInHierarchy();
@@ -117,7 +118,7 @@ TEST_F(StageEnd, TheStagesVanishWhileTheLevelCompletedPanelShows) {
         frame(false);
         ++panelFrames;
     }
-    EXPECT_GT(panelFrames, 60) << "the panel stays about 1.35 s";
+    EXPECT_GT(scene->clock().time() - shownAt, 1.3) << "the panel stays about 1.35 s";
     EXPECT_EQ(framesWithAStage, 0) << "of " << panelFrames << " frames under the panel";
     EXPECT_FALSE(levelCompletedShown());
     // Then the next level stands on the road.
