@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "engine/Math.h"
 #include "engine/Store.h"
 #include "engine/ui/Button.h"
 #include "host/HostPlatform.h"
@@ -29,12 +30,7 @@ float distanceFromTheLine(float angle) {
 }  // namespace
 
 float turnBetween(float from, float to) {
-    float d = std::fmod(to - from, 360.0f);
-    if (d <= -180.0f)
-        d += 360.0f;
-    if (d > 180.0f)
-        d -= 360.0f;
-    return d;
+    return eng::signedDegrees(to - from);
 }
 
 void ShotPlay::SetUp() {
