@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -262,8 +263,10 @@ bool Store::openFile(const std::string& path, Lock lock) {
     }
     if (std::string r = openConnection(path); !r.empty())
         return failOpen("cannot save to " + path_ + ": " + cannotWriteBecause(r), true);
-    if (sqlite3_db_readonly(db_, "main") == 1)
-        return failOpen("cannot save to " + path_ + ": the file is read-only", true);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        return failOpen(
+            "cannot save to " + path_ + ": " + cannotWriteBecause("the file is read-only"), true);
+    }
     if (std::string r = configure(); !r.empty())
         return failOpen("cannot save to " + path_ + ": " + cannotWriteBecause(r), true);
     if (fresh) {
@@ -336,8 +339,11 @@ std::string Store::cannotWriteBecause(const std::string& reason) const {
     }
     if (e == ENOSPC || e == EDQUOT)
         return "the disk is full";
-    if (e == EROFS)
+    struct statvfs fs {};
+    if (e == EROFS || (::statvfs(std::filesystem::path(path_).parent_path().c_str(), &fs) == 0 &&
+                       (fs.f_flag & ST_RDONLY) != 0)) {
         return "the file system is read-only";
+    }
     if (!folderIsWritable(path_))
         return "the folder is read-only";
     if (e != 0)
