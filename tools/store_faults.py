@@ -77,7 +77,10 @@ def snapshot(path):
 
 
 def stored(path):
-    """The values a reader sees, read from a copy so the file is not touched."""
+    """The values a reader sees, read from a copy so the file is not touched; ({}, reason)
+    when there is no such file or it cannot be read."""
+    if not os.path.isfile(path):
+        return {}, "no file"
     work = tempfile.mkdtemp(prefix="ringshot_read_")
     try:
         for side in ("", "-wal"):
@@ -88,6 +91,8 @@ def stored(path):
         verdict = db.execute("PRAGMA integrity_check").fetchone()[0]
         db.close()
         return rows, verdict
+    except sqlite3.Error as e:
+        return {}, str(e)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
