@@ -354,6 +354,49 @@ def case_two_runs(t, binary, work):
                 return
 
 
+def case_earlier_store(t, binary, work, mounts, fault):
+    """The store of earlier builds in ringshot/ringshot/ with its latest progress in its log,
+    where the move is hard: the old folder on another file system, or every folder read-only.
+    Two starts must both play that progress, and never from a fresh store."""
+    case = "earlier_store_" + fault
+    home = os.path.join(work, case)
+    data = os.path.join(home, ".local", "share", "ringshot")
+    old = os.path.join(data, "ringshot")
+    point = old if fault == "on_another_file_system" else data
+    os.makedirs(point, exist_ok=True)
+    if not mounts.tmpfs(point):
+        print("%s: SKIPPED: mount is not allowed here (needs root)" % case, flush=True)
+        t.skipped += 1
+        return
+    try:
+        path = make_store(old, PROGRESS, LATEST)
+        before = snapshot(path)
+        if fault == "read_only" and not mounts.remount(point, "ro"):
+            print("%s: SKIPPED: cannot remount read-only" % case, flush=True)
+            t.skipped += 1
+            return
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        want = dict(PROGRESS, **LATEST)
+        for start in (1, 2):
+            rep = play(t, case, binary, work, None, env=env)
+            if rep is None or not check_progress(t, case, rep, want):
+                return
+        if fault == "read_only":
+            check_untouched(t, case, path, before)
+            if os.path.exists(os.path.join(data, "settings.db")):
+                t.fail(case, "lost", "a fresh store was made beside the old one")
+            # Once the folder can be written, the move is made.
+            mounts.remount(point, "rw")
+            rep = play(t, case, binary, work, None, env=env)
+            if rep is not None and check_progress(t, case, rep, want):
+                rows, verdict = stored(os.path.join(data, "settings.db"))
+                if verdict != "ok" or rows.get("LEVEL") != want["LEVEL"]:
+                    t.fail(case, "lost", "after the move the store holds %s (%s)" % (rows, verdict))
+    finally:
+        mounts.undo(point)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--binary", required=True)
@@ -372,6 +415,8 @@ def main():
         lambda: case_full_disk(t, binary, work, mounts, True),
         lambda: case_read_only_wal_no_shm(t, binary, work, mounts),
         lambda: case_two_runs(t, binary, work),
+        lambda: case_earlier_store(t, binary, work, mounts, "on_another_file_system"),
+        lambda: case_earlier_store(t, binary, work, mounts, "read_only"),
     ]
     try:
         for c in cases:
