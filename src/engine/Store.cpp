@@ -165,16 +165,15 @@ std::unique_ptr<Store> Store::openDirectory(const std::string& dir, const std::s
         return store;
     }
     std::string path = (fs::path(dir) / kFileName).string();
-    Lock lock = store->lockFolder(dir);
+    // The lock on `dir` covers the earlier store too: a run that uses it where it is keeps
+    // any other from moving it away meanwhile.
+    const Lock lock = store->lockFolder(dir);
     const std::string earlier =
         earlierDir.empty() ? std::string() : (fs::path(earlierDir) / kFileName).string();
     if (!earlier.empty() && !fs::exists(path, ec) && fs::is_regular_file(earlier, ec)) {
         // Moved only by the run that holds the folder; any other reads the old file.
-        if (lock == Lock::busy || !moveEarlierStore(earlierDir, dir)) {
-            store->unlockFolder();
+        if (lock == Lock::busy || !moveEarlierStore(earlierDir, dir))
             path = earlier;
-            lock = store->lockFolder(earlierDir);
-        }
     }
     store->openFile(path, lock);
     return store;

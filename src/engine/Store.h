@@ -42,7 +42,8 @@ class Store {
     // saved.
     // `earlierDir`, when given, is where earlier builds kept the store: with no store in `dir`,
     // its store is copied in, checked and only then removed. When that cannot be done the store
-    // in `earlierDir` is used where it is, so its progress is never hidden by a fresh file.
+    // in `earlierDir` is used where it is, so its progress is never hidden by a fresh file. The
+    // lock on `dir` covers it there too: only the run holding `dir` moves or writes it.
     static std::unique_ptr<Store> openDirectory(const std::string& dir,
                                                 const std::string& earlierDir = {});
 

@@ -353,6 +353,26 @@ TEST_F(EarlierStoreTest, ThatCannotMoveIsUsedWhereItIs) {
     }
 }
 
+// A run that uses the earlier store where it is keeps a second run from moving it away under
+// its writes; the move waits for a start with the folder free.
+TEST_F(EarlierStoreTest, InUseWhereItIsIsNotMovedByASecondRun) {
+    makeEarlier();
+    fs::create_directories(dir_ / "settings.db.moving" / "in the way");
+    auto first = openWithEarlier();
+    ASSERT_TRUE(first->isPersistent());
+    fs::remove_all(dir_ / "settings.db.moving");
+    auto second = openWithEarlier();
+    EXPECT_FALSE(second->isPersistent());
+    EXPECT_EQ(second->getInt("LEVEL", 1), 6);
+    EXPECT_FALSE(fs::exists(file()));
+    first->setInt("LEVEL", 8);
+    second.reset();
+    first.reset();
+    auto third = openWithEarlier();
+    EXPECT_EQ(third->path(), file().string());
+    EXPECT_EQ(third->getInt("LEVEL", 1), 8);
+}
+
 TEST_F(StoreTest, ValueOfAnotherTypeIsLoggedOnceAKey) {
     auto store = open();
     store->setString("LEVEL", "forty-three");
