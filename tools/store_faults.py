@@ -270,6 +270,54 @@ def case_full_disk(t, binary, work, mounts, logged):
         mounts.undo(folder)
 
 
+def case_disk_fills_in_play(t, binary, work, mounts):
+    # The disk fills while the bot plays: the write that finds no room says so, and the run
+    # plays on in memory with everything it had.
+    case = "disk_fills_in_play"
+    folder = os.path.join(work, case)
+    if not mounts.tmpfs(folder, "512k"):
+        print("%s: SKIPPED: mount is not allowed here (needs root)" % case, flush=True)
+        t.skipped += 1
+        return
+    try:
+        store = os.path.join(folder, "store")
+        path = make_store(store, PROGRESS)
+        report = os.path.join(work, case + ".json")
+        err = os.path.join(work, case + ".err")
+        with open(err, "wb") as e:
+            p = subprocess.Popen([binary, "--headless", "--bot", "--seconds", "900", "--store",
+                                  store, "--report", report],
+                                 stdout=subprocess.DEVNULL, stderr=e)
+        deadline = time.time() + 30
+        while "settings store" not in open(err, errors="replace").read():
+            if time.time() > deadline:
+                break
+            time.sleep(0.01)
+        fill(folder)
+        try:
+            p.wait(timeout=TIMEOUT * 3)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            t.fail(case, "hangs", "no end")
+            return
+        text = open(err, errors="replace").read()
+        if p.returncode != 0 or SANITIZER.search(text):
+            t.fail(case, "crashes" if p.returncode < 0 else "wrong_exits",
+                   "exit %s %s" % (p.returncode, text[-400:]))
+            return
+        with open(report, encoding="utf-8") as f:
+            rep = json.load(f)
+        check_message(t, case, rep, "cannot write", "the disk is full")
+        check_progress(t, case, rep, PROGRESS)
+        for name in ("filler", "filler2"):
+            os.remove(os.path.join(folder, name))
+        rows, verdict = stored(path)
+        if verdict != "ok" or any(rows.get(k, -1) < v for k, v in PROGRESS.items()):
+            t.fail(case, "lost", "the file now holds %s (%s)" % (rows, verdict))
+    finally:
+        mounts.undo(folder)
+
+
 def case_read_only_wal_no_shm(t, binary, work, mounts):
     case = "read_only_wal_no_shm"
     folder = os.path.join(work, case)
@@ -413,6 +461,7 @@ def main():
         lambda: case_wal_is_a_folder(t, binary, work),
         lambda: case_full_disk(t, binary, work, mounts, False),
         lambda: case_full_disk(t, binary, work, mounts, True),
+        lambda: case_disk_fills_in_play(t, binary, work, mounts),
         lambda: case_read_only_wal_no_shm(t, binary, work, mounts),
         lambda: case_two_runs(t, binary, work),
         lambda: case_earlier_store(t, binary, work, mounts, "on_another_file_system"),

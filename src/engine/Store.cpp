@@ -336,7 +336,7 @@ std::string Store::cannotWriteBecause(const std::string& reason) const {
         if (isFolder(path_ + side))
             return path_ + side + " is a folder, not a file";
     }
-    if (e == ENOSPC || e == EDQUOT)
+    if (e == ENOSPC || e == EDQUOT || (db_ != nullptr && sqlite3_errcode(db_) == SQLITE_FULL))
         return "the disk is full";
     struct statvfs fs {};
     if (e == EROFS || (::statvfs(std::filesystem::path(path_).parent_path().c_str(), &fs) == 0 &&
