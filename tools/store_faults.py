@@ -288,11 +288,12 @@ def case_disk_fills_in_play(t, binary, work, mounts):
             p = subprocess.Popen([binary, "--headless", "--bot", "--seconds", "900", "--store",
                                   store, "--report", report],
                                  stdout=subprocess.DEVNULL, stderr=e)
-        deadline = time.time() + 30
-        while "settings store" not in open(err, errors="replace").read():
-            if time.time() > deadline:
+        # Filled once the run has the file open and has written to its log.
+        deadline = time.time() + 60
+        while not (os.path.isfile(path + "-wal") and os.path.getsize(path + "-wal") > 0):
+            if time.time() > deadline or p.poll() is not None:
                 break
-            time.sleep(0.01)
+            time.sleep(0.005)
         fill(folder)
         try:
             p.wait(timeout=TIMEOUT * 3)
