@@ -83,31 +83,6 @@ std::string programCacheDir() {
     return {};
 }
 
-// Earlier builds kept the store one folder deeper, in ringshot/ringshot/. A store found there
-// moves up (with its journal, which may hold the latest writes) unless one is already in place.
-void moveStoreOfEarlierBuilds(const std::string& storeDir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path dir(storeDir);
-    const fs::path old = dir / "ringshot";
-    if (storeDir.empty() || fs::exists(dir / "settings.db", ec) ||
-        !fs::is_regular_file(old / "settings.db", ec)) {
-        return;
-    }
-    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"}) {
-        if (!fs::exists(old / name, ec))
-            continue;
-        fs::rename(old / name, dir / name, ec);
-        if (ec) {
-            eng::Log::error("cannot move the saved settings from " + (old / name).string() + ": " +
-                            ec.message());
-            return;
-        }
-    }
-    fs::remove(old, ec);  // only when nothing else is left in it
-    eng::Log::info("saved settings moved up from " + old.string());
-}
-
 int runHeadless(GameApp& app) {
     const float dt = static_cast<float>(app.options().dt);
     while (!app.finished())
@@ -361,7 +336,6 @@ int main(int argc, char** argv) {
 #endif
     GameApp::Platform platform{parsed.options.storeDir.empty() ? defaultStoreDir() : std::string(),
                                defaultContentDir(argv[0])};
-    moveStoreOfEarlierBuilds(platform.defaultStoreDir);
     const std::string contentDir =
         parsed.options.contentDir.empty() ? platform.defaultContentDir : parsed.options.contentDir;
     const auto setup = [&] { return app.setup(parsed.options, platform); };

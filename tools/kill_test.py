@@ -7,6 +7,13 @@ Every run plays on the same store folder, as a player's phone does. After each S
     they were after the previous kill;
   - the game itself opens the store without an error line and reads the same LEVEL.
 
+Then kills at chosen system calls (strace delivers SIGKILL at the Nth call of a kind):
+  - at every step of the move of an earlier build's store from ringshot/ringshot/, whose latest
+    progress is only in its write-ahead log: the next starts always play that progress, and the
+    old store is never changed before the new one is complete;
+  - at every write and sync of a store with a write-ahead log during play: the file stays sound
+    and progress never goes back.
+
   tools/kill_test.py --binary build/ringshot --kills 300 --seed 7
 """
 
@@ -50,6 +57,105 @@ def game_reads(binary, store, work):
     with open(report, encoding="utf-8") as f:
         r = json.load(f)
     return r["LEVEL"], [e for e in r["errors"] if e.startswith("store:")]
+
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import store_faults  # noqa: E402  (the store fixtures)
+
+MOVE_STEPS = [("write", 12), ("fsync", 4), ("rename", 2), ("unlink", 8), ("rmdir", 2),
+              ("fdatasync", 10)]
+PLAY_STEPS = [("pwrite64", 24), ("fdatasync", 8), ("write", 6)]
+
+
+def killed_at(binary, args, call, n, env=None):
+    """Runs the game under strace, killed at the nth `call`; True when the kill came."""
+    p = subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
+                        "-e", "inject=%s:signal=KILL:when=%d" % (call, n), binary] + args,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                       timeout=300)
+    return p.returncode in (-signal.SIGKILL, 128 + signal.SIGKILL)
+
+
+def game_reads_env(binary, env, work):
+    """(report, store error lines) of a short run with the default store under `env`'s HOME."""
+    report = os.path.join(work, "report.json")
+    if os.path.exists(report):
+        os.remove(report)
+    subprocess.run([binary, "--headless", "--frames", "1", "--report", report],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=True,
+                   env=env)
+    with open(report, encoding="utf-8") as f:
+        r = json.load(f)
+    return r, [e for e in r["errors"] if e.startswith("store:")]
+
+
+def move_kills(binary, work):
+    """(cases, failures) of kills at each step of the move of an earlier build's store."""
+    want = dict(store_faults.PROGRESS, **store_faults.LATEST)
+    cases = failures = 0
+    for call, most in MOVE_STEPS:
+        for n in range(1, most + 1):
+            home = os.path.join(work, "home")
+            shutil.rmtree(home, ignore_errors=True)
+            data = os.path.join(home, ".local", "share", "ringshot")
+            old = store_faults.make_store(os.path.join(data, "ringshot"), store_faults.PROGRESS,
+                                          store_faults.LATEST)
+            before = store_faults.snapshot(old)
+            env = dict(os.environ, HOME=home)
+            env.pop("XDG_DATA_HOME", None)
+            if not killed_at(binary, ["--headless", "--frames", "5"], call, n, env):
+                break
+            cases += 1
+            problem = None
+            new_rows, _ = store_faults.stored(os.path.join(data, "settings.db"))
+            old_intact = store_faults.snapshot(old) == before
+            if not old_intact and any(new_rows.get(k, -1) < v for k, v in want.items()):
+                problem = "the old store changed before the new one held its progress"
+            for start in (1, 2):
+                if problem:
+                    break
+                r, errors = game_reads_env(binary, env, work)
+                if errors or r["LEVEL"] != want["LEVEL"] or r["BEST_SCORE"] < want["BEST_SCORE"]:
+                    problem = "start %d after the kill reads LEVEL %s, BEST_SCORE %s, errors %s" % (
+                        start, r["LEVEL"], r["BEST_SCORE"], errors)
+            if problem:
+                failures += 1
+                print("move, killed at %s #%d: %s" % (call, n, problem), flush=True)
+    return cases, failures
+
+
+def play_kills(binary, work):
+    """(cases, failures) of kills at each write and sync of play on a store with a WAL."""
+    cases = failures = 0
+    for call, most in PLAY_STEPS:
+        for n in range(1, most + 1):
+            store = os.path.join(work, "wal_store")
+            shutil.rmtree(store, ignore_errors=True)
+            path = store_faults.make_store(store, store_faults.PROGRESS, store_faults.LATEST)
+            before, _ = store_faults.stored(path)
+            args = ["--headless", "--bot", "--seconds", "600", "--seed", str(n), "--store", store]
+            if not killed_at(binary, args, call, n):
+                break
+            cases += 1
+            problem, values = check_file_copy(path)
+            for key in WATCHED:
+                if not problem and values.get(key, 0) < before.get(key, 0):
+                    problem = "%s went from %s to %s" % (key, before.get(key), values.get(key))
+            if not problem:
+                level, errors = game_reads(binary, store, work)
+                if errors or level != values.get("LEVEL", 1):
+                    problem = "the game reads LEVEL %s (file %s), errors %s" % (
+                        level, values.get("LEVEL"), errors)
+            if problem:
+                failures += 1
+                print("play, killed at %s #%d: %s" % (call, n, problem), flush=True)
+    return cases, failures
+
+
+def check_file_copy(path):
+    rows, verdict = store_faults.stored(path)
+    return (None if verdict == "ok" else "integrity check: %s" % verdict), rows
 
 
 def main():
@@ -111,7 +217,16 @@ def main():
             print("kill %d: %s" % (kill, problem), flush=True)
     print("kill test: seed %d, kills %d, failed %d; corrupt stores %d, progress lost %d; "
           "reached %s" % (a.seed, a.kills, failures, corrupt, went_back, json.dumps(best)))
-    return 1 if failures else 0
+    if shutil.which("strace") is None:
+        print("kill test: SKIPPED the kills at chosen system calls: strace is not installed",
+              flush=True)
+        return 1 if failures else 0
+    move_cases, move_failures = move_kills(binary, work)
+    play_cases, play_failures = play_kills(binary, work)
+    print("kill test: kills during the move of an earlier store %d, failed %d; kills during "
+          "writes with a WAL %d, failed %d" % (move_cases, move_failures, play_cases,
+                                              play_failures))
+    return 1 if failures or move_failures or play_failures else 0
 
 
 if __name__ == "__main__":

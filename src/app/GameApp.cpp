@@ -138,7 +138,11 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     } else {
         eng::Log::info("settings store: " +
                        (std::filesystem::path(storeDir) / "settings.db").string());
-        eng::Store::setShared(eng::Store::openDirectory(storeDir));
+        // Earlier builds kept the default store one folder deeper, in ringshot/ringshot/.
+        const std::string earlier = options.storeDir.empty()
+                                        ? (std::filesystem::path(storeDir) / "ringshot").string()
+                                        : std::string();
+        eng::Store::setShared(eng::Store::openDirectory(storeDir, earlier));
     }
 
     HostPlatform::install(HostPlatform::make(options.hostMode()));

@@ -1,7 +1,13 @@
 #include "engine/Store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <limits>
@@ -11,6 +17,7 @@
 
 #include "engine/Log.h"
 #include "engine/SqliteMemory.h"
+#include "engine/StoreImage.h"
 
 namespace eng {
 
@@ -93,29 +100,45 @@ void bindKey(sqlite3_stmt* st, std::string_view key) {
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
-// The path as an SQLite URI (RFC 3986 escapes for what the URI syntax reserves).
-std::string fileUri(const std::string& path, const char* mode) {
-    std::string uri = "file:";
-    for (const char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '%' || c == '?' || c == '#' || u < 0x20 || u >= 0x7f) {
-            static const char* hex = "0123456789ABCDEF";
-            uri += '%';
-            uri += hex[u >> 4];
-            uri += hex[u & 15];
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?" + mode;
+bool folderIsWritable(const std::string& path) {
+    return ::access(std::filesystem::path(path).parent_path().c_str(), W_OK) == 0;
 }
 
-// True when neither the file nor (for a missing file) its folder can be written to.
-bool cannotWrite(const std::string& path) {
-    if (::access(path.c_str(), F_OK) == 0)
-        return ::access(path.c_str(), W_OK) != 0 ||
-               ::access(std::filesystem::path(path).parent_path().c_str(), W_OK) != 0;
-    return ::access(std::filesystem::path(path).parent_path().c_str(), W_OK) != 0;
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+// Writes the whole of `bytes` to a new file at `path` and makes it durable.
+std::string writeDurably(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::strerror(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : EIO;
+            ::close(fd);
+            return e == ENOSPC || e == EDQUOT ? "the disk is full" : std::strerror(e);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const int synced = ::fsync(fd);
+    const int e = errno;
+    if (::close(fd) != 0 || synced != 0)
+        return std::strerror(synced != 0 ? e : errno);
+    return {};
+}
+
+void syncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 std::unique_ptr<Store>& sharedSlot() {
@@ -128,10 +151,12 @@ std::unique_ptr<Store>& sharedSlot() {
 Store::Store() = default;
 
 Store::~Store() {
-    closeDatabase();
+    closeDatabase(true);
+    unlockFolder();
 }
 
-std::unique_ptr<Store> Store::openDirectory(const std::string& dir) {
+std::unique_ptr<Store> Store::openDirectory(const std::string& dir, const std::string& earlierDir) {
+    namespace fs = std::filesystem;
     auto store = std::make_unique<Store>();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -139,65 +164,190 @@ std::unique_ptr<Store> Store::openDirectory(const std::string& dir) {
         Log::error("store: cannot create directory " + dir + ": " + ec.message() + kInMemory);
         return store;
     }
-    store->openFile((std::filesystem::path(dir) / kFileName).string());
+    std::string path = (fs::path(dir) / kFileName).string();
+    // The lock on `dir` covers the earlier store too: a run that uses it where it is keeps
+    // any other from moving it away meanwhile.
+    const Lock lock = store->lockFolder(dir);
+    const std::string earlier =
+        earlierDir.empty() ? std::string() : (fs::path(earlierDir) / kFileName).string();
+    if (!earlier.empty() && !fs::exists(path, ec) && fs::is_regular_file(earlier, ec)) {
+        // Moved only by the run that holds the folder; any other reads the old file.
+        if (lock == Lock::busy || !moveEarlierStore(earlierDir, dir))
+            path = earlier;
+    }
+    store->openFile(path, lock);
     return store;
 }
 
-bool Store::openFile(const std::string& path) {
+Store::Lock Store::lockFolder(const std::string& dir) {
+#ifdef __EMSCRIPTEN__
+    (void)dir;
+    return Lock::unavailable;
+#else
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Lock::unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        folderLock_ = fd;
+        return Lock::held;
+    }
+    const int e = errno;
+    ::close(fd);
+    return e == EWOULDBLOCK ? Lock::busy : Lock::unavailable;
+#endif
+}
+
+void Store::unlockFolder() {
+    if (folderLock_ >= 0)
+        ::close(folderLock_);
+    folderLock_ = -1;
+}
+
+bool Store::moveEarlierStore(const std::string& from, const std::string& to) {
+    // The old file is only read until its copy is in place and checked, so a kill at any
+    // step leaves either the old store alone or the new one complete.
+    namespace fs = std::filesystem;
+    const std::string source = (fs::path(from) / kFileName).string();
+    const std::string target = (fs::path(to) / kFileName).string();
+    const std::string part = target + ".moving";
+    std::error_code ec;
+    fs::remove(part, ec);
+    StoreImage image;
+    StoreImage::read(source, image);
+    std::string reason = image.error;
+    if (reason.empty()) {
+        Store check;
+        bool fresh = false;
+        reason = check.openImage(image.bytes);
+        if (reason.empty())
+            reason = check.checkSchema(fresh);
+        if (reason.empty() && !fresh)
+            reason = check.checkIntegrity();
+        check.closeDatabase(false);
+    }
+    if (reason.empty())
+        reason = writeDurably(part, image.bytes);
+    if (reason.empty()) {
+        StoreImage copy;
+        if (!StoreImage::read(part, copy) || copy.bytes != image.bytes)
+            reason = "the copy does not read back the same";
+    }
+    if (reason.empty()) {
+        fs::rename(part, target, ec);
+        if (ec)
+            reason = ec.message();
+    }
+    if (!reason.empty()) {
+        fs::remove(part, ec);
+        Log::error("store: cannot move the saved settings from " + source + ": " + reason +
+                   "; they are used where they are");
+        return false;
+    }
+    syncFolder(to);
+    for (const char* name : {"settings.db-wal", "settings.db-shm", "settings.db"})
+        fs::remove(fs::path(from) / name, ec);
+    fs::remove(from, ec);  // only when nothing else is left in it
+    Log::info("saved settings moved up from " + from);
+    return true;
+}
+
+bool Store::openFile(const std::string& path, Lock lock) {
     path_ = path;
     sqlite_memory::install();
-    bool fresh = false;
-    std::string reason = openConnection(path, nullptr);
+    bool fresh = true;
+    if (!readImage(path, fresh))
+        return false;
+    if (lock == Lock::busy) {
+        return failOpen("cannot save to " + path_ + ": another run of the game is using it", true);
+    }
+    if (std::string r = openConnection(path); !r.empty())
+        return failOpen("cannot save to " + path_ + ": " + cannotWriteBecause(r), true);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        return failOpen(
+            "cannot save to " + path_ + ": " + cannotWriteBecause("the file is read-only"), true);
+    }
+    if (std::string r = configure(); !r.empty())
+        return failOpen("cannot save to " + path_ + ": " + cannotWriteBecause(r), true);
+    if (fresh) {
+        if (std::string r = createSchema(); !r.empty())
+            return failOpen("cannot save to " + path_ + ": " + cannotWriteBecause(r), true);
+    }
+    if (std::string r = prepareStatements(); !r.empty())
+        return failOpen("cannot save to " + path_ + ": " + cannotWriteBecause(r), true);
+    return true;
+}
+
+bool Store::readImage(const std::string& path, bool& fresh) {
+    // Checked from a copy in memory: SQLite would replay the log into the file when it closes,
+    // and a damaged file must stay exactly as it is.
+    StoreImage image;
+    if (!StoreImage::read(path, image))
+        return true;
+    if (!image.error.empty())
+        return failOpen("cannot open " + path_ + ": " + image.error, false);
+    if (image.bytes.empty())
+        return true;
+    std::string reason = openImage(image.bytes);
     if (reason.empty())
         reason = checkSchema(fresh);
-    if (!reason.empty() && cannotWrite(path)) {
-        // A read-only folder cannot hold the journal's side files: read the file as it stands,
-        // first with the journal, else as an unchanging file.
-        for (const char* mode : {"mode=ro", "immutable=1"}) {
-            closeDatabase();
-            reason = openConnection(path, mode);
-            if (reason.empty())
-                reason = checkSchema(fresh);
-            if (reason.empty())
-                break;
-        }
-    }
     if (!reason.empty())
         return failOpen("cannot open " + path_ + ": " + reason, false);
     if (!fresh) {
+        loadRows();
         if (std::string damage = checkIntegrity(); !damage.empty()) {
             return failOpen("cannot open " + path_ + ": the file is damaged (" + damage +
                                 "), it is left as it is",
                             true);
         }
     }
-    if (sqlite3_db_readonly(db_, "main") == 1)
-        return failOpen("cannot save to " + path_ + ": the file is read-only", !fresh);
-    if (std::string r = configure(); !r.empty())
-        return failOpen("cannot open " + path_ + ": " + r, !fresh);
-    if (fresh) {
-        if (std::string r = createSchema(); !r.empty())
-            return failOpen("cannot open " + path_ + ": " + r, false);
-    }
-    if (std::string r = prepareStatements(); !r.empty())
-        return failOpen("cannot open " + path_ + ": " + r, !fresh);
-    loadRows();
+    closeDatabase(false);
     return true;
 }
 
-std::string Store::openConnection(const std::string& path, const char* readOnlyMode) {
+std::string Store::openImage(const std::string& bytes) {
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        return db_ != nullptr ? lastError() : "out of memory";
+    }
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    if (copy == nullptr)
+        return "out of memory";
+    std::memcpy(copy, bytes.data(), bytes.size());
+    const int rc =
+        sqlite3_deserialize(db_, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
+                            static_cast<sqlite3_int64>(bytes.size()),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    return rc == SQLITE_OK ? std::string() : lastError();
+}
+
+std::string Store::openConnection(const std::string& path) {
     // No connection mutex: the store is used from the main thread only.
     const int rc =
-        readOnlyMode == nullptr
-            ? sqlite3_open_v2(path.c_str(), &db_,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                              nullptr)
-            : sqlite3_open_v2(fileUri(path, readOnlyMode).c_str(), &db_,
-                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                              nullptr);
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
         return db_ != nullptr ? lastError() : sqlite3_errstr(rc);
     return {};
+}
+
+std::string Store::cannotWriteBecause(const std::string& reason) const {
+    const int e = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+    for (const char* side : {"-wal", "-shm"}) {
+        if (isFolder(path_ + side))
+            return path_ + side + " is a folder, not a file";
+    }
+    if (e == ENOSPC || e == EDQUOT || (db_ != nullptr && sqlite3_errcode(db_) == SQLITE_FULL))
+        return "the disk is full";
+    struct statvfs fs {};
+    if (e == EROFS || (::statvfs(std::filesystem::path(path_).parent_path().c_str(), &fs) == 0 &&
+                       (fs.f_flag & ST_RDONLY) != 0)) {
+        return "the file system is read-only";
+    }
+    if (!folderIsWritable(path_))
+        return "the folder is read-only";
+    if (e != 0)
+        return reason + " (" + std::strerror(e) + ")";
+    return reason;
 }
 
 std::string Store::checkSchema(bool& fresh) {
@@ -310,11 +460,11 @@ std::string Store::prepareStatements() {
 }
 
 bool Store::failOpen(const std::string& message, bool keepRows) {
-    values_.clear();
-    if (keepRows && db_ != nullptr)
-        loadRows();
+    if (!keepRows)
+        values_.clear();
     Log::error("store: " + message + kInMemory);
-    closeDatabase();
+    closeDatabase(false);
+    unlockFolder();
     path_.clear();
     return false;
 }
@@ -395,18 +545,22 @@ void Store::write(std::string_view key, const Value& value) {
 }
 
 void Store::fallBackToMemory(const std::string& reason) {
-    Log::error("store: cannot write " + path_ + ": " + reason + kInMemory);
-    closeDatabase();
+    Log::error("store: cannot write " + path_ + ": " + cannotWriteBecause(reason) + kInMemory);
+    closeDatabase(false);
+    unlockFolder();
     path_.clear();
 }
 
-void Store::closeDatabase() {
+void Store::closeDatabase(bool checkpoint) {
     for (sqlite3_stmt** st : {&upsert_, &delete_}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
-    if (db_ != nullptr)
+    if (db_ != nullptr) {
+        if (!checkpoint)
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close(db_);
+    }
     db_ = nullptr;
 }
 

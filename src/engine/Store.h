@@ -32,10 +32,20 @@ class Store {
     Store& operator=(const Store&) = delete;
 
     // Opens (or creates) the store file in `dir` ("settings.db"), creating `dir` if missing.
-    // The file is checked at open (schema and a quick integrity check). On any failure the
-    // error is logged, the file is left untouched and the store works in memory, starting from
-    // whatever rows could still be read. A read-only file is read and never written.
-    static std::unique_ptr<Store> openDirectory(const std::string& dir);
+    // The file is read first as it stands (its write-ahead log included) and checked (schema and
+    // integrity) without writing anything beside it. A file that fails the check is never
+    // written: the store works in memory from the rows that could be read. A sound file that
+    // cannot be written (read-only, a full disk, a log that cannot be made) is read all the same
+    // and the store works in memory, the cause logged once.
+    // The folder is locked for the store's life: a second store on it (another run of the game)
+    // reads the values as they stand and works in memory, so neither run loses what the other
+    // saved.
+    // `earlierDir`, when given, is where earlier builds kept the store: with no store in `dir`,
+    // its store is copied in, checked and only then removed. When that cannot be done the store
+    // in `earlierDir` is used where it is, so its progress is never hidden by a fresh file. The
+    // lock on `dir` covers it there too: only the run holding `dir` moves or writes it.
+    static std::unique_ptr<Store> openDirectory(const std::string& dir,
+                                                const std::string& earlierDir = {});
 
     bool isPersistent() const { return db_ != nullptr; }
     // The file behind the store; empty while the store works in memory.
@@ -66,8 +76,15 @@ class Store {
 
   private:
     // Each step returns the reason of its failure, empty on success.
-    bool openFile(const std::string& path);
-    std::string openConnection(const std::string& path, const char* readOnlyMode);
+    enum class Lock { held, busy, unavailable };
+    Lock lockFolder(const std::string& dir);
+    void unlockFolder();
+    static bool moveEarlierStore(const std::string& from, const std::string& to);
+    bool openFile(const std::string& path, Lock lock);
+    bool readImage(const std::string& path, bool& fresh);
+    std::string openImage(const std::string& bytes);
+    std::string openConnection(const std::string& path);
+    std::string cannotWriteBecause(const std::string& reason) const;
     std::string checkSchema(bool& fresh);
     std::string checkIntegrity();
     std::string configure();
@@ -81,7 +98,8 @@ class Store {
     void bindValue(const Value& value);
     void loadRows();
     void fallBackToMemory(const std::string& reason);
-    void closeDatabase();
+    // Closes with no checkpoint: a file the store gave up on is left exactly as it was.
+    void closeDatabase(bool checkpoint);
     static void afterCommit();
     std::string lastError() const;
 
@@ -89,6 +107,8 @@ class Store {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     std::string path_;
+    // The folder's lock (flock) while the store is open, else -1.
+    int folderLock_ = -1;
     // Every value, file-backed or not, as the file holds it; looked up without making a key
     // string, and written without the heap once a key is known.
     KeyValueTable values_;

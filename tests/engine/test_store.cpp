@@ -193,6 +193,186 @@ TEST_F(StoreTest, DamagedFileIsReportedReadAndLeftUntouched) {
     EXPECT_TRUE(readBytes(file()) == bytes) << "the damaged file was changed";
 }
 
+// Writes LEVEL 5, then LEVEL 6, and is killed: both commits are only in the log.
+void writeAndDie(const std::function<std::unique_ptr<eng::Store>()>& open) {
+    const pid_t child = fork();
+    if (child == 0) {
+        auto store = open();
+        for (int i = 0; i < 40; ++i)
+            store->setString("filler" + std::to_string(i), std::string(300, 'a' + i % 26));
+        store->setInt("LEVEL", 5);
+        store->setInt("LEVEL", 6);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// A damaged page in the main file, the latest writes in the log: the log is read, and
+// neither file is changed (closing would have copied the log into the damaged file).
+TEST_F(StoreTest, DamagedFileWithALogIsReadFromTheLogAndNeitherIsChanged) {
+    {
+        auto store = open();
+        for (int i = 0; i < 40; ++i)
+            store->setString("zz" + std::to_string(i), std::string(300, 'z'));
+    }
+    std::string bytes = readBytes(file());
+    const std::size_t at = bytes.find("zz17");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = '9';  // out of key order
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << bytes;
+    // Another writer of the file (SQLite itself, which checks nothing) leaves LEVEL 6 in the log.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file().string().c_str(), &db);
+        sqlite3_exec(db, "INSERT OR REPLACE INTO kv VALUES('LEVEL', 1, 6, NULL, NULL)", nullptr,
+                     nullptr, nullptr);
+        raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::remove(dir_ / "settings.db-shm");
+    const std::string wal = readBytes(dir_ / "settings.db-wal");
+    ASSERT_FALSE(wal.empty());
+
+    auto store = open();
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(anyErrorHas(file().string(), "damaged"));
+    EXPECT_EQ(store->getInt("LEVEL", 1), 6);
+    store->setInt("LEVEL", 7);
+    store.reset();
+    EXPECT_TRUE(readBytes(file()) == bytes) << "the damaged file was changed";
+    EXPECT_TRUE(readBytes(dir_ / "settings.db-wal") == wal) << "its log was changed";
+}
+
+// The log is read up to its last whole commit, as SQLite reads it: a cut or changed last
+// frame is not played.
+TEST_F(StoreTest, LogIsReadUpToItsLastSoundCommit) {
+    writeAndDie([this] { return open(); });
+    const fs::path wal = dir_ / "settings.db-wal";
+    const std::string whole = readBytes(wal);
+    ASSERT_GT(whole.size(), 4096u);
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> change;
+        int level;
+    };
+    const Case cases[] = {
+        {"whole", [](std::string s) { return s; }, 6},
+        {"last frame cut", [](std::string s) { return s.substr(0, s.size() - 10); }, 5},
+        {"last frame changed",
+         [](std::string s) {
+             s[s.size() - 100] ^= 1;
+             return s;
+         },
+         5},
+        {"header changed",
+         [](std::string s) {
+             s[12] ^= 1;
+             return s;
+         },
+         1},
+    };
+    const std::string main = readBytes(file());
+    for (const Case& c : cases) {
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << main;
+        std::ofstream(wal, std::ios::binary | std::ios::trunc) << c.change(whole);
+        fs::remove(dir_ / "settings.db-shm");
+        // A second store on the folder reads the file as it stands and writes nothing.
+        auto holder = open();
+        auto reader = open();
+        EXPECT_EQ(reader->getInt("LEVEL", 1), c.level) << c.name;
+    }
+}
+
+// Two runs on one store: the first keeps the file for the run, the second reads what the
+// file holds, plays in memory and says why; nothing the first saves is overwritten.
+TEST_F(StoreTest, SecondStoreOnAFolderReadsItAndWorksInMemory) {
+    auto first = open();
+    first->setInt("LEVEL", 12);
+    auto second = open();
+    EXPECT_TRUE(first->isPersistent());
+    EXPECT_FALSE(second->isPersistent());
+    EXPECT_TRUE(anyErrorHas(file().string(), "another run of the game is using it"));
+    EXPECT_EQ(second->getInt("LEVEL", 1), 12);
+    second->setInt("LEVEL", 2);
+    first->setInt("BEST_SCORE", 300);
+    second.reset();
+    first.reset();
+    auto later = open();
+    EXPECT_TRUE(later->isPersistent()) << "the lock ends with the store";
+    EXPECT_EQ(later->getInt("LEVEL", 1), 12);
+    EXPECT_EQ(later->getInt("BEST_SCORE", 0), 300);
+}
+
+class EarlierStoreTest : public StoreTest {
+  protected:
+    fs::path earlier() const { return dir_ / "ringshot"; }
+    std::unique_ptr<eng::Store> openWithEarlier() {
+        return eng::Store::openDirectory(dir_.string(), earlier().string());
+    }
+    // The earlier store with LEVEL 6 in its log only, as a killed run left it.
+    void makeEarlier() {
+        writeAndDie([this] { return eng::Store::openDirectory(earlier().string()); });
+    }
+};
+
+TEST_F(EarlierStoreTest, MovesUpWithItsLog) {
+    makeEarlier();
+    // What a move killed before its rename leaves behind.
+    std::ofstream(dir_ / "settings.db.moving") << "half";
+    {
+        auto store = openWithEarlier();
+        EXPECT_TRUE(store->isPersistent());
+        EXPECT_EQ(store->path(), file().string());
+        EXPECT_EQ(store->getInt("LEVEL", 1), 6);
+        store->setInt("LEVEL", 7);
+    }
+    EXPECT_FALSE(fs::exists(earlier()));
+    EXPECT_FALSE(fs::exists(dir_ / "settings.db.moving"));
+    EXPECT_EQ(open()->getInt("LEVEL", 1), 7);
+}
+
+// A move that cannot be made (here its copy cannot be written) uses the earlier store where
+// it is, at this start and the next: no fresh store ever hides its progress.
+TEST_F(EarlierStoreTest, ThatCannotMoveIsUsedWhereItIs) {
+    makeEarlier();
+    fs::create_directories(dir_ / "settings.db.moving" / "in the way");
+    for (int start = 0; start < 2; ++start) {
+        auto store = openWithEarlier();
+        EXPECT_TRUE(store->isPersistent());
+        EXPECT_EQ(store->path(), (earlier() / "settings.db").string());
+        EXPECT_EQ(store->getInt("LEVEL", 1), 6 + start);
+        store->setInt("LEVEL", 7);
+        EXPECT_TRUE(anyErrorHas("cannot move", "used where they are"));
+        EXPECT_FALSE(fs::exists(file()));
+    }
+}
+
+// A run that uses the earlier store where it is keeps a second run from moving it away under
+// its writes; the move waits for a start with the folder free.
+TEST_F(EarlierStoreTest, InUseWhereItIsIsNotMovedByASecondRun) {
+    makeEarlier();
+    fs::create_directories(dir_ / "settings.db.moving" / "in the way");
+    auto first = openWithEarlier();
+    ASSERT_TRUE(first->isPersistent());
+    fs::remove_all(dir_ / "settings.db.moving");
+    auto second = openWithEarlier();
+    EXPECT_FALSE(second->isPersistent());
+    EXPECT_EQ(second->getInt("LEVEL", 1), 6);
+    EXPECT_FALSE(fs::exists(file()));
+    first->setInt("LEVEL", 8);
+    second.reset();
+    first.reset();
+    auto third = openWithEarlier();
+    EXPECT_EQ(third->path(), file().string());
+    EXPECT_EQ(third->getInt("LEVEL", 1), 8);
+}
+
 TEST_F(StoreTest, ValueOfAnotherTypeIsLoggedOnceAKey) {
     auto store = open();
     store->setString("LEVEL", "forty-three");
