@@ -123,6 +123,10 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     config.tuning = options.tuning;
     if (!options.remoteSettingsFile.empty()) {
         RemoteSettings::ParseResult remote = RemoteSettings::parseFile(options.remoteSettingsFile);
+        if (remote.unreadable) {
+            eng::Log::error(remote.error);
+            return kExitBadInput;
+        }
         if (remote.settings) {
             config.remoteSettings = remote.settings;
         } else {

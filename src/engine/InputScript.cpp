@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
 
+#include "engine/InputFile.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -170,20 +170,13 @@ InputScript::Result InputScript::parse(std::string_view text, const std::string&
 
 InputScript::Result InputScript::load(const std::string& path) {
     Result result;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        result.error = path + ": cannot read the input script: it is a directory";
+    std::string text;
+    std::string why;
+    if (!InputFile::read(path, kMaxFileBytes, text, why)) {
+        result.error = path + ": cannot read the input script: " + why;
         return result;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const int code = errno;
-        result.error = path + ": cannot read the input script: " + std::strerror(code);
-        return result;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path);
+    return parse(text, path);
 }
 
 InputScriptPlayer::InputScriptPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}
