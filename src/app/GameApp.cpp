@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -203,7 +204,17 @@ nlohmann::json GameApp::report() const {
     return buildRunReport(*scene_, game_, &drawCalls_);
 }
 
+void GameApp::logWhatWasLeftOut() const {
+    if (const std::uint64_t n = eng::Log::errorsLeftOut() + eng::Log::expectedErrorsLeftOut())
+        eng::Log::info(std::to_string(n) + " error lines were left out of the run report");
+    if (const std::uint64_t n = HostPlatform::current().droppedMessages())
+        eng::Log::info("host pipe: " + std::to_string(n) + " messages were not taken by the host");
+    if (const std::uint64_t n = HostPlatform::current().badAnswerLines())
+        eng::Log::info("host pipe: " + std::to_string(n) + " lines from the host were not answers");
+}
+
 bool GameApp::writeReport() const {
+    logWhatWasLeftOut();
     if (options_.reportFile.empty())
         return true;
     std::ofstream out(options_.reportFile, std::ios::binary | std::ios::trunc);
