@@ -161,7 +161,7 @@ class Harness:
         report = os.path.join(d, "report.json")
         args = [self.binary, "--headless", "--host", "pipe", "--seconds", "10", "--input", script,
                 "--store", os.path.join(d, "store"), "--log", log, "--report", report]
-        cmd = " ".join("'%s'" % a for a in args) + " >&- <&- 2>/dev/null"
+        cmd = " ".join("'%s'" % a for a in args) + " >&- </dev/null 2>/dev/null"
         try:
             p = subprocess.run(["sh", "-c", cmd], env=ENV, timeout=self.timeout)
         except subprocess.TimeoutExpired:

@@ -114,7 +114,7 @@ TEST_F(HostRunTest, PipeHostWithStandardOutputClosedWritesNothingIntoTheLog) {
                             shellQuoted((dir / "input.txt").string()) + " --store " +
                             shellQuoted((dir / "store").string()) + " --report " +
                             shellQuoted((dir / "report.json").string()) + " --log " +
-                            shellQuoted(log.string()) + " >&- <&- 2>/dev/null";
+                            shellQuoted(log.string()) + " >&- </dev/null 2>/dev/null";
     ASSERT_EQ(runProgram(cmd).code, 0);
     EXPECT_EQ(report()["hostMessages"], nlohmann::json::array({"StartGame"}));
     const std::string text = readWholeFile(log);
