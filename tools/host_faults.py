@@ -7,7 +7,8 @@ Each case is one short run with one fault that tools/fuzz_inputs.py does not mak
   - a host that sends junk lines without end: the report and the log stay small;
   - standard output closed under --host pipe: no host message lands in the log file;
   - --input, --remote-settings and a content file that are a device, a FIFO with no writer,
-    a directory or too large: exit 2 at once, naming the file and the reason;
+    a directory or too large, and --report or --log on a FIFO nobody reads: exit 2 at once,
+    naming the file and the reason;
   - a remote levelGroupID beyond 64 bits signed: refused, never stored;
   - a content material key of 100 KB: the message cuts it;
   - --check-levels --report NAME.csv (or .svg): the JSON report is still there;
@@ -203,6 +204,21 @@ class Harness:
                 if code == 2 and path not in err:
                     r.fail("no_message", "exit 2 does not name %s: %s" % (path, err[-300:]))
 
+    def output_fifos(self):
+        """Output paths that are FIFOs nobody reads: opening one for writing would wait."""
+        d = self.dir("output_fifos")
+        fifo = os.path.join(d, "fifo")
+        os.mkfifo(fifo)
+        runs = {"--report": ["--headless", "--seconds", "1", "--report", fifo],
+                "--log": ["--headless", "--seconds", "1", "--log", fifo],
+                "--check-levels --report": ["--check-levels", "--report", fifo]}
+        for name, args in runs.items():
+            r = self.case("%s on a FIFO that nothing reads" % name)
+            code, err = self.run(r, args + ["--store", os.path.join(d, "store")]
+                                 if "--headless" in args else args, expect=(2,), timeout=20)
+            if code == 2 and fifo not in err:
+                r.fail("no_message", "exit 2 does not name %s: %s" % (fifo, err[-300:]))
+
     def content_files(self):
         d = self.dir("content_files")
         for kind in ("a FIFO with no writer", "a directory", "too large"):
@@ -352,6 +368,7 @@ class Harness:
         self.host_sends_junk()
         self.closed_stdout()
         self.input_files()
+        self.output_fifos()
         self.content_files()
         self.remote_numbers()
         self.long_content_keys()

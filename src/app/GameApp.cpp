@@ -13,6 +13,7 @@
 #include "core/RemoteSettings.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
+#include "engine/OutputFile.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/audio/Haptics.h"
@@ -48,6 +49,8 @@ namespace {
 // Why `path` cannot be written, empty when it can. A file made only to find out is removed
 // again, so a run that stops early leaves nothing behind.
 std::string whyUnwritable(const std::string& path) {
+    if (std::string why = eng::OutputFile::whyOpeningWaits(path); !why.empty())
+        return why;
     std::error_code ec;
     const bool existed = std::filesystem::exists(path, ec);
     std::FILE* file = std::fopen(path.c_str(), "ab");
@@ -70,9 +73,13 @@ GameApp::~GameApp() {
 
 int GameApp::setup(const eng::Options& options, const Platform& platform) {
     options_ = options;
-    if (!options.logFile.empty() && !eng::Log::openFile(options.logFile)) {
-        std::cerr << "ringshot: cannot write the log file " << options.logFile << "\n";
-        return kExitBadInput;
+    if (!options.logFile.empty()) {
+        const std::string waits = eng::OutputFile::whyOpeningWaits(options.logFile);
+        if (!waits.empty() || !eng::Log::openFile(options.logFile)) {
+            std::cerr << "ringshot: cannot write the log file " << options.logFile
+                      << (waits.empty() ? "" : ": " + waits) << "\n";
+            return kExitBadInput;
+        }
     }
     // Output files are checked now: a run must not end in an error it could have named first.
     for (const auto& [path, what] : {std::pair{options.reportFile, "the report"},

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/OutputFile.h"
+
 namespace {
 
 constexpr double kChartWidth = 360.0;
@@ -229,6 +231,10 @@ bool LevelPlot::canWriteAll(const std::string& reportFile, std::string& error) {
         }
     }
     for (const fs::path& file : outputFiles(reportFile)) {
+        if (const std::string why = eng::OutputFile::whyOpeningWaits(file.string()); !why.empty()) {
+            error = "cannot write " + file.string() + ": " + why;
+            return false;
+        }
         const bool existed = fs::exists(file, ec);
         std::FILE* f = std::fopen(file.c_str(), "ab");
         if (!f) {
