@@ -156,7 +156,13 @@ InputScript::Result InputScript::parse(std::string_view text, const std::string&
             continue;
         InputEvent event;
         event.line = lineNumber;
-        if (std::string what = parseLine(line, event); !what.empty()) {
+        std::string what;
+        if (result.events.size() >= kMaxEvents)
+            what = "more than " + std::to_string(kMaxEvents) +
+                   " events; a script holds at most that many";
+        else
+            what = parseLine(line, event);
+        if (!what.empty()) {
             result.events.clear();
             result.error = fileName + ":" + std::to_string(lineNumber) + ": " + what;
             return result;
