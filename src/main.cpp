@@ -6,6 +6,10 @@
 #include <functional>
 #include <iostream>
 #ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <latch>
 #include <thread>
 #endif
@@ -49,6 +53,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ringshot_report() {
 #endif
 
 namespace {
+
+#ifndef __EMSCRIPTEN__
+// Descriptors 0-2 that the caller left closed are opened on /dev/null before anything else:
+// the next file the game opens (the log, the store) would take their place, and what goes
+// to stdout (host messages) would land in it.
+void openClosedStandardDescriptors() {
+    const char* const names[] = {"standard input", "standard output", "standard error"};
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+        eng::Log::info(std::string(names[fd]) + " was closed; it reads or writes /dev/null");
+    }
+}
+#endif
 
 std::string defaultContentDir(const char* argv0) {
     // Beside the program first (an installed game), else the source tree it was built from.
@@ -291,6 +314,9 @@ int runWindowed(GameApp& app, const eng::Options& options, const std::string& co
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
+    openClosedStandardDescriptors();
+#endif
     // Only tests read the log's lines back; a long session must not pile them up.
     eng::Log::setKeepLines(false);
     const eng::CommandLine::Result parsed = eng::CommandLine::parse(argc, argv);

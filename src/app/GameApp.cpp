@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "core/RemoteSettings.h"
 #include "engine/Log.h"
 #include "engine/Network.h"
+#include "engine/OutputFile.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/audio/Haptics.h"
@@ -47,6 +49,8 @@ namespace {
 // Why `path` cannot be written, empty when it can. A file made only to find out is removed
 // again, so a run that stops early leaves nothing behind.
 std::string whyUnwritable(const std::string& path) {
+    if (std::string why = eng::OutputFile::whyOpeningWaits(path); !why.empty())
+        return why;
     std::error_code ec;
     const bool existed = std::filesystem::exists(path, ec);
     std::FILE* file = std::fopen(path.c_str(), "ab");
@@ -69,9 +73,13 @@ GameApp::~GameApp() {
 
 int GameApp::setup(const eng::Options& options, const Platform& platform) {
     options_ = options;
-    if (!options.logFile.empty() && !eng::Log::openFile(options.logFile)) {
-        std::cerr << "ringshot: cannot write the log file " << options.logFile << "\n";
-        return kExitBadInput;
+    if (!options.logFile.empty()) {
+        const std::string waits = eng::OutputFile::whyOpeningWaits(options.logFile);
+        if (!waits.empty() || !eng::Log::openFile(options.logFile)) {
+            std::cerr << "ringshot: cannot write the log file " << options.logFile
+                      << (waits.empty() ? "" : ": " + waits) << "\n";
+            return kExitBadInput;
+        }
     }
     // Output files are checked now: a run must not end in an error it could have named first.
     for (const auto& [path, what] : {std::pair{options.reportFile, "the report"},
@@ -123,6 +131,10 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     config.tuning = options.tuning;
     if (!options.remoteSettingsFile.empty()) {
         RemoteSettings::ParseResult remote = RemoteSettings::parseFile(options.remoteSettingsFile);
+        if (remote.unreadable) {
+            eng::Log::error(remote.error);
+            return kExitBadInput;
+        }
         if (remote.settings) {
             config.remoteSettings = remote.settings;
         } else {
@@ -203,7 +215,17 @@ nlohmann::json GameApp::report() const {
     return buildRunReport(*scene_, game_, &drawCalls_);
 }
 
+void GameApp::logWhatWasLeftOut() const {
+    if (const std::uint64_t n = eng::Log::errorsLeftOut() + eng::Log::expectedErrorsLeftOut())
+        eng::Log::info(std::to_string(n) + " error lines were left out of the run report");
+    if (const std::uint64_t n = HostPlatform::current().droppedMessages())
+        eng::Log::info("host pipe: " + std::to_string(n) + " messages were not taken by the host");
+    if (const std::uint64_t n = HostPlatform::current().badAnswerLines())
+        eng::Log::info("host pipe: " + std::to_string(n) + " lines from the host were not answers");
+}
+
 bool GameApp::writeReport() const {
+    logWhatWasLeftOut();
     if (options_.reportFile.empty())
         return true;
     std::ofstream out(options_.reportFile, std::ios::binary | std::ios::trunc);

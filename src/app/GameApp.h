@@ -46,7 +46,8 @@ class GameApp {
     bool finished() const;
 
     nlohmann::json report() const;
-    // Writes the report when --report was given; false when it cannot be written.
+    // Writes the report when --report was given; false when it cannot be written. Logs first
+    // what the run counted but did not keep (error lines, host lines dropped).
     bool writeReport() const;
 
     eng::Scene& scene() { return *scene_; }
@@ -58,6 +59,7 @@ class GameApp {
   private:
     void click(std::string_view name);
     double stopTime() const;
+    void logWhatWasLeftOut() const;
 
     eng::Options options_;
     LevelContent content_;

@@ -1,12 +1,16 @@
 #include "app/LevelChecker.h"
 
 #include <sys/mman.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -78,6 +82,7 @@ void judgeAll(std::vector<Job>& jobs, int workers,
     std::vector<std::pair<pid_t, int>> children;
     std::cout.flush();
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     for (int w = 0; w < workers; ++w) {
         int fds[2];
         if (pipe(fds) != 0)
@@ -89,6 +94,12 @@ void judgeAll(std::vector<Job>& jobs, int workers,
             break;
         }
         if (pid == 0) {
+            // A worker ends with the checker (killed or crashed), not at its next write.
+#ifdef __linux__
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+            if (getppid() != parent)
+                _exit(3);
             close(fds[0]);
             for (int i = next->fetch_add(1); i < n; i = next->fetch_add(1)) {
                 const LevelChecker::Verdict v = judgeJob(jobs[static_cast<std::size_t>(i)]);

@@ -1,6 +1,7 @@
 #include "app/LevelPlot.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+#include "engine/OutputFile.h"
 
 namespace {
 
@@ -194,12 +197,23 @@ std::string LevelPlot::svg(const nlohmann::json& report) {
 
 namespace {
 
-// The report and the files that go beside it.
+// The report and the files that go beside it: the report's extension gives way to .csv and
+// .svg, unless it is one of those, which would put two files on one path; then they are added.
 std::vector<std::filesystem::path> outputFiles(const std::string& reportFile) {
     std::filesystem::path path(reportFile);
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool keepExtension = ext == ".csv" || ext == ".svg";
     std::vector<std::filesystem::path> files{path};
-    for (const char* ext : {".csv", ".svg"})
-        files.push_back(std::filesystem::path(path).replace_extension(ext));
+    for (const char* add : {".csv", ".svg"}) {
+        std::filesystem::path other = path;
+        if (keepExtension)
+            other += add;
+        else
+            other.replace_extension(add);
+        files.push_back(other);
+    }
     return files;
 }
 
@@ -217,6 +231,10 @@ bool LevelPlot::canWriteAll(const std::string& reportFile, std::string& error) {
         }
     }
     for (const fs::path& file : outputFiles(reportFile)) {
+        if (const std::string why = eng::OutputFile::whyOpeningWaits(file.string()); !why.empty()) {
+            error = "cannot write " + file.string() + ": " + why;
+            return false;
+        }
         const bool existed = fs::exists(file, ec);
         std::FILE* f = std::fopen(file.c_str(), "ab");
         if (!f) {

@@ -8,7 +8,8 @@
 // system, one small chart each.
 class LevelPlot {
   public:
-    // The table and the plot go beside `reportFile`, with .csv and .svg for its extension.
+    // The table and the plot go beside `reportFile`, with .csv and .svg for its extension
+    // (added to it when it is .csv or .svg itself, so no file takes another's place).
     static bool writeAll(const nlohmann::json& report, const std::string& reportFile,
                          std::string& error);
     // Whether the report, table and plot can be written (their folder is made if missing), so a

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Store.h"
 #include "host/AdManager.h"
+#include "host/HostPlatform.h"
 #include "host/SendMsgAndroidUtil.h"
 #include "host/Tracker.h"
 #include "ui/UiManager.h"
@@ -53,8 +54,12 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game,
     r["bonusReplays"] = UiManager::instance ? UiManager::instance->bonusReplays : 0;
     r["adEvents"] = AdManager::handledEvents();
     r["trackedEvents"] = Tracker::trackedEvents();
+    r["hostMessagesDropped"] = HostPlatform::current().droppedMessages();
+    r["hostBadLines"] = HostPlatform::current().badAnswerLines();
     r["errors"] = eng::Log::errors();
+    r["errorsLeftOut"] = eng::Log::errorsLeftOut();
     r["expectedErrors"] = eng::Log::expectedErrors();
+    r["expectedErrorsLeftOut"] = eng::Log::expectedErrorsLeftOut();
     json stored = json::object();
     for (const auto& entry : store.all()) {
         std::visit([&](const auto& v) { stored[entry.first] = v; }, entry.second);

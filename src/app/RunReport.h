@@ -25,6 +25,8 @@ class DrawCallTally {
 };
 
 // The end-of-run summary that tests and tools read. A run that drew frames also reports their
-// draw calls: "drawCalls": {"median": N, "max": N}.
+// draw calls: "drawCalls": {"median": N, "max": N}. What the run could not keep is counted:
+// "errorsLeftOut" (error lines past the kept ones), "hostMessagesDropped" (messages the host
+// did not take), "hostBadLines" (lines from the host that were not answers).
 nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game,
                               const DrawCallTally* drawCalls = nullptr);

@@ -1,34 +1,49 @@
 #include "core/RemoteSettings.h"
 
-#include <fstream>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "core/GameManager.h"
 #include "core/Values.h"
+#include "engine/InputFile.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace {
 
+// The integer `v` holds when it lies in [lo, hi]. JSON integers beyond the signed 64-bit range
+// come as unsigned, so they are compared as such, never cast into range.
+std::optional<long long> integerIn(const nlohmann::json& v, long long lo, long long hi) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (hi < 0 || u > static_cast<std::uint64_t>(hi) || static_cast<long long>(u) < lo)
+            return std::nullopt;
+        return static_cast<long long>(u);
+    }
+    if (!v.is_number_integer())
+        return std::nullopt;
+    const auto n = v.get<std::int64_t>();
+    if (n < lo || n > hi)
+        return std::nullopt;
+    return n;
+}
+
 std::optional<bool> readSwitch(const nlohmann::json& v) {
     if (v.is_boolean())
         return v.get<bool>();
-    if (v.is_number_integer() && (v.get<long long>() == 0 || v.get<long long>() == 1)) {
-        return v.get<long long>() == 1;
-    }
+    if (const auto n = integerIn(v, 0, 1))
+        return *n == 1;
     return std::nullopt;
 }
 
 }  // namespace
 
 RemoteSettings::ParseResult RemoteSettings::parseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {std::nullopt, path + ": cannot be read"};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseText(ss.str(), path);
+    std::string text;
+    std::string why;
+    if (!eng::InputFile::read(path, kMaxFileBytes, text, why))
+        return {std::nullopt, path + ": cannot read the remote settings: " + why, true};
+    return parseText(text, path);
 }
 
 RemoteSettings::ParseResult RemoteSettings::parseText(const std::string& text,
@@ -41,11 +56,14 @@ RemoteSettings::ParseResult RemoteSettings::parseText(const std::string& text,
     Settings s;
     for (const auto& [key, value] : doc.items()) {
         if (key == "levelGroupID") {
-            if (!value.is_number_integer() || value.get<long long>() < INT32_MIN ||
-                value.get<long long>() > INT32_MAX) {
-                return {std::nullopt, sourceName + ": levelGroupID: expected an integer"};
-            }
-            s.levelGroupID = static_cast<int>(value.get<long long>());
+            const auto id = integerIn(value, INT32_MIN, INT32_MAX);
+            if (!id)
+                return {
+                    std::nullopt,
+                    sourceName +
+                        ": levelGroupID: expected an integer from -2147483648 to 2147483647, got " +
+                        eng::Log::cut(value.dump())};
+            s.levelGroupID = static_cast<int>(*id);
         } else if (key == "AdaptiveActiveStatus" || key == "Bonus3ActiveStatus") {
             const auto on = readSwitch(value);
             if (!on)

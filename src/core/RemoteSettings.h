@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@
 class RemoteSettings : public eng::Component {
   public:
     static constexpr float kDelaySeconds = 0.9f;
+    // A longer file is refused unread, as is anything but a regular file.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
     struct Settings {
         std::optional<int> levelGroupID;
@@ -20,6 +23,9 @@ class RemoteSettings : public eng::Component {
     struct ParseResult {
         std::optional<Settings> settings;
         std::string error;
+        // The file itself could not be read (missing, not a regular file, too large): a fault
+        // of the command line, not of the remote source.
+        bool unreadable = false;
     };
 
     // Reads a JSON object with any of "levelGroupID", "AdaptiveActiveStatus",

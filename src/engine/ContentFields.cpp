@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "engine/InputFile.h"
 #include "engine/Log.h"
 
 namespace eng::content_fields {
@@ -17,7 +17,9 @@ bool Ctx::fail(const std::string& path, const std::string& message) {
 }
 
 std::string field(const std::string& path, std::string_view name) {
-    return path.empty() ? std::string(name) : path + "." + std::string(name);
+    // Names may be keys of the content itself, which can be any length.
+    const std::string shownName = Log::cut(name);
+    return path.empty() ? shownName : path + "." + shownName;
 }
 
 std::string shown(const json& j) {
@@ -77,18 +79,16 @@ bool parseFile(const std::string& dir, const std::string& file, Ctx& ctx, json& 
     ctx.file = file;
     const std::filesystem::path full = std::filesystem::path(dir) / file;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(full, ec)) {
+    if (!std::filesystem::exists(full, ec)) {
         ctx.error = file + ": file is missing (" + full.string() + ")";
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in) {
-        ctx.error = file + ": file cannot be read (" + full.string() + ")";
+    std::string text;
+    std::string why;
+    if (!InputFile::read(full.string(), kMaxFileBytes, text, why)) {
+        ctx.error = file + ": file cannot be read: " + why + " (" + full.string() + ")";
         return false;
     }
-    const std::string text = buffer.str();
     if (const std::size_t deep = tooDeep(text); deep != std::string::npos) {
         ctx.error = file + ": " + lineAndColumn(text, deep) +
                     ": invalid JSON: nested deeper than " + std::to_string(kMaxNesting) + " levels";
@@ -132,7 +132,7 @@ bool onlyKeys(const json& obj, std::initializer_list<std::string_view> keys,
               const std::string& path, Ctx& ctx) {
     for (const auto& [key, value] : obj.items()) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            return ctx.fail(field(path, Log::cut(key)), "unknown field");
+            return ctx.fail(field(path, key), "unknown field");
     }
     return true;
 }

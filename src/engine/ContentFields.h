@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,6 +29,8 @@ std::string item(const std::string& path, std::size_t index);
 
 // Deeper nesting than this is refused at parse time (the values are walked recursively).
 constexpr int kMaxNesting = 64;
+// A content file longer than this is refused unread, as is anything but a regular file.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 // Reads and parses `dir`/`file`; a missing file, bad JSON, a number too large for a double
 // or nesting deeper than kMaxNesting names the file and line.

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
 
+#include "engine/InputFile.h"
 #include "engine/Log.h"
 
 namespace eng {
@@ -156,7 +156,13 @@ InputScript::Result InputScript::parse(std::string_view text, const std::string&
             continue;
         InputEvent event;
         event.line = lineNumber;
-        if (std::string what = parseLine(line, event); !what.empty()) {
+        std::string what;
+        if (result.events.size() >= kMaxEvents)
+            what = "more than " + std::to_string(kMaxEvents) +
+                   " events; a script holds at most that many";
+        else
+            what = parseLine(line, event);
+        if (!what.empty()) {
             result.events.clear();
             result.error = fileName + ":" + std::to_string(lineNumber) + ": " + what;
             return result;
@@ -170,20 +176,13 @@ InputScript::Result InputScript::parse(std::string_view text, const std::string&
 
 InputScript::Result InputScript::load(const std::string& path) {
     Result result;
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        result.error = path + ": cannot read the input script: it is a directory";
+    std::string text;
+    std::string why;
+    if (!InputFile::read(path, kMaxFileBytes, text, why)) {
+        result.error = path + ": cannot read the input script: " + why;
         return result;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        const int code = errno;
-        result.error = path + ": cannot read the input script: " + std::strerror(code);
-        return result;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path);
+    return parse(text, path);
 }
 
 InputScriptPlayer::InputScriptPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}

@@ -40,6 +40,11 @@ struct InputEvent {
 // skipped. What a tune line means is the app's business.
 class InputScript {
   public:
+    // A longer file is refused unread, as is anything but a regular file.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    // Events a script may hold (about 100 bytes each in memory); one more is a bad line.
+    static constexpr std::size_t kMaxEvents = 1'000'000;
+
     struct Result {
         std::vector<InputEvent> events;  // sorted by time; equal times keep their line order
         std::string error;  // "file:line: what is wrong"; empty when the script is good

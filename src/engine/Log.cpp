@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -23,6 +24,14 @@ class KeptLines {
             spares_.back().reserve(width);
         }
     }
+    // Lines beyond `limit` are counted, not kept; true when this line was the first so.
+    bool add(std::string_view line, std::size_t limit) {
+        if (items_.size() >= limit) {
+            return leftOut_++ == 0;
+        }
+        add(line);
+        return false;
+    }
     void add(std::string_view line) {
         if (spares_.empty()) {
             items_.emplace_back(line);
@@ -36,12 +45,15 @@ class KeptLines {
         for (std::string& s : items_)
             spares_.push_back(std::move(s));
         items_.clear();
+        leftOut_ = 0;
     }
     const std::vector<std::string>& items() const { return items_; }
+    std::uint64_t leftOut() const { return leftOut_; }
 
   private:
     std::vector<std::string> items_;
     std::vector<std::string> spares_;
+    std::uint64_t leftOut_ = 0;
 };
 
 struct LogState {
@@ -74,17 +86,24 @@ void writeLine(std::FILE* out, std::string_view prefix, std::string_view line) {
     std::fflush(out);
 }
 
-void emit(std::string_view prefix, std::string_view line, KeptLines* kept) {
-    LogState& s = state();
-    const std::lock_guard<std::mutex> lock(s.mutex);
+void writeEverywhere(LogState& s, std::string_view prefix, std::string_view line) {
     if (s.echo)
         writeLine(stderr, prefix, line);
     if (s.file != nullptr)
         writeLine(s.file, prefix, line);
+}
+
+void emit(std::string_view prefix, std::string_view line, KeptLines* kept) {
+    LogState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    writeEverywhere(s, prefix, line);
     if (s.keepLines)
         s.lines.add(line);
-    if (kept)
-        kept->add(line);
+    if (kept && kept->add(line, Log::kMaxKeptErrors)) {
+        writeEverywhere(s, "[info] ",
+                        "error lines after the first " + std::to_string(Log::kMaxKeptErrors) +
+                            " are counted, not kept for the run report");
+    }
 }
 
 }  // namespace
@@ -138,6 +157,14 @@ const std::vector<std::string>& Log::errors() {
 
 const std::vector<std::string>& Log::expectedErrors() {
     return state().expectedErrors.items();
+}
+
+std::uint64_t Log::errorsLeftOut() {
+    return state().errors.leftOut();
+}
+
+std::uint64_t Log::expectedErrorsLeftOut() {
+    return state().expectedErrors.leftOut();
 }
 
 const std::vector<std::string>& Log::lines() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +29,15 @@ class Log {
     // Whether lines() keeps every line (on by default). Errors are always kept.
     static void setKeepLines(bool keep);
 
+    // Error lines kept for the report, of each kind; later ones are only counted (a source
+    // of errors without end must not grow the report without end).
+    static constexpr std::size_t kMaxKeptErrors = 1000;
+
     static const std::vector<std::string>& errors();
     static const std::vector<std::string>& expectedErrors();
+    // Error lines written but not kept, past kMaxKeptErrors, since the last clear.
+    static std::uint64_t errorsLeftOut();
+    static std::uint64_t expectedErrorsLeftOut();
     // Every line written since the last clear, without the level prefix; for tests.
     static const std::vector<std::string>& lines();
     static void clearMemory();

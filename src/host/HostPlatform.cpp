@@ -1,7 +1,5 @@
 #include "host/HostPlatform.h"
 
-#include <iostream>
-
 #include "host/PipeHost.h"
 #include "host/SendMsgAndroidUtil.h"
 #include "host/SimulatedHost.h"
@@ -34,7 +32,7 @@ void HostPlatform::install(std::unique_ptr<HostPlatform> platform) {
 std::unique_ptr<HostPlatform> HostPlatform::make(eng::HostMode mode) {
     switch (mode) {
         case eng::HostMode::pipe:
-            return std::make_unique<PipeHost>(0, std::cout);
+            return std::make_unique<PipeHost>(0, 1);
         case eng::HostMode::simulated:
             return std::make_unique<SimulatedHost>();
         case eng::HostMode::none:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class HostPlatform {
     virtual void poll(float realSeconds, std::vector<HostAnswer>& out) = 0;
     // False where no host application is expected at all (a desktop run with --host none).
     virtual bool hasHost() const { return true; }
+    // Messages dropped because the host did not take them, and answer lines that were not
+    // answers, over the run.
+    virtual std::uint64_t droppedMessages() const { return 0; }
+    virtual std::uint64_t badAnswerLines() const { return 0; }
 
     // The host of this process; without an install, none (no object can be made).
     static HostPlatform& current();

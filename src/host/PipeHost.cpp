@@ -1,21 +1,93 @@
 #include "host/PipeHost.h"
 
+#include <limits.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <ostream>
 
 #include "engine/Log.h"
 #include "host/SendMsgAndroidUtil.h"
+
+// Lines on their way to the host. Nothing here waits: a write goes only as far as the pipe
+// takes it at once, and the rest waits, within kMaxQueuedBytes, for the next frame.
+class PipeOutbox {
+  public:
+    explicit PipeOutbox(int fd) : fd_(fd) { queue_.reserve(PipeHost::kMaxQueuedBytes); }
+
+    void send(std::string_view line) {
+        if (closed_)
+            return;
+        flush();
+        if (queue_.size() + line.size() + 1 > PipeHost::kMaxQueuedBytes) {
+            if (dropped_++ == 0)
+                eng::Log::error(
+                    "host pipe: the host does not read its messages; lines that "
+                    "do not fit in the " +
+                    std::to_string(PipeHost::kMaxQueuedBytes / 1024) +
+                    " KiB waiting for it are dropped");
+            return;
+        }
+        queue_.append(line);
+        queue_.push_back('\n');
+        flush();
+    }
+
+    // Writes what the host takes now.
+    void flush() {
+        while (!closed_ && !queue_.empty()) {
+            pollfd p{fd_, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, 0);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return;
+            if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+                close();
+                return;
+            }
+            // At most PIPE_BUF bytes: a pipe that polls writable takes that many at once.
+            const std::size_t n = std::min<std::size_t>(queue_.size(), PIPE_BUF);
+            const ssize_t written = ::write(fd_, queue_.data(), n);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (written <= 0) {
+                close();
+                return;
+            }
+            queue_.erase(0, static_cast<std::size_t>(written));
+        }
+    }
+
+    // Lines dropped: those that found the queue full, and those still waiting.
+    std::uint64_t dropped() const {
+        return dropped_ +
+               static_cast<std::uint64_t>(std::count(queue_.begin(), queue_.end(), '\n'));
+    }
+
+  private:
+    void close() {
+        closed_ = true;
+        queue_.clear();
+        eng::Log::error("host pipe: the host has closed its end; messages are no longer sent");
+    }
+
+    int fd_;
+    std::string queue_;
+    std::uint64_t dropped_ = 0;
+    bool closed_ = false;
+};
 
 namespace {
 
 class PipeHostObject : public HostObject {
   public:
-    explicit PipeHostObject(std::ostream& out) : out_(out) {}
+    explicit PipeHostObject(std::shared_ptr<PipeOutbox> outbox) : outbox_(std::move(outbox)) {}
 
     void call(const std::string& method, const std::string& argument) override {
         if (method != SendMsgAndroidUtil::methodNameStr) {
@@ -23,21 +95,17 @@ class PipeHostObject : public HostObject {
             return;
         }
         // One message a line: a line break inside a message would split it in two.
-        std::string line = argument;
-        for (char& c : line) {
+        line_.assign(argument);
+        for (char& c : line_) {
             if (c == '\n' || c == '\r')
                 c = ' ';
         }
-        if (!out_)
-            return;
-        out_ << line << '\n';
-        out_.flush();
-        if (!out_)
-            eng::Log::error("host pipe: the host has closed its end; messages are no longer sent");
+        outbox_->send(line_);
     }
 
   private:
-    std::ostream& out_;
+    std::shared_ptr<PipeOutbox> outbox_;
+    std::string line_;
 };
 
 bool validUtf8(std::string_view s) {
@@ -97,9 +165,18 @@ std::string shown(std::string_view line) {
 
 }  // namespace
 
-PipeHost::PipeHost(int in, std::ostream& out) : in_(in), out_(out) {
+PipeHost::PipeHost(int in, int out) : in_(in), outbox_(std::make_shared<PipeOutbox>(out)) {
     // A host that closes its end must not take the game down with it.
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+PipeHost::~PipeHost() {
+    // A last chance for lines still waiting; whatever the host does not take now is lost.
+    outbox_->flush();
+}
+
+std::uint64_t PipeHost::droppedMessages() const {
+    return outbox_->dropped();
 }
 
 std::shared_ptr<HostObject> PipeHost::createObject(const std::string& className,
@@ -108,7 +185,7 @@ std::shared_ptr<HostObject> PipeHost::createObject(const std::string& className,
         error = "host pipe: no host class " + className;
         return nullptr;
     }
-    return std::make_shared<PipeHostObject>(out_);
+    return std::make_shared<PipeHostObject>(outbox_);
 }
 
 std::optional<HostAnswer> PipeHost::parseLine(std::string_view line) {
@@ -139,10 +216,20 @@ void PipeHost::takeLine(std::string_view line, std::vector<HostAnswer>& out) {
         out.push_back(std::move(*answer));
         return;
     }
-    eng::Log::error("host pipe: bad line " + std::to_string(lineNumber_) + ": " + shown(line));
+    badLine("bad line " + std::to_string(lineNumber_) + ": " + shown(line));
+}
+
+void PipeHost::badLine(const std::string& what) {
+    // A host sending junk without end must not fill the log and the report.
+    ++badLines_;
+    if (badLines_ <= kMaxBadLinesLogged)
+        eng::Log::error("host pipe: " + what);
+    if (badLines_ == kMaxBadLinesLogged)
+        eng::Log::error("host pipe: later bad lines are counted, not logged");
 }
 
 void PipeHost::poll(float, std::vector<HostAnswer>& out) {
+    outbox_->flush();
     std::size_t budget = kMaxBytesPerPoll;
     char chunk[4096];
     while (!closed_ && budget > 0) {
@@ -178,9 +265,8 @@ void PipeHost::poll(float, std::vector<HostAnswer>& out) {
             } else if (!overlong_) {
                 if (pending_.size() >= kMaxLineBytes) {
                     ++lineNumber_;
-                    eng::Log::error("host pipe: line " + std::to_string(lineNumber_) +
-                                    " is longer than " + std::to_string(kMaxLineBytes) +
-                                    " bytes; dropped");
+                    badLine("line " + std::to_string(lineNumber_) + " is longer than " +
+                            std::to_string(kMaxLineBytes) + " bytes; dropped");
                     overlong_ = true;
                     pending_.clear();
                 } else {

@@ -332,7 +332,7 @@ bool readTuning(const json& root, Ctx& ctx, Tuning& out) {
                 known = &f;
         }
         if (known == nullptr)
-            return ctx.fail(key, "unknown tuning value");
+            return ctx.fail(field("", key), "unknown tuning value");
         if (!readTuningField(value, *known, ctx, out))
             return false;
     }

@@ -190,6 +190,32 @@ TEST_F(BadInput, LongInputIsCutInTheMessage) {
              return "--content " + shellQuoted(contentWith("shop.json", shop).string());
          },
          2},
+        {"key in a material's floats in themes.json",
+         [&](const std::string& t) {
+             std::string themes =
+                 readWholeFile(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "themes.json");
+             const std::string at = "\"floats\": {";
+             themes.insert(themes.find(at) + at.size(), "\"" + t + "\": \"x\", ");
+             return "--content " + shellQuoted(contentWith("themes.json", themes).string());
+         },
+         2},
+        {"key in a material's colors in themes.json",
+         [&](const std::string& t) {
+             std::string themes =
+                 readWholeFile(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "themes.json");
+             const std::string at = "\"colors\": {";
+             themes.insert(themes.find(at) + at.size(), "\"" + t + "\": \"#zz\", ");
+             return "--content " + shellQuoted(contentWith("themes.json", themes).string());
+         },
+         2},
+        {"unknown key in tuning.json",
+         [&](const std::string& t) {
+             std::string tuning =
+                 readWholeFile(fs::path(RINGSHOT_SOURCE_CONTENT_DIR) / "tuning.json");
+             tuning.insert(tuning.find('{') + 1, "\"" + t + "\": 1, ");
+             return "--content " + shellQuoted(contentWith("tuning.json", tuning).string());
+         },
+         2},
     };
     const std::string text(1'000'000, 'N');
     for (const Case& c : cases) {

@@ -247,6 +247,20 @@ TEST_F(CheckLevelsRunTest, PassableContentExitsZeroWithReportTableAndPlot) {
     EXPECT_NE(text.find("<polyline"), std::string::npos);
 }
 
+TEST_F(CheckLevelsRunTest, AReportNamedLikeItsTableOrPlotIsNotOverwritten) {
+    writeContent(hardStageJson({3, 4, 12, 21, 22, 30}, 100, 4));
+    for (const char* name : {"NAME.csv", "NAME.svg", "NAME.Csv"}) {
+        const fs::path out = dir / "out" / name;
+        std::string output;
+        ASSERT_EQ(run(out, output), 0) << output;
+        const nlohmann::json report = nlohmann::json::parse(readWholeFile(out), nullptr, false);
+        ASSERT_TRUE(report.is_object()) << name;
+        EXPECT_EQ(report["stages"].size(), 10u) << name;
+        EXPECT_EQ(readWholeFile(out.string() + ".csv").rfind("kind,", 0), 0u) << name;
+        EXPECT_NE(readWholeFile(out.string() + ".svg").find("<svg"), std::string::npos) << name;
+    }
+}
+
 TEST_F(CheckLevelsRunTest, AnImpassableStageExitsTwoAndIsNamed) {
     writeContent(hardStageJson(wallWithGap(20), 80, 0));
     std::string output;

@@ -138,6 +138,18 @@ TEST(InputScriptTest, LoadReadsAFileAndReportsAMissingOne) {
     EXPECT_NE(missing.error.find("missing.txt"), std::string::npos) << missing.error;
 }
 
+TEST(InputScriptTest, AScriptOfMoreEventsThanItMayHoldIsABadLine) {
+    std::string text = "# many\n";
+    for (std::size_t i = 0; i < eng::InputScript::kMaxEvents; ++i)
+        text += "0 up\n";
+    EXPECT_TRUE(eng::InputScript::parse(text, "in.txt").ok());
+    text += "\n1 up\n";
+    const auto over = eng::InputScript::parse(text, "in.txt");
+    EXPECT_EQ(over.error, "in.txt:" + std::to_string(eng::InputScript::kMaxEvents + 3) +
+                              ": more than 1000000 events; a script holds at most that many");
+    EXPECT_TRUE(over.events.empty());
+}
+
 TEST(InputScriptTest, PlayerDeliversDueEventsOnce) {
     const auto script = eng::InputScript::parse(
         "0 down 100 200\n0.5 move 110 210\n1 up\n1 click PlayButton\n1 key backspace\n2 down 5 5",

@@ -85,4 +85,33 @@ TEST_F(LogTest, LinesAreKeptOnlyWhileAskedErrorsAlways) {
     EXPECT_EQ(eng::Log::lines(), (std::vector<std::string>{"yanlış bilgi"}));
 }
 
+TEST_F(LogTest, ErrorLinesKeptForTheReportAreBoundedAndTheRestCounted) {
+    const auto path = tempDir("bounded") / "run.log";
+    ASSERT_TRUE(eng::Log::openFile(path.string()));
+    const std::size_t extra = 250;
+    for (std::size_t i = 0; i < eng::Log::kMaxKeptErrors + extra; ++i) {
+        eng::Log::error("junk " + std::to_string(i));
+        eng::Log::expectedError("expected " + std::to_string(i));
+    }
+    ASSERT_EQ(eng::Log::errors().size(), eng::Log::kMaxKeptErrors);
+    EXPECT_EQ(eng::Log::errors().back(), "junk " + std::to_string(eng::Log::kMaxKeptErrors - 1));
+    EXPECT_EQ(eng::Log::errorsLeftOut(), extra);
+    EXPECT_EQ(eng::Log::expectedErrors().size(), eng::Log::kMaxKeptErrors);
+    EXPECT_EQ(eng::Log::expectedErrorsLeftOut(), extra);
+    // The log itself still has every line, and says once of each kind where keeping stopped.
+    eng::Log::closeFile();
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("[error] junk " + std::to_string(eng::Log::kMaxKeptErrors + extra - 1)),
+              std::string::npos);
+    std::size_t notes = 0;
+    for (std::size_t at = 0; (at = text.find("are counted, not kept", at)) != std::string::npos;
+         ++at)
+        ++notes;
+    EXPECT_EQ(notes, 2u);
+    eng::Log::clearMemory();
+    EXPECT_EQ(eng::Log::errorsLeftOut(), 0u);
+    eng::Log::error("after a clear");
+    EXPECT_EQ(eng::Log::errors().size(), 1u);
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <sstream>
+#include <string>
 
 #include "engine/Log.h"
 #include "host/HostPlatform.h"
@@ -38,23 +38,37 @@ class HostTest : public GameFixture {
             ::close(fd);
     }
 
-    // A pipe host whose answers the test writes with answer().
+    // A pipe host whose answers the test writes with answer() and whose messages it reads
+    // with sent().
     PipeHost* usePipe() {
         int p[2];
+        int m[2];
         EXPECT_EQ(::pipe(p), 0);
+        EXPECT_EQ(::pipe(m), 0);
         ::fcntl(p[1], F_SETFL, O_NONBLOCK);
-        fds = {p[0], p[1]};
-        auto host = std::make_unique<PipeHost>(p[0], out);
+        ::fcntl(m[0], F_SETFL, O_NONBLOCK);
+        answers = p[1];
+        messages = m[0];
+        fds = {p[0], p[1], m[0], m[1]};
+        auto host = std::make_unique<PipeHost>(p[0], m[1]);
         PipeHost* raw = host.get();
         HostPlatform::install(std::move(host));
         return raw;
     }
     void answer(const std::string& bytes) {
-        ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(answers, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void closeAnswers() {
-        ::close(fds[1]);
-        fds.pop_back();
+        ::close(answers);
+        std::erase(fds, answers);
+    }
+    // What the game has written to the host since the last call.
+    std::string sent() const {
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(messages, buf, sizeof buf)) > 0;)
+            text.append(buf, static_cast<std::size_t>(n));
+        return text;
     }
 
     SimulatedHost* useSimulated() {
@@ -66,8 +80,9 @@ class HostTest : public GameFixture {
 
     SendMsgAndroidUtil* bridge() { return SendMsgAndroidUtil::Instance(); }
 
-    std::ostringstream out;
     std::vector<int> fds;
+    int answers = -1;
+    int messages = -1;
 };
 
 TEST_F(HostTest, WithoutAHostNothingIsSentAndTheErrorIsLoggedOnce) {
@@ -243,7 +258,7 @@ TEST_F(HostTest, PipeHostWritesOneLinePerMessageAndRunsTheRewardOnce) {
     bridge()->ClickStartGameBtn();
     bridge()->ClickWatchAdBtn("Resurgence", [&] { ++rewards; });
     bridge()->ClickSelectBtn("two\nlines");
-    EXPECT_EQ(out.str(), "StartGame\nRewardResurgence\nClicktwo lines\n");
+    EXPECT_EQ(sent(), "StartGame\nRewardResurgence\nClicktwo lines\n");
 
     answer("GetAndroidMsg RewardResurgence\n");
     step();
@@ -301,17 +316,63 @@ TEST_F(HostTest, PipeHostLogsBadLinesAndGoesOn) {
 }
 
 TEST_F(HostTest, PipeHostStopsWritingOnceTheHostHasClosedItsEnd) {
-    struct ClosedBuf : std::streambuf {
-        int overflow(int) override { return traits_type::eof(); }
-    } closed;
-    std::ostream gone(&closed);
-    HostPlatform::install(std::make_unique<PipeHost>(-1, gone));
+    usePipe();
+    ::close(messages);
+    std::erase(fds, messages);
     build();
     step();
     bridge()->ClickStartGameBtn();
     bridge()->GameOver();
     step();
     EXPECT_EQ(countContaining("host pipe: the host has closed its end"), 1);
+}
+
+TEST_F(HostTest, PipeHostNeverWaitsForAHostThatDoesNotRead) {
+    usePipe();
+    build();
+    step();
+    // Far more than the pipe and the queue hold: every call returns at once, whatever fits
+    // waits, and the rest is dropped and counted.
+    const int sends = 20000;
+    for (int i = 0; i < sends; ++i)
+        bridge()->ClickStoreBtn();
+    step();
+    PipeHost& host = static_cast<PipeHost&>(HostPlatform::current());
+    EXPECT_GT(host.droppedMessages(), 0u);
+    EXPECT_EQ(countContaining("host pipe: the host does not read its messages"), 1);
+    // Once the host reads again, the lines that waited reach it whole, in order.
+    const std::string first = sent();
+    step();
+    const std::string all = first + sent();
+    step();
+    const std::string text = all + sent();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::size_t lines = 0;
+    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) {
+        EXPECT_EQ(text.substr(at, nl - at), "StoreBtn");
+        ++lines;
+    }
+    EXPECT_EQ(lines + host.droppedMessages(), static_cast<std::size_t>(sends));
+    // And later messages go through again.
+    bridge()->ClickStartGameBtn();
+    EXPECT_TRUE(sent() == "StartGame\n");
+}
+
+TEST_F(HostTest, PipeHostLogsTheFirstBadLinesAndCountsTheRest) {
+    usePipe();
+    build();
+    step();
+    std::string junk;
+    for (int i = 0; i < 500; ++i)
+        junk += "junk\n";
+    answer(junk);
+    step(2);
+    PipeHost& host = static_cast<PipeHost&>(HostPlatform::current());
+    EXPECT_EQ(host.badAnswerLines(), 500u);
+    EXPECT_EQ(countContaining("host pipe: bad line"),
+              static_cast<int>(PipeHost::kMaxBadLinesLogged));
+    EXPECT_EQ(countContaining("later bad lines are counted"), 1);
 }
 
 TEST(PipeHostParse, AcceptsOnlyTheTwoAnswerForms) {

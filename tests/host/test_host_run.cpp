@@ -105,6 +105,23 @@ TEST_F(HostRunTest, PipeHostWritesMessagesAndSurvivesBadAnswers) {
     EXPECT_TRUE(hasError("is longer than"));
 }
 
+TEST_F(HostRunTest, PipeHostWithStandardOutputClosedWritesNothingIntoTheLog) {
+    // With descriptor 1 closed, the log file would be opened as descriptor 1 and take the
+    // host's lines.
+    const fs::path log = dir / "run.log";
+    const std::string cmd = shellQuoted(RINGSHOT_BINARY) +
+                            " --headless --seconds 10 --host pipe --input " +
+                            shellQuoted((dir / "input.txt").string()) + " --store " +
+                            shellQuoted((dir / "store").string()) + " --report " +
+                            shellQuoted((dir / "report.json").string()) + " --log " +
+                            shellQuoted(log.string()) + " >&- </dev/null 2>/dev/null";
+    ASSERT_EQ(runProgram(cmd).code, 0);
+    EXPECT_EQ(report()["hostMessages"], nlohmann::json::array({"StartGame"}));
+    const std::string text = readWholeFile(log);
+    EXPECT_NE(text.find("[info] settings store:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nStartGame\n"), std::string::npos) << text;
+}
+
 // The long bot run of the advertising SDK: the bot takes each bonus replay the first time.
 struct AdsRun {
     int exitCode = -1;
