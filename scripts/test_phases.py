@@ -25,7 +25,7 @@ from pathlib import Path
 # ctest's lines for tests that passed, and the ones it starts them with.
 QUIET = [
     re.compile(r"^\s*Start\s+\d+: "),
-    re.compile(r"^\s*\d+/\d+ Test\s+#\d+: .*\s+(Passed|\*\*\*Skipped)\s+[\d.]+ sec$"),
+    re.compile(r"^\s*\d+/\d+ Test\s+#\d+: .*(\sPassed|\*\*\*Skipped)\s+[\d.]+ sec$"),
     # Counts skipped tests as passed; the summary has the true counts.
     re.compile(r"^\d+% tests passed, "),
 ]

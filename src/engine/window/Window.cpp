@@ -11,6 +11,7 @@
 #endif
 
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Viewport.h"
 
@@ -187,6 +188,7 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     if (SDL_GL_SetSwapInterval(1) != 0)
         SDL_GL_SetSwapInterval(0);
     SDL_GetWindowSize(window_, &width_, &height_);
+    Log::info(std::string("window open on SDL's ") + SDL_GetCurrentVideoDriver() + " driver");
     return true;
 }
 
