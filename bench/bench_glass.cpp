@@ -78,7 +78,8 @@ void BM_GlassBurst(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(bursts * kFramesPerBurst),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-// The argument: fragments per shard (the game's setting and fewer).
+// The argument: fragments per shard. The game breaks each shard into one (MeshFracture's
+// default, which the game keeps); three and two show what more fragments would cost.
 BENCHMARK(BM_GlassBurst)->Arg(3)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -96,6 +96,28 @@ std::string defaultStoreDir() {
     return dir;
 }
 
+// Where defaultStoreDir() is, without making the folder as SDL does: --help only names it.
+// SDL's rule on Linux (XDG_DATA_HOME, else ~/.local/share); elsewhere SDL's own answer.
+std::string defaultStoreDirName() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    std::string base;
+    std::string below = "/";
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = home;
+        below = "/.local/share/";
+    } else {
+        return {};
+    }
+    if (base.back() == '/')
+        below.erase(0, 1);
+    return base + below + "ringshot/";
+#else
+    return defaultStoreDir();
+#endif
+}
+
 // Where the driver's compiled shader programs are kept between runs: the per-user cache
 // folder (XDG), none when there is no home.
 std::string programCacheDir() {
@@ -321,11 +343,11 @@ int main(int argc, char** argv) {
     eng::Log::setKeepLines(false);
     const eng::CommandLine::Result parsed = eng::CommandLine::parse(argc, argv);
     if (!parsed.ok()) {
-        std::cerr << "ringshot: " << parsed.error << "\n\n" << eng::CommandLine::usage();
+        std::cerr << "ringshot: " << parsed.error << "\n" << eng::CommandLine::usageHint();
         return GameApp::kExitBadInput;
     }
     if (parsed.options.help) {
-        const std::string store = defaultStoreDir();
+        const std::string store = defaultStoreDirName();
         std::cout << eng::CommandLine::usage() << "\nsaved settings: "
                   << (store.empty() ? std::string("none (no per-user data folder here)")
                                     : store + "settings.db")
@@ -334,7 +356,8 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.headless && !parsed.options.screenshotFile.empty()) {
         std::cerr << "ringshot: --screenshot draws a frame, which a --headless run does not do "
-                     "(use SDL_VIDEODRIVER=offscreen without a display)\n";
+                     "(use SDL_VIDEODRIVER=offscreen without a display)\n"
+                  << eng::CommandLine::usageHint();
         return GameApp::kExitBadInput;
     }
     if (parsed.options.checkLevels) {
@@ -349,9 +372,10 @@ int main(int argc, char** argv) {
     eng::WebStorage::install();
 #else
     // SDL would quietly draw offscreen and run unseen, with no end, when there is no display.
-    if (!parsed.options.headless && parsed.options.screenshotFile.empty()) {
+    // The connection made here is the one the window opens on, before any other thread runs.
+    if (!parsed.options.headless) {
         std::string noDisplay;
-        if (!eng::Window::displayAvailable(noDisplay)) {
+        if (!eng::Window::connectDisplay(noDisplay)) {
             std::cerr << "ringshot: " << noDisplay
                       << "\n  run with --headless for no window, or with SDL_VIDEODRIVER=offscreen "
                          "to draw without a display\n";

@@ -274,6 +274,10 @@ std::string CommandLine::usage() {
            "  or no display for a window\n";
 }
 
+std::string CommandLine::usageHint() {
+    return "ringshot --help lists every option\n";
+}
+
 const char* CommandLine::hostModeName(HostMode mode) {
     switch (mode) {
         case HostMode::none:

@@ -51,7 +51,7 @@ struct Options {
 };
 
 // Parses the game's command line. Both "--flag value" and "--flag=value" are accepted.
-// On an error the program prints the message and usage() and exits with code 2.
+// On an error the program prints the message and usageHint() and exits with code 2.
 class CommandLine {
   public:
     struct Result {
@@ -65,6 +65,8 @@ class CommandLine {
     // The arguments without the program name.
     static Result parse(const std::vector<std::string>& args);
     static std::string usage();
+    // The line after a usage error's message, which points to --help.
+    static std::string usageHint();
     static const char* hostModeName(HostMode mode);
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,11 +85,22 @@ TEST_F(RunTest, FramesAndTimeStepDecideTheEnd) {
     EXPECT_NEAR(report()["time"].get<double>(), 0.6, 1e-6);
 }
 
-TEST_F(RunTest, BadUsageEndsWithCodeTwoAndTheUsage) {
-    for (const char* args : {"--seconds", "--seconds -1", "--frames x", "--bogus", "--size 10"}) {
-        const ProgramRun r = run(args);
-        EXPECT_EQ(r.code, 2) << args << "\n" << r.output;
-        EXPECT_NE(r.output.find("usage"), std::string::npos) << args << "\n" << r.output;
+// The message stays in sight: one line of it, then one line pointing to --help.
+TEST_F(RunTest, BadUsageEndsWithCodeTwoTheMessageAndAPointerToHelp) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"--seconds", "--seconds"}, Case{"--seconds -1", "--seconds"},
+          Case{"--frames x", "--frames"}, Case{"--bogus", "--bogus"}, Case{"--size 10", "--size"},
+          Case{"--screenshot shot.png", "--screenshot draws a frame"}}) {
+        const ProgramRun r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("ringshot: ", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << r.output;
+        EXPECT_TRUE(r.output.ends_with("\nringshot --help lists every option\n")) << r.output;
     }
 }
 
@@ -202,14 +214,23 @@ TEST_F(RunTest, AWindowWithNoDisplayStopsAtOnceAndNamesTheWaysOut) {
          {Case{"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
                "neither DISPLAY nor WAYLAND_DISPLAY"},
           Case{"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711", "DISPLAY=:4711"}}) {
-        // timeout: a run that falls back to offscreen would otherwise never end. Leak checks
-        // would report what SDL's display probe leaves in D-Bus.
-        const ProgramRun r = runWith(std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 timeout 20",
-                                     "--store " + shellQuoted((dir / "s").string()));
-        EXPECT_EQ(r.code, 2) << c.env << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+        // A screenshot run asks for a window too.
+        for (const std::string& extra :
+             {std::string(),
+              " --seconds 1 --screenshot " + shellQuoted((dir / "shot.png").string())}) {
+            // timeout: a run that falls back to offscreen would otherwise never end. Leak checks
+            // would report what SDL's display probe leaves in D-Bus.
+            const ProgramRun r =
+                runWith(std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 timeout 20",
+                        "--store " + shellQuoted((dir / "s").string()) + extra);
+            EXPECT_EQ(r.code, 2) << c.env << extra << "\n" << r.output;
+            EXPECT_EQ(r.output.rfind("ringshot: ", 0), 0u) << "the game's message first\n"
+                                                           << r.output;
+            EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+            EXPECT_FALSE(fs::exists(dir / "shot.png"));
+        }
     }
 }
 
@@ -233,14 +254,28 @@ TEST_F(RunTest, AnUnwritableReportStopsTheRunAtStartWithTheReason) {
     EXPECT_FALSE(fs::exists(dir / "s" / "settings.db")) << "nothing touched the store";
 }
 
-TEST_F(RunTest, HelpNamesTheStoreAndTheExitCodes) {
-    const ProgramRun r =
-        runWith("env -u XDG_DATA_HOME HOME=" + shellQuoted(dir.string()), "--help");
-    ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find((dir / ".local/share/ringshot/settings.db").string()),
-              std::string::npos)
-        << r.output;
-    EXPECT_NE(r.output.find("exit codes: 0"), std::string::npos) << r.output;
+// Only names the store: the folder is made by a run, not by asking for help.
+TEST_F(RunTest, HelpNamesTheStoreAndTheExitCodesAndMakesNothing) {
+    struct Case {
+        std::string env;
+        fs::path store;
+    };
+    const std::string home = shellQuoted((dir / "home").string());
+    for (const Case& c :
+         {Case{"env -u XDG_DATA_HOME HOME=" + home, dir / "home/.local/share/ringshot/settings.db"},
+          Case{"env HOME=" + home + " XDG_DATA_HOME=" + shellQuoted((dir / "data").string() + "/"),
+               dir / "data/ringshot/settings.db"}}) {
+        fs::remove_all(dir / "home");
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "home");
+        const ProgramRun r = runWith(c.env, "--help");
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find("saved settings: " + c.store.string() + "\n"), std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("exit codes: 0"), std::string::npos) << r.output;
+        EXPECT_TRUE(fs::is_empty(dir / "home")) << c.env;
+        EXPECT_FALSE(fs::exists(dir / "data")) << c.env;
+    }
 }
 
 // Script lines keep the run's time, so a pause holds game time but not the run.

@@ -1,13 +1,10 @@
 // Whole runs of the executable with each host stand-in: what the report says went to the host.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "support/ProgramRun.h"
@@ -42,16 +39,9 @@ class HostRunTest : public ::testing::Test {
         cmd += " --input '" + (dir / "input.txt").string() + "' --store '" +
                (dir / "store").string() + "' --report '" + (dir / "report.json").string() +
                "' 2>/dev/null <'" + in.string() + "'";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe)
-            return -1;
-        char buf[4096];
-        std::size_t n;
-        stdoutText.clear();
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-            stdoutText.append(buf, n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ProgramRun r = runProgram(cmd);
+        stdoutText = std::move(r.output);
+        return r.code;
     }
 
     nlohmann::json report() const {

@@ -1,21 +1,16 @@
 // Tools press the panels' buttons by object name through an input script.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
 
 TEST(PanelScript, ButtonsArePressedByNameAndAnInactiveOneIsReported) {
     const fs::path dir = fs::path(RINGSHOT_TEST_TMP) / "panel_script";
@@ -29,25 +24,15 @@ TEST(PanelScript, ButtonsArePressedByNameAndAnInactiveOneIsReported) {
                              "8.2 click MarketButton\n"
                              "8.4 click MarketCloseButton\n"
                              "9.0 click SkipButton\n";
-    const std::string cmd = quoted(RINGSHOT_BINARY) + " --headless --seconds 9.5 --input " +
-                            quoted(script.string()) + " --store " +
-                            quoted((dir / "store").string()) + " --report " +
-                            quoted((dir / "report.json").string()) + " 2>&1 </dev/null";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        output.append(buf, n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const std::string cmd = shellQuoted(RINGSHOT_BINARY) + " --headless --seconds 9.5 --input " +
+                            shellQuoted(script.string()) + " --store " +
+                            shellQuoted((dir / "store").string()) + " --report " +
+                            shellQuoted((dir / "report.json").string()) + " 2>&1 </dev/null";
+    const ProgramRun r = runProgram(cmd);
+    ASSERT_NE(r.code, -1) << r.output;
+    EXPECT_EQ(r.code, 0) << r.output;
 
-    std::ifstream in(dir / "report.json");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const nlohmann::json report = nlohmann::json::parse(ss.str());
+    const nlohmann::json report = nlohmann::json::parse(readWholeFile(dir / "report.json"));
     // Headless, the host object cannot be made: expected, so not among the errors.
     EXPECT_EQ(report["errors"], nlohmann::json::array({"click: button SkipButton is not active"}))
         << report.dump();

@@ -2,7 +2,16 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Viewport.h"
 
@@ -23,6 +32,109 @@ void waitFor(void*& sync) {
     sync = nullptr;
 }
 
+// SDL's drivers that draw nowhere a player sees.
+bool drawsUnseen(const char* driver) {
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+           std::strcmp(driver, "dummy") == 0;
+}
+
+std::string environment(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value ? value : "";
+}
+
+// Sends stderr to /dev/null while it lives: the display libraries print their own failures
+// ("error: XDG_RUNTIME_DIR is invalid or not set ..."), which the game reports better.
+class QuietStderr {
+  public:
+    QuietStderr() {
+#ifndef __EMSCRIPTEN__
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+#endif
+    }
+    ~QuietStderr() {
+#ifndef __EMSCRIPTEN__
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+// Starts SDL's video (once more, when it is already started) on a driver that shows a
+// window; see Window::connectDisplay.
+bool startVideo(std::string& error, bool quiet) {
+    const std::string chosen = environment("SDL_VIDEODRIVER");
+#ifdef __EMSCRIPTEN__
+    const bool anyDriver = true;  // the page's canvas is the one display
+#else
+    const bool anyDriver = !chosen.empty();
+#endif
+    if (anyDriver || SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        if (SDL_InitSubSystem(kVideo) != 0) {
+            error = std::string("cannot start SDL video: ") + SDL_GetError();
+            return false;
+        }
+        if (anyDriver || !drawsUnseen(SDL_GetCurrentVideoDriver()))
+            return true;
+        SDL_QuitSubSystem(kVideo);
+    }
+    const std::string wayland = environment("WAYLAND_DISPLAY");
+    const std::string x11 = environment("DISPLAY");
+    if (wayland.empty() && x11.empty()) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    // Each driver by name: SDL falls back to another one (offscreen) only when none is named.
+    std::vector<const char*> drivers;
+    if (!wayland.empty())
+        drivers.push_back("wayland");
+    if (!x11.empty())
+        drivers.push_back("x11");
+    std::string reasons;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        reasons.clear();
+        for (const char* driver : drivers) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            int rc = 0;
+            if (quiet) {
+                const QuietStderr silence;
+                rc = SDL_InitSubSystem(kVideo);
+            } else {
+                rc = SDL_InitSubSystem(kVideo);
+            }
+            if (rc == 0 && !drawsUnseen(SDL_GetCurrentVideoDriver()))
+                return true;
+            if (rc == 0)
+                SDL_QuitSubSystem(kVideo);
+            reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+        }
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    error = "cannot open the display";
+    if (!x11.empty())
+        error += " DISPLAY=" + x11;
+    if (!wayland.empty())
+        error += " WAYLAND_DISPLAY=" + wayland;
+    error += " (" + reasons + ")";
+    return false;
+}
+
 }  // namespace
 
 Window::~Window() {
@@ -41,10 +153,8 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
         error = "the window needs a positive size";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+    if (!startVideo(error, false))
         return false;
-    }
     sdlStarted_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -78,33 +188,12 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     if (SDL_GL_SetSwapInterval(1) != 0)
         SDL_GL_SetSwapInterval(0);
     SDL_GetWindowSize(window_, &width_, &height_);
+    Log::info(std::string("window open on SDL's ") + SDL_GetCurrentVideoDriver() + " driver");
     return true;
 }
 
-bool Window::displayAvailable(std::string& error) {
-    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
-    if (chosen && *chosen)
-        return true;
-    std::string driver;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        if (const char* name = SDL_GetCurrentVideoDriver())
-            driver = name;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    if (!driver.empty() && driver != "offscreen" && driver != "dummy")
-        return true;
-    const char* x11 = SDL_getenv("DISPLAY");
-    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    } else {
-        error = "cannot open the display";
-        if (x11 && *x11)
-            error += std::string(" DISPLAY=") + x11;
-        if (wayland && *wayland)
-            error += std::string(" WAYLAND_DISPLAY=") + wayland;
-    }
-    return false;
+bool Window::connectDisplay(std::string& error) {
+    return startVideo(error, true);
 }
 
 int Window::drawableWidth() const {

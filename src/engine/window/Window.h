@@ -21,13 +21,18 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Returns false with a message in `error` when no window or no GLES 3 context can be
-    // made. With SDL_VIDEODRIVER=offscreen it needs no display (Mesa makes the context
-    // through EGL on a pbuffer surface).
+    // made, or when SDL is on its offscreen or dummy driver without SDL_VIDEODRIVER asking for
+    // it (SDL takes that fallback quietly when a display connection fails, and the game would
+    // run unseen). With SDL_VIDEODRIVER=offscreen it needs no display (Mesa makes the context
+    // through EGL on a pbuffer surface). Opens on the connection connectDisplay() made, when
+    // it was called.
     bool open(const std::string& title, int width, int height, std::string& error);
-    // Whether SDL finds a real display (not its offscreen or dummy fallback, which it takes
-    // quietly when there is none). False with the display named in `error`. A display driver
-    // chosen through SDL_VIDEODRIVER counts as found.
-    static bool displayAvailable(std::string& error);
+    // Starts SDL's video on a real display and keeps it started for open(), so the window
+    // needs no second connection that could fail. Tries Wayland (WAYLAND_DISPLAY) and X11
+    // (DISPLAY), each once more when all fail; a driver chosen through SDL_VIDEODRIVER is
+    // taken as it is. False with the display and the reason in `error`. What the display
+    // libraries print while trying is kept off stderr, so call it before other threads write.
+    static bool connectDisplay(std::string& error);
     // Moves this frame's events into `input`; returns false once the window is closed.
     bool pollEvents(Input& input);
     // Shows the frame drawn since the last call and returns once the frame before it is

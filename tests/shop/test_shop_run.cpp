@@ -1,13 +1,12 @@
 // A purchase made the way a player makes it: the real executable, its store and clicks.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/Store.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +26,7 @@ TEST(ShopRun, APurchaseIsStoredAndSurvivesTheNextLaunch) {
                                 "' --headless --seconds 4 --store '" + (dir / "store").string() +
                                 "' --report '" + (dir / "report.json").string() + "'" + extra +
                                 " 2>&1 </dev/null";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        char buf[4096];
-        while (pipe != nullptr && fread(buf, 1, sizeof buf, pipe) > 0) {
-        }
-        const int status = pipe != nullptr ? pclose(pipe) : -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(runProgram(cmd).code, 0);
         std::ifstream in(dir / "report.json");
         return nlohmann::json::parse(in);
     };

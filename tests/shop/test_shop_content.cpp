@@ -1,9 +1,7 @@
 // The shipped shop file and the checks of the shop loader.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "shop/ShopLoader.h"
+#include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -172,17 +171,10 @@ TEST(ShopLoader, TheGameRefusesBrokenContent) {
         const std::string cmd = std::string("'") + RINGSHOT_BINARY + "' --headless --frames 2" +
                                 " --content '" + content.string() + "' --store '" +
                                 (dir / "store").string() + "' 2>&1 </dev/null";
-        FILE* pipe = popen(cmd.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-            output.append(buf, n);
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status)) << output;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << output;
-        EXPECT_NE(output.find(c.expected), std::string::npos) << output;
+        const ProgramRun r = runProgram(cmd);
+        ASSERT_NE(r.code, -1) << r.output;
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
     }
 }
 
