@@ -294,6 +294,16 @@ void buildGameOverPanelParts(eng::Scene& scene, eng::GameObject* panel, Hud& hud
                      "最高分", 44.0f, kSoftText);
     hud.gameOverBestScoreText = ui_builder::text(
         scene, "GameOverBestScoreText", box, at({0.5f, 1.0f}, {0, -505}, {700, 80}), "0", 60.0f);
+    // How far the failed stage got: a bar in the warning colour of the struck obstacle.
+    ui->gameOverProgressText =
+        ui_builder::text(scene, "GameOverProgressText", box, at({0.5f, 1.0f}, {0, -590}, {700, 56}),
+                         "进度 0%", 44.0f, kWhite);
+    decor(scene, "GameOverProgressTrack", box, at({0.5f, 1.0f}, {0, -636}, {600, 22}), kMuted,
+          11.0f);
+    ui->gameOverProgressFill = decor(scene, "GameOverProgressFill", box,
+                                     at({0.5f, 1.0f}, {0, -636}, {600, 22}), kAccent, 11.0f);
+    ui->gameOverProgressFill->fillMethod = eng::Image::FillMethod::Horizontal;
+    ui->gameOverProgressFill->fillAmount = 0.0f;
     buildSecondChanceOffer(scene, box, ui);
     button(scene, "SkipButton", panel, at({0.5f, 0.5f}, {0, -580}, {380, 110}), kMuted, "跳过",
            52.0f, [ui] { ui->skipClicked(); });

@@ -233,5 +233,5 @@ TEST(DeviceHaptics, NoHapticDeviceLeavesTheRecordingOneSilently) {
     EXPECT_FALSE(eng::installDeviceHaptics());
     EXPECT_EQ(&eng::Haptics::shared(), before);
     EXPECT_EQ(eng::Log::lines().size(), lines);
-    eng::Haptics::shared().vibrate(30);
+    eng::Haptics::shared().vibrate(30, 0.5f);
 }
