@@ -28,7 +28,8 @@ constexpr eng::Color kPanel{0.12f, 0.14f, 0.22f, 0.92f};
 constexpr eng::Color kAccent{1.0f, 0.62f, 0.2f, 1.0f};
 constexpr eng::Color kGreen{0.26f, 0.78f, 0.46f, 1.0f};
 constexpr eng::Color kMuted{0.3f, 0.33f, 0.45f, 1.0f};
-constexpr eng::Color kSoftText{1.0f, 1.0f, 1.0f, 0.7f};
+// Opaque, so its rim shows as dark as a white caption's.
+constexpr eng::Color kSoftText{0.86f, 0.88f, 0.96f, 1.0f};
 constexpr eng::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr eng::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
 
