@@ -146,6 +146,12 @@ void GameManager::initGame() {
     const LevelRhythm r = LevelRhythm::forBonus3(Values::Bonus3ActiveStatus());
     bonusLevelInterval = r.bonusLevelInterval;
     mapliLevelInterval = r.mapliLevelInterval;
+    // The level's look from the first frame of the camera intro, which shows the road and the
+    // sky before the level loads: a resumed bonus level looks like one at once.
+    if (ColorManager::instance) {
+        ColorManager::instance->arrangeBackgroundForLevel();
+        ColorManager::instance->changeRoadForLevel();
+    }
     doCameraRotationAnimation(kCameraIntroWait);
 }
 

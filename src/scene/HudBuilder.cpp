@@ -178,7 +178,8 @@ void buildStartPanel(eng::Scene& scene, eng::GameObject* root, UiManager* ui) {
                "商店", 52.0f, [ui] { ui->showMarketPanel(); });
     ui->marketBtnGO = market->gameObject();
     eng::Button* tuning =
-        button(scene, "SettingsCanvasButton", panel, at({1.0f, 1.0f}, {-120, -120}, {140, 140}),
+        // Below the coin counter, clear of any number it shows.
+        button(scene, "SettingsCanvasButton", panel, at({1.0f, 1.0f}, {-110, -260}, {120, 120}),
                kMuted, "DEV", 40.0f, [ui] { ui->tryToShowSettingsCanvas(); });
     ui->settingsCanvasButtonGO = tuning->gameObject();
 }
