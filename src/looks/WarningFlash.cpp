@@ -6,7 +6,8 @@
 
 namespace {
 constexpr const char* kBlinkName = "warningBlink";
-const eng::PropertyId kFillColor("_FillColor");
+// The obstacle shader's colour, when the material has one, else its main colour.
+const eng::PropertyId kColor("_Color");
 }  // namespace
 
 void WarningFlash::awake() {
@@ -36,7 +37,8 @@ void WarningFlash::flash(eng::GameObject* target) {
 
 void WarningFlash::paint(const eng::Color& c) {
     marking_->color = c;
-    marking_->colors[kFillColor] = c;
+    if (marking_->colors.get(kColor))
+        marking_->colors[kColor] = c;
 }
 
 eng::Sequence WarningFlash::blink() {

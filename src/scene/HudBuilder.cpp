@@ -296,7 +296,7 @@ void buildGameOverPanelParts(eng::Scene& scene, eng::GameObject* panel, Hud& hud
                      "最高分", 44.0f, kSoftText);
     hud.gameOverBestScoreText = ui_builder::text(
         scene, "GameOverBestScoreText", box, at({0.5f, 1.0f}, {0, -505}, {700, 80}), "0", 60.0f);
-    // How far the failed stage got: a bar in the warning colour of the struck obstacle.
+    // How far the failed stage got, as a bar and a percentage.
     ui->gameOverProgressText =
         ui_builder::text(scene, "GameOverProgressText", box, at({0.5f, 1.0f}, {0, -590}, {700, 56}),
                          "进度 0%", 44.0f, kWhite);

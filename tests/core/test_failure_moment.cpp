@@ -86,6 +86,10 @@ class FailureMoment : public GameFixture {
     eng::MeshRenderer* rendererOf(eng::GameObject* o) const {
         return o->getComponent<eng::MeshRenderer>();
     }
+    // The colour the obstacle is drawn in: its material's "_Color", else its main colour.
+    static eng::Color drawn(const eng::MeshRenderer* r) {
+        return r->material->getColor("_Color", r->material->color);
+    }
     int plays(const std::string& clip) const {
         return static_cast<int>(std::count_if(audio->plays().begin(), audio->plays().end(),
                                               [&](const auto& p) { return p.clip == clip; }));
@@ -102,7 +106,7 @@ TEST_F(FailureMoment, TheStruckSlotAloneBlinksAndStaysMarkedUntilPlayGoesOn) {
     toInPlay(true);
     eng::GameObject* struck = slots()[5];
     const eng::MaterialPtr shared = rendererOf(struck)->material;
-    const eng::Color sharedColour = shared->color;
+    const eng::Color sharedColour = drawn(rendererOf(struck));
     const eng::Vec3 size = struck->localScale();
     aim(struck, false);
     shoot();
@@ -114,7 +118,7 @@ TEST_F(FailureMoment, TheStruckSlotAloneBlinksAndStaysMarkedUntilPlayGoesOn) {
     float largest = 0.0f;
     for (int frame = 0; frame < 55; ++frame) {
         step();
-        const eng::Color c = rendererOf(struck)->material->color;
+        const eng::Color c = drawn(rendererOf(struck));
         colours.insert({c.r, c.g, c.b});
         largest = std::max(largest, struck->localScale().x / size.x);
         for (eng::GameObject* other : slots()) {
@@ -125,11 +129,11 @@ TEST_F(FailureMoment, TheStruckSlotAloneBlinksAndStaysMarkedUntilPlayGoesOn) {
     }
     EXPECT_GE(colours.size(), 2u) << "it blinks";
     EXPECT_GT(largest, 1.1f) << "it swells";
-    EXPECT_EQ(shared->color, sharedColour) << "the shared material is untouched";
+    EXPECT_EQ(drawn(rendererOf(slots()[0])), sharedColour) << "the shared material is untouched";
     // Held in the warning colour under the panel, at its own size.
     runFor(0.5);
     ASSERT_TRUE(UiManager::instance->gameOverPanel->activeInHierarchy());
-    EXPECT_EQ(rendererOf(struck)->material->color, WarningFlash::kWarning);
+    EXPECT_EQ(drawn(rendererOf(struck)), WarningFlash::kWarning);
     EXPECT_NEAR(struck->localScale().x, size.x, 1e-5f);
 
     gm->secondChanceUsed();
@@ -143,7 +147,7 @@ TEST_F(FailureMoment, ALevelRestartPutsTheSlotBack) {
     aim(struck, false);
     shoot();
     runFor(1.2);
-    ASSERT_NE(rendererOf(struck)->material->color, rendererOf(slots()[0])->material->color);
+    ASSERT_NE(drawn(rendererOf(struck)), drawn(rendererOf(slots()[0])));
     gm->restartLevelClicked();
     EXPECT_EQ(rendererOf(struck)->material, rendererOf(slots()[0])->material);
 }
