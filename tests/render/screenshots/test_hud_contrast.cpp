@@ -28,6 +28,9 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/window/Window.h"
 #include "looks/ThemeLoader.h"
+#include "rings/BlockController.h"
+#include "rings/Blocks.h"
+#include "scene/RoadGeometry.h"
 
 namespace {
 
@@ -187,6 +190,71 @@ int levelOf(const Theme& t) {
     return -1;
 }
 
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb at(const eng::png::Picture& p, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return {static_cast<float>(p.rgba[i]), static_cast<float>(p.rgba[i + 1]),
+            static_cast<float>(p.rgba[i + 2])};
+}
+
+// The golds still on the bonus ring, where they project: the middle of each (its coin) and
+// the ring of pixels just outside it (the bonus glass around) differ clearly, in colour or
+// in lightness, so a gold is told from the picture it sits on.
+void expectGoldsStandOut(InProcessRun& game, const eng::png::Picture& shot) {
+    const GameManager* gm = GameManager::instance;
+    ASSERT_NE(gm, nullptr);
+    const BlockController* bc = gm->getCurrentBlockController();
+    ASSERT_TRUE(bc && bc->bonusCircle);
+    int seen = 0;
+    for (const eng::GameObject* part : bc->bonusCircle->gameObject()->children()) {
+        if (!part->activeInHierarchy() || part->childCount() == 0 ||
+            !part->child(0)->activeInHierarchy())
+            continue;
+        const eng::GameObject* gold = part->child(0);
+        // Below the road top the road may lie in front of it.
+        if (gold->position().y < road_geometry::kRoadTopY + 0.2f)
+            continue;
+        const auto centre = game.renderer.screenPoint(game.app.scene(), gold->position());
+        const auto edge = game.renderer.screenPoint(
+            game.app.scene(), gold->position() + gold->rotation() * eng::Vec3(0.15f, 0.0f, 0.0f));
+        if (!centre || !edge)
+            continue;
+        const float radius = glm::length(*edge - *centre);
+        if (radius < 4.0f || centre->x < radius * 2 || centre->y < radius * 2 ||
+            centre->x > kWidth - radius * 2 || centre->y > kHeight - radius * 2)
+            continue;
+        std::vector<float> inner[3];
+        std::vector<float> outer[3];
+        for (int dy = -static_cast<int>(radius * 2); dy <= static_cast<int>(radius * 2); ++dy) {
+            for (int dx = -static_cast<int>(radius * 2); dx <= static_cast<int>(radius * 2); ++dx) {
+                const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy)) / radius;
+                const Rgb c =
+                    at(shot, static_cast<int>(centre->x) + dx, static_cast<int>(centre->y) + dy);
+                auto* into = d < 0.5f ? inner : d > 1.5f && d < 2.0f ? outer : nullptr;
+                if (!into)
+                    continue;
+                into[0].push_back(c.r);
+                into[1].push_back(c.g);
+                into[2].push_back(c.b);
+            }
+        }
+        float apart = 0.0f;
+        for (int k = 0; k < 3; ++k)
+            apart = std::max(apart, std::fabs(median(inner[k]) - median(outer[k])));
+        std::cout << "  gold at " << static_cast<int>(centre->x) << ","
+                  << static_cast<int>(centre->y) << " r " << radius << ": " << apart << "\n";
+        EXPECT_GT(apart, 60.0f) << "a gold at " << centre->x << "," << centre->y
+                                << " melts into the ring";
+        ++seen;
+    }
+    EXPECT_GE(seen, 1) << "no gold in view";
+}
+
 class HudContrast : public ::testing::TestWithParam<Theme> {
   protected:
     void SetUp() override {
@@ -231,6 +299,8 @@ TEST_P(HudContrast, EveryCaptionStandsOutFromWhatIsAroundIt) {
     }
     std::cout << "\n";
     EXPECT_GE(measured, 4);
+    if (std::string(theme.kind) == "bonus")
+        expectGoldsStandOut(game, shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, HudContrast,
