@@ -18,6 +18,7 @@
 #include "levels/AdaptiveLevels.h"
 #include "levels/LevelManager.h"
 #include "looks/ColorManager.h"
+#include "looks/WarningFlash.h"
 #include "player/Ball.h"
 #include "player/BallPool.h"
 #include "player/PBall.h"
@@ -29,6 +30,8 @@
 #include "rings/GlassBreaker.h"
 #include "rings/MeshFracture.h"
 #include "settings/SettingsPanel.h"
+#include "settings/SoundManager.h"
+#include "settings/VibrationManager.h"
 #include "tuning/SettingsManager.h"
 #include "ui/RateUsManager.h"
 #include "ui/UiManager.h"
@@ -143,6 +146,12 @@ void GameManager::initGame() {
     const LevelRhythm r = LevelRhythm::forBonus3(Values::Bonus3ActiveStatus());
     bonusLevelInterval = r.bonusLevelInterval;
     mapliLevelInterval = r.mapliLevelInterval;
+    // The level's look from the first frame of the camera intro, which shows the road and the
+    // sky before the level loads: a resumed bonus level looks like one at once.
+    if (ColorManager::instance) {
+        ColorManager::instance->arrangeBackgroundForLevel();
+        ColorManager::instance->changeRoadForLevel();
+    }
     doCameraRotationAnimation(kCameraIntroWait);
 }
 
@@ -331,6 +340,8 @@ void GameManager::loadLevel(bool isFirstTime) {
         RateUsManager::instance->showRateUs();
     }
     gameState = GameState::MENU;
+    if (warningFlash)
+        warningFlash->restore();
     if (BallPool::instance)
         BallPool::instance->deActiveAllBalls();
     if (SettingsPanel::instance)
@@ -463,6 +474,7 @@ void GameManager::CheckForCollision(float dt, Ball* ball, const eng::Vec3& /*pos
                 const float a = angleAtContact(*obstacles, *slot, dt);
                 if (a <= 8.0f || a >= 352.0f) {
                     possibleHitList.push_back(slot);
+                    hitObstacle_ = slot;
                     break;
                 }
             }
@@ -574,6 +586,9 @@ void GameManager::stageCompleted() {
     ++stagesCompleted;
     const int stageCount = currentLevelInfo ? static_cast<int>(currentLevelInfo->stages.size()) : 0;
     const bool bonus = isInBonusMode();
+    // A bonus level's end has the level's own fanfare.
+    if (!bonus && SoundManager::instance)
+        SoundManager::instance->playEffect(SoundManager::Effect::stageCompleted);
     if (bonus ||
         currentStage >= std::min(stageCount, static_cast<int>(blockControllerList.size()))) {
         stopRings(true, bonus);
@@ -602,9 +617,17 @@ void GameManager::doFanning() {
     next->startFanningInnerCircle();
 }
 
+void GameManager::celebrateLevel() {
+    if (SoundManager::instance)
+        SoundManager::instance->playEffect(SoundManager::Effect::levelCompleted);
+    if (VibrationManager::instance)
+        VibrationManager::instance->vibrateLevelCompleted();
+}
+
 void GameManager::showLevelCompleted() {
     hideAllCircles();
     ++levelsCompleted;
+    celebrateLevel();
     if (UiManager::instance)
         UiManager::instance->ShowLevelCompletedPanel(true);
 }
@@ -620,6 +643,7 @@ void GameManager::bonusLevelCompleted(int destroyedDiamondCount) {
     gameState = GameState::MENU;
     stopRings(false, true);
     ++levelsCompleted;
+    celebrateLevel();
     if (Player::instance)
         Player::instance->moveVeryForward();
     lastCompletedBonusLevel = LEVEL();
@@ -637,6 +661,7 @@ void GameManager::gameOver(Blocks* b, Ball* ball) {
     if (Player::instance)
         Player::instance->playIdleAnim();
     stopRings(true, false);
+    showFailureMoment(b);
     const eng::Vec3 ballPosition = ball ? ball->gameObject()->position() : eng::Vec3(0.0f);
     if (b && wrongShootParticleSystem) {
         wrongShootParticleSystem->gameObject()->setPosition(
@@ -659,6 +684,23 @@ void GameManager::gameOver(Blocks* b, Ball* ball) {
     scene().scheduler().invoke(this, "delayedGameOver", 1.0f, [this] { delayedGameOver(); });
 }
 
+// What tells the player at once what went wrong, beside the steps above: the struck obstacle
+// blinks, the failure sounds and vibrates, and the game-over panel learns how far the stage got.
+void GameManager::showFailureMoment(Blocks* b) {
+    if (warningFlash && b && hitObstacle_ && hitObstacle_->parent() == b->gameObject())
+        warningFlash->flash(hitObstacle_);
+    hitObstacle_ = nullptr;
+    if (SoundManager::instance)
+        SoundManager::instance->playEffect(SoundManager::Effect::failure);
+    if (VibrationManager::instance)
+        VibrationManager::instance->vibrateFailure();
+    const BlockController* bc = getCurrentBlockController();
+    const Blocks* ring = !bc ? nullptr : isInBonusMode() ? bc->bonusCircle : bc->innerCircle;
+    if (UiManager::instance && ring)
+        UiManager::instance->setGameOverProgress(ring->partCount - ring->remainingLife,
+                                                 ring->partCount);
+}
+
 void GameManager::delayedGameOver() {
     returnFlyingBalls();
     if (gameOverBestScoreText)
@@ -672,6 +714,8 @@ void GameManager::delayedGameOver() {
 }
 
 void GameManager::secondChanceUsed() {
+    if (warningFlash)
+        warningFlash->restore();
     gameState = GameState::INGAME;
     ++secondChances;
     if (Player::instance)

@@ -20,6 +20,7 @@ class BlockController;
 class Blocks;
 class Player;
 class Ball;
+class WarningFlash;
 class GlassBreaker;
 class MeshFracture;
 
@@ -49,6 +50,8 @@ class GameManager : public eng::Component {
     eng::Template goldPrefab;
     eng::ParticleSystem* wrongShootParticleSystem = nullptr;
     GlassBreaker* gb = nullptr;
+    // Marks the obstacle that ended an attempt (optional).
+    WarningFlash* warningFlash = nullptr;
     MeshFracture* fractureEffect = nullptr;
     const LevelBonusMode* levelBonusMode = nullptr;
     const LevelInfo* currentLevelInfo = nullptr;
@@ -140,10 +143,14 @@ class GameManager : public eng::Component {
     void updateLabels();
     void buildEndlessLevel();
     void delayedGameOver();
+    void showFailureMoment(Blocks* b);
+    void celebrateLevel();
     eng::Sequence manualReset();
     void stopRings(bool obstacle, bool bonus);
     void returnFlyingBalls();
 
     int score_ = 0;
     LevelInfo endlessLevelInfo_;
+    // The obstacle slot a failing ball met, from shot resolution to the failure steps.
+    eng::GameObject* hitObstacle_ = nullptr;
 };

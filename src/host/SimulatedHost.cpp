@@ -35,7 +35,14 @@ class SimulatedHostObject : public HostObject {
 };
 
 SimulatedHost::SimulatedHost(float videoSeconds)
-    : videoSeconds_(videoSeconds), state_(std::make_shared<State>()) {}
+    : videoSeconds_(videoSeconds), state_(std::make_shared<State>()) {
+    active_ = this;
+}
+
+SimulatedHost::~SimulatedHost() {
+    if (active_ == this)
+        active_ = nullptr;
+}
 
 std::shared_ptr<HostObject> SimulatedHost::createObject(const std::string& className,
                                                         std::string& error) {

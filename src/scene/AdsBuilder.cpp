@@ -9,6 +9,7 @@
 #include "host/AdManager.h"
 #include "host/AdSdk.h"
 #include "host/SimulatedAdOverlay.h"
+#include "host/SimulatedHostOverlay.h"
 #include "scene/UiBuilder.h"
 
 namespace ads_builder {
@@ -139,6 +140,50 @@ void buildConsentDialog(eng::Scene& scene, eng::GameObject* root, SimulatedAdOve
     dialog->setActive(false);
 }
 
+// The simulated host's rewarded video for the second chance: the same kind of stand-in as the
+// advertising SDK's, in the game's green of the second-chance button, with the seconds to the
+// reward.
+void buildHostVideo(eng::Scene& scene, eng::GameObject* canvas, SimulatedHostOverlay* overlay) {
+    constexpr eng::Color kHostCard{0.12f, 0.6f, 0.42f, 1.0f};
+    constexpr eng::Color kHostGlow{0.5f, 1.0f, 0.75f, 0.45f};
+    eng::GameObject* panel =
+        ui_builder::image(scene, "HostVideoPanel", canvas, fill(), kVideoBackdrop)->gameObject();
+    overlay->videoPanel = panel;
+    eng::GameObject* c = rounded(scene, "HostVideoCard", panel,
+                                 at({0.5f, 0.5f}, {0, 130}, {960, 1260}), kHostCard, 64.0f, true)
+                             ->gameObject();
+    overlay->spinner = rounded(scene, "HostVideoShine", c, at({0.5f, 0.5f}, {0, 170}, {1100, 1100}),
+                               kHostGlow, 0.0f, false, kShineSprite)
+                           ->gameObject();
+    rounded(scene, "HostVideoHeart", c, at({0.5f, 0.5f}, {0, 170}, {360, 360}),
+            {1.0f, 1.0f, 1.0f, 0.95f}, 180.0f);
+    ui_builder::text(scene, "HostVideoHeartText", c, at({0.5f, 0.5f}, {0, 170}, {360, 360}), "♥",
+                     220.0f, {0.95f, 0.3f, 0.4f, 1.0f});
+    ui_builder::text(scene, "HostVideoTitle", c, at({0.5f, 0.5f}, {0, -170}, {880, 110}),
+                     "看完视频即可复活", 80.0f, kWhite);
+    ui_builder::text(scene, "HostVideoSubtitle", c, at({0.5f, 0.5f}, {0, -280}, {880, 70}),
+                     "模拟激励视频 · 宿主应用播放", 44.0f, {0.9f, 1.0f, 0.95f, 1.0f});
+    eng::Image* badge =
+        rounded(scene, "HostVideoBadge", c, at({0.0f, 1.0f}, {100, -64}, {130, 64}), kBadge, 32.0f);
+    ui_builder::text(scene, "HostVideoBadgeText", badge->gameObject(), fill(), "广告", 38.0f,
+                     kWhite);
+    rounded(scene, "HostVideoProgressTrack", c, at({0.5f, 0.0f}, {0, 60}, {840, 16}), kTrack, 8.0f);
+    eng::Image* fillImg = rounded(scene, "HostVideoProgressFill", c,
+                                  at({0.5f, 0.0f}, {0, 60}, {840, 16}), kGold, 8.0f);
+    fillImg->fillMethod = eng::Image::FillMethod::Horizontal;
+    fillImg->fillAmount = 0.0f;
+    overlay->progressFill = fillImg;
+    eng::Image* ring = rounded(scene, "HostVideoCountdown", panel,
+                               at({1.0f, 1.0f}, {-110, -110}, {130, 130}), kBadge, 65.0f);
+    overlay->countdownText = ui_builder::text(scene, "HostVideoCountdownText", ring->gameObject(),
+                                              fill(), "3", 60.0f, kWhite);
+    ui_builder::text(scene, "HostVideoCountdownCaption", ring->gameObject(),
+                     at({0.5f, 0.0f}, {-300, 65}, {460, 60}), "秒后复活", 40.0f,
+                     {0.9f, 0.92f, 0.98f, 1.0f})
+        ->align = eng::Text::Align::Right;
+    panel->setActive(false);
+}
+
 }  // namespace
 
 Ads build(eng::Scene& scene, eng::GameObject* canvas, eng::GameObject* managers,
@@ -155,6 +200,8 @@ Ads build(eng::Scene& scene, eng::GameObject* canvas, eng::GameObject* managers,
     out.overlay = root->addComponent<SimulatedAdOverlay>();
     buildVideo(scene, root, out.overlay);
     buildConsentDialog(scene, root, out.overlay);
+    eng::GameObject* hostRoot = ui_builder::element(scene, "HostVideoOverlay", canvas, fill());
+    buildHostVideo(scene, hostRoot, hostRoot->addComponent<SimulatedHostOverlay>());
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "host/SendMsgAndroidUtil.h"
 #include "levels/LevelContent.h"
 #include "levels/LevelManager.h"
+#include "looks/WarningFlash.h"
 #include "player/BallPool.h"
 #include "player/PerfectManager.h"
 #include "player/Player.h"
@@ -58,6 +59,7 @@ GameScene buildGameScene(eng::Scene& scene, const SceneConfig& config) {
     gm->wrongShootParticleSystem->effect = "wrongShot";
     gm->wrongShootParticleSystem->duration = 0.8f;
     wrongShot->setActive(false);
+    gm->warningFlash = scene.createObject("WarningFlash", managers)->addComponent<WarningFlash>();
     gm->levelText = hud.levelText;
     gm->scoreText = hud.scoreText;
     gm->bestScoreText = hud.bestScoreText;

@@ -28,7 +28,8 @@ constexpr eng::Color kPanel{0.12f, 0.14f, 0.22f, 0.92f};
 constexpr eng::Color kAccent{1.0f, 0.62f, 0.2f, 1.0f};
 constexpr eng::Color kGreen{0.26f, 0.78f, 0.46f, 1.0f};
 constexpr eng::Color kMuted{0.3f, 0.33f, 0.45f, 1.0f};
-constexpr eng::Color kSoftText{1.0f, 1.0f, 1.0f, 0.7f};
+// Opaque, so its rim shows as dark as a white caption's.
+constexpr eng::Color kSoftText{0.86f, 0.88f, 0.96f, 1.0f};
 constexpr eng::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr eng::Color kGold{1.0f, 0.82f, 0.25f, 1.0f};
 
@@ -177,7 +178,8 @@ void buildStartPanel(eng::Scene& scene, eng::GameObject* root, UiManager* ui) {
                "商店", 52.0f, [ui] { ui->showMarketPanel(); });
     ui->marketBtnGO = market->gameObject();
     eng::Button* tuning =
-        button(scene, "SettingsCanvasButton", panel, at({1.0f, 1.0f}, {-120, -120}, {140, 140}),
+        // Below the coin counter, clear of any number it shows.
+        button(scene, "SettingsCanvasButton", panel, at({1.0f, 1.0f}, {-110, -260}, {120, 120}),
                kMuted, "DEV", 40.0f, [ui] { ui->tryToShowSettingsCanvas(); });
     ui->settingsCanvasButtonGO = tuning->gameObject();
 }
@@ -294,6 +296,16 @@ void buildGameOverPanelParts(eng::Scene& scene, eng::GameObject* panel, Hud& hud
                      "最高分", 44.0f, kSoftText);
     hud.gameOverBestScoreText = ui_builder::text(
         scene, "GameOverBestScoreText", box, at({0.5f, 1.0f}, {0, -505}, {700, 80}), "0", 60.0f);
+    // How far the failed stage got, as a bar and a percentage.
+    ui->gameOverProgressText =
+        ui_builder::text(scene, "GameOverProgressText", box, at({0.5f, 1.0f}, {0, -590}, {700, 56}),
+                         "进度 0%", 44.0f, kWhite);
+    decor(scene, "GameOverProgressTrack", box, at({0.5f, 1.0f}, {0, -636}, {600, 22}), kMuted,
+          11.0f);
+    ui->gameOverProgressFill = decor(scene, "GameOverProgressFill", box,
+                                     at({0.5f, 1.0f}, {0, -636}, {600, 22}), kAccent, 11.0f);
+    ui->gameOverProgressFill->fillMethod = eng::Image::FillMethod::Horizontal;
+    ui->gameOverProgressFill->fillAmount = 0.0f;
     buildSecondChanceOffer(scene, box, ui);
     button(scene, "SkipButton", panel, at({0.5f, 0.5f}, {0, -580}, {380, 110}), kMuted, "跳过",
            52.0f, [ui] { ui->skipClicked(); });

@@ -1,6 +1,7 @@
 #include "scene/PlayerBuilder.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "core/PhysicsLayers.h"
@@ -141,9 +142,29 @@ struct ModelKit {
     }
 };
 
-// The echo balls' body (kilograms, metres).
-constexpr float kEchoBallMass = 4.5f;
-constexpr float kEchoBallRadius = 0.06f;
+// The echo balls' body (kilograms, metres). Light enough that the bounce's lift (an impulse
+// of 4, 1.74 m/s) throws a hop higher than a ball is wide: about 0.14 m over the physics
+// steps. The third hop's swerve (0.75 to 1.25) then carries a ball 0.12 to 0.19 m aside, so
+// most land off the road's middle at their fourth landing, where they lie a second and go.
+constexpr float kEchoBallMass = 2.3f;
+// Where the echo's object stands above the road top when it lies there: just under the
+// bounce height, so each landing lifts it once, whatever the kind's size.
+constexpr float kEchoRestHeight = PBall::kBounceHeight - road_geometry::kRoadTopY - 0.01f;
+
+// The pose of a kind's echo: as it flies, except the shuriken, which lies flat so it can lie
+// on the road as low as the others.
+eng::Vec3 echoEuler(CharFireTypeEnum kind, const eng::Vec3& flying) {
+    return kind == CharFireTypeEnum::SHRUKEN ? eng::Vec3{90.0f, 0.0f, 45.0f} : flying;
+}
+
+// Half the height of a unit mesh (every mesh fits the cube of side 1) under `scale` and
+// `rotation`: how far its lowest point lies below its middle.
+float halfHeightOf(const eng::Vec3& scale, const eng::Quat& rotation) {
+    const eng::Mat3 m = glm::mat3_cast(rotation);
+    // Row y of rotation x scale: the world height each local axis adds.
+    return 0.5f * (std::abs(m[0][1]) * scale.x + std::abs(m[1][1]) * scale.y +
+                   std::abs(m[2][1]) * scale.z);
+}
 
 constexpr eng::Color kInk{0.12f, 0.12f, 0.16f, 1.0f};
 constexpr eng::Color kWhiteBody{0.97f, 0.97f, 0.95f, 1.0f};
@@ -348,21 +369,28 @@ eng::Template makeBouncingBallTemplate(CharFireTypeEnum kind) {
     return [kind, material](eng::Scene& scene) {
         const ProjectileLook look = lookOf(kind);
         eng::GameObject* o = scene.createObject(std::string("pball_") + look.name);
-        o->setLocalScale(look.scale);
-        if (look.euler != eng::Vec3(0.0f))
-            o->setLocalEulerAngles(look.euler);
-        auto* renderer = o->addComponent<eng::MeshRenderer>();
+        // The mesh is a child that keeps the kind's size and pose; the body's sphere is as
+        // high as the mesh, and both sit so that the object stands kEchoRestHeight above the
+        // road top when the mesh touches it.
+        eng::GameObject* mesh = scene.createObject(std::string("pball_") + look.name + "_mesh", o);
+        mesh->setLocalScale(look.scale);
+        mesh->setLocalEulerAngles(echoEuler(kind, look.euler));
+        const float halfHeight = halfHeightOf(look.scale, mesh->localRotation());
+        const eng::Vec3 drop{0.0f, halfHeight - kEchoRestHeight, 0.0f};
+        mesh->setLocalPosition(drop);
+        auto* renderer = mesh->addComponent<eng::MeshRenderer>();
         renderer->mesh = look.mesh;
         renderer->material = material;
-        // Heavy enough that the bounce's lift makes low hops and the third hop's swerve
-        // keeps the next two landings on the road's middle; it lands dead on the road (its
-        // centre at 0.24, just under the bounce height), so each landing lifts it once.
+        // It lands dead on the road, so each landing lifts it once; it never turns, so no
+        // part of a long mesh swings under the road top.
         auto* body = o->addComponent<eng::RigidBody>();
         body->mass = kEchoBallMass;
-        body->radius = kEchoBallRadius;
+        body->radius = halfHeight;
+        body->centre = drop;
+        body->lockRotation = true;
         body->useGravity = true;
         body->restitution = 0.0f;
-        // Grip, so a ball left lying rolls on rather than sliding over the road.
+        // Grip, so a ball left lying slows down on the road.
         body->friction = 0.5f;
         body->linearDamping = 0.05f;
         body->angularDamping = 0.3f;

@@ -36,8 +36,19 @@ SettingsPanel* build(eng::Scene& scene, eng::GameObject* canvas, eng::GameObject
     sound->sourceBgm =
         scene.createObject("MusicSource", soundObject)->addComponent<eng::AudioSource>();
     sound->sourceBgm->isMusic = true;
+    // The break series climbs in pitch clip by clip (tools/make_sounds.cpp).
     sound->soundClipList = {"glassBreak1", "glassBreak2", "glassBreak3", "glassBreak4",
-                            "glassBreak5"};
+                            "glassBreak5", "glassBreak6", "glassBreak7", "glassBreak8"};
+    using Effect = SoundManager::Effect;
+    auto clip = [sound](Effect e) -> std::string& {
+        return sound->effectClips[static_cast<int>(e)];
+    };
+    clip(Effect::failure) = "failure";
+    clip(Effect::stageCompleted) = "stageCompleted";
+    clip(Effect::levelCompleted) = "levelCompleted";
+    clip(Effect::coin) = "coin";
+    clip(Effect::button) = "button";
+    clip(Effect::refusal) = "refusal";
     scene.createObject("VibrationManager", managers)->addComponent<VibrationManager>();
 
     eng::GameObject* row = ui_builder::element(scene, "SettingsRow", canvas,

@@ -240,12 +240,23 @@ eng::Template makeGoldTemplate() {
     return [](eng::Scene& scene) {
         eng::GameObject* gold = scene.createObject("gold");
         // A deep gold coin in the middle of its part, face to the player and standing out of
-        // the pale bonus glass on both faces, so it reads at once as the prize.
+        // the bonus glass on both faces, so it reads at once as the prize. A dark rim around
+        // it and a deep red boss on it keep it apart from any bonus picture, the golden ones too.
+        eng::GameObject* rim = scene.createObject("coinRim", gold);
+        addRenderer(rim, eng::mesh_names::kCylinder,
+                    eng::makeMaterial("goldRimMaterial", {0.16f, 0.09f, 0.22f, 1.0f}, "unlit"));
+        rim->setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        rim->setLocalScale({0.35f, 0.13f, 0.35f});
         eng::GameObject* coin = scene.createObject("coin", gold);
         addRenderer(coin, eng::mesh_names::kCylinder,
                     eng::makeMaterial("goldMaterial", {1.0f, 0.66f, 0.08f, 1.0f}));
         coin->setLocalEulerAngles({90.0f, 0.0f, 0.0f});
         coin->setLocalScale({0.3f, 0.15f, 0.3f});
+        eng::GameObject* boss = scene.createObject("coinBoss", gold);
+        addRenderer(boss, eng::mesh_names::kCylinder,
+                    eng::makeMaterial("goldBossMaterial", {0.78f, 0.22f, 0.04f, 1.0f}));
+        boss->setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        boss->setLocalScale({0.15f, 0.17f, 0.15f});
         return gold;
     };
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Scene.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Button.h"
 
 namespace {
 
@@ -11,11 +12,26 @@ constexpr const char* kStopperName = "soundStopperThread";
 
 void SoundManager::awake() {
     instance = this;
+    // Every button of the game clicks when pressed.
+    eng::Button::anyPressed = [](const eng::Button&) {
+        if (instance)
+            instance->playEffect(Effect::button);
+    };
 }
 
 void SoundManager::onDestroy() {
-    if (instance == this)
+    if (instance == this) {
         instance = nullptr;
+        eng::Button::anyPressed = nullptr;
+    }
+}
+
+void SoundManager::playEffect(Effect effect) {
+    const int i = static_cast<int>(effect);
+    if (!IS_SOUND_ON || i < 0 || i >= static_cast<int>(Effect::count))
+        return;
+    if (source)
+        source->playOneShot(effectClips[i], kOneShotVolume);
 }
 
 void SoundManager::playSound() {

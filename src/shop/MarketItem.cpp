@@ -4,11 +4,13 @@
 
 #include "core/Values.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "looks/ColorManager.h"
 #include "player/BallPool.h"
 #include "player/PBallPool.h"
+#include "settings/SoundManager.h"
 #include "shop/MarketManager.h"
 
 namespace {
@@ -129,8 +131,10 @@ void MarketItem::SelectRoad() {
 }
 
 void MarketItem::BuyWithCoin() {
-    if (!canBeUnlockedWithCoin())
+    if (!canBeUnlockedWithCoin()) {
+        refuse();
         return;
+    }
     MarketManager* manager = MarketManager::instance;
     if (manager != nullptr)
         manager->spendCoin(cost);
@@ -148,6 +152,18 @@ void MarketItem::BuyWithCoin() {
     }
     if (manager != nullptr)
         manager->updateProgress();
+}
+
+// Too dear: the price shakes its head and a short buzz says no; nothing is bought.
+void MarketItem::refuse() {
+    if (SoundManager::instance)
+        SoundManager::instance->playEffect(SoundManager::Effect::refusal);
+    if (!buyLayerBtn)
+        return;
+    eng::TweenManager& tweens = scene().tweens();
+    tweens.kill(buyLayerBtn, true);
+    tweens.shakeRotation(buyLayerBtn, kRefusalSeconds, {0.0f, 0.0f, kRefusalDegrees}, 18, 90.0f,
+                         true);
 }
 
 void MarketItem::UnSelect() {

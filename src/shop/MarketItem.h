@@ -40,7 +40,11 @@ class MarketItem : public eng::Component {
     bool controlBuyableState();
     void SelectCharacter();
     void SelectRoad();
+    // Buys the item when the balance allows; otherwise refuses visibly (a shake of the price
+    // and the refusal sound) and changes nothing.
     void BuyWithCoin();
+    static constexpr float kRefusalSeconds = 0.45f;
+    static constexpr float kRefusalDegrees = 14.0f;
     void UnSelect();
 
     // The ball-template index both pools can build for this character: its projectile
@@ -48,5 +52,6 @@ class MarketItem : public eng::Component {
     int bulletIndexForPools() const;
 
   private:
+    void refuse();
     void tint(const eng::Color& color);
 };

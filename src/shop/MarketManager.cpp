@@ -64,14 +64,25 @@ int MarketManager::idCount(const std::string& list) {
 }
 
 std::string MarketManager::formatCoins(int amount) {
-    const std::string digits = std::to_string(std::llabs(static_cast<long long>(amount)));
+    const long long whole = std::llabs(static_cast<long long>(amount));
+    const std::string sign = amount < 0 ? "-" : "";
+    if (whole > 99'999) {
+        const bool yi = whole >= 100'000'000LL;
+        const long long unit = yi ? 100'000'000LL : 10'000LL;
+        const long long tenths = whole * 10 / unit;  // cut, never rounded up
+        std::string number = std::to_string(tenths / 10);
+        if (tenths < 1000 && tenths % 10 != 0)
+            number += "." + std::to_string(tenths % 10);
+        return sign + number + (yi ? "亿" : "万");
+    }
+    const std::string digits = std::to_string(whole);
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0)
             out += ',';
         out += digits[i];
     }
-    return amount < 0 ? "-" + out : out;
+    return sign + out;
 }
 
 void MarketManager::awake() {

@@ -66,7 +66,9 @@ class MarketManager : public eng::Component {
     eng::MaterialPtr getLastSelectedRoadMaterial() const;
     void reLoadLastSelectedChar();
 
-    // The balance as the coin counter shows it: thousands separated by ",", no decimals.
+    // The balance as the coin counter shows it, at most six characters wide: up to 99,999 in
+    // full with thousands separated by ","; above, in 万 (ten thousands) or 亿 (hundred
+    // millions), cut (never rounded up) to three figures: "12.3万", "123万", "1234万", "1.2亿".
     static std::string formatCoins(int amount);
 
   protected:

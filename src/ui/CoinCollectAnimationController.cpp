@@ -1,6 +1,7 @@
 #include "ui/CoinCollectAnimationController.h"
 
 #include "engine/Scene.h"
+#include "settings/SoundManager.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ void CoinCollectAnimationController::PlayCoinCollectAnim(eng::GameObject* coinOb
     (void)coinObject;  // the burst starts from the scene's fixed point, not from the gold
     if (coins.empty())
         return;
+    if (SoundManager::instance)
+        SoundManager::instance->playEffect(SoundManager::Effect::coin);
     eng::GameObject* current = coins[static_cast<std::size_t>(coinListIndex) % coins.size()];
     if (current)
         current->setActive(true);

@@ -540,3 +540,14 @@ void UiManager::tryToShowSettingsCanvas() {
     if (SettingsManager::instance)
         SettingsManager::instance->showSettingsCanvas();
 }
+
+void UiManager::setGameOverProgress(int broken, int total) {
+    const float share =
+        total > 0 ? std::clamp(static_cast<float>(broken) / static_cast<float>(total), 0.0f, 1.0f)
+                  : 0.0f;
+    if (gameOverProgressFill)
+        gameOverProgressFill->fillAmount = share;
+    if (gameOverProgressText)
+        gameOverProgressText->text =
+            "进度 " + std::to_string(static_cast<int>(std::lround(share * 100.0f))) + "%";
+}

@@ -60,6 +60,9 @@ class UiManager : public eng::Component {
     eng::GameObject* secondChanceContainer = nullptr;
     eng::Image* secondChanceTimerImage = nullptr;
     eng::Text* secondChanceTimerText = nullptr;
+    // The failed stage's progress on the game-over panel (optional).
+    eng::Image* gameOverProgressFill = nullptr;
+    eng::Text* gameOverProgressText = nullptr;
     eng::GameObject* bonusLevelPanel = nullptr;
     eng::Text* bonusEarnedGoldCountText = nullptr;
     eng::Button* rePlayBonusButton = nullptr;
@@ -107,6 +110,9 @@ class UiManager : public eng::Component {
     void hideBonusTextAnimation();
     bool isAnyPanelActive() const;
     void updateRemainingBallCount(int value);
+    // How far the failed stage got, shown on the game-over panel: `broken` of `total` parts,
+    // as a bar and a percentage.
+    void setGameOverProgress(int broken, int total);
     void stopTimer();
 
     // Button handlers.

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerDownArea.h"
 #include "host/HostPlatform.h"
+#include "host/SimulatedHost.h"
 #include "levels/LevelRecords.h"
 #include "player/Ball.h"
 #include "player/BallPool.h"
@@ -155,7 +156,7 @@ TEST_F(ShotFlow, SecondChanceResumesTheSameStageWithItsPartsStillBroken) {
     shoot();
     runFor(1.1);
     click("SecondChanceButton");
-    runFor(2.0);
+    runFor(SimulatedHost::kVideoSeconds + 0.5);
     EXPECT_EQ(gm->gameState, GameState::INGAME);
     EXPECT_EQ(gm->getCurrentBlockController(), bc);
     EXPECT_EQ(bc->innerCircle->remainingLife, life);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/MeshRenderer.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -67,6 +69,22 @@ struct Landings {
 };
 
 constexpr float kRestY = road_geometry::kRoadTopY + 0.06f;
+// The plain ball's mesh is 0.13 wide.
+constexpr float kBallDiameter = 0.13f;
+
+// The lowest point of an object's unit mesh (every mesh fits the cube of side 1) in the world:
+// the lowest corner of that cube as the object's world transform puts it.
+float lowestPointOf(const eng::GameObject& o) {
+    const eng::Mat3 r = glm::mat3_cast(o.rotation());
+    const eng::Vec3 s = o.lossyScale();
+    float lowest = 1e9f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const eng::Vec3 local{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                              corner & 4 ? 0.5f : -0.5f};
+        lowest = std::min(lowest, (o.position() + r * (local * s)).y);
+    }
+    return lowest;
+}
 
 Landings landingsOf(const Flight& f) {
     Landings out;
@@ -126,21 +144,22 @@ TEST_P(BouncingBalls, PhysicsRunsFixedStepsWhateverTheFrameTime) {
     EXPECT_NEAR(world->stepCount(), 50, 1);
 }
 
-// The shot's echo: one bounce per landing, five hops, a side step at the third, taken back at
-// the sixth landing, and always in sight above the road.
-TEST_P(BouncingBalls, ForwardEchoHopsFiveTimesAndSwervesAtTheThird) {
+// The shot's echo: one bounce per landing, hops higher than the ball is wide, a side step at
+// the third, taken back at the sixth landing or a second after it lands off the middle, and
+// always in sight above the road.
+TEST_P(BouncingBalls, ForwardEchoHopsHighAndSwervesAtTheThird) {
     dt = GetParam();
-    for (int seed = 1; seed <= 6; ++seed) {
+    for (int seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         eng::Random::seed(static_cast<std::uint64_t>(seed));
         PBall* b = pool->getABall();
+        const float mass = b->_rigidbody->mass;
         const Flight f = fly(b, {0.0f, 1.0f, 20.0f}, {0.0f, 20.0f, 400.0f}, 3.5f);
         const Landings l = landingsOf(f);
 
-        ASSERT_GE(l.at.size(), 5u) << "five landings, each lifting it once";
-        ASSERT_LE(l.at.size(), 6u);
-        for (std::size_t k = 0; k < 4; ++k)
-            EXPECT_GT(l.hopHeights[k], 0.02f) << "each landing makes one full hop, never a twitch";
+        ASSERT_GE(l.at.size(), 4u) << "four landings at least, each lifting it once";
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_GE(l.hopHeights[k], kBallDiameter) << "hop " << k + 1 << " as high as a ball";
         for (const Flight::Sample& s : f.samples) {
             if (std::abs(s.p.x) < road_geometry::kRoadWidth * 0.5f) {
                 EXPECT_GE(s.p.y, kRestY - 0.002f) << "above the road at " << s.t;
@@ -158,28 +177,72 @@ TEST_P(BouncingBalls, ForwardEchoHopsFiveTimesAndSwervesAtTheThird) {
         EXPECT_NEAR(third.p.x, 0.0f, 0.002f);
         const float sideSpeed = (fourth.p.x - third.p.x) / static_cast<float>(fourth.t - third.t);
         // An impulse of 0.75 to 1.25 on the ball's mass, a little slowed by its drag.
-        EXPECT_GE(std::abs(sideSpeed), 0.75f / 4.5f * 0.9f);
-        EXPECT_LE(std::abs(sideSpeed), 1.25f / 4.5f * 1.1f);
+        EXPECT_GE(std::abs(sideSpeed), 0.75f / mass * 0.9f);
+        EXPECT_LE(std::abs(sideSpeed), 1.25f / mass * 1.1f);
         EXPECT_GT(fourth.p.z, third.p.z) << "still going on along the road";
 
-        // The fifth hop ends at the sixth landing, where it is taken back, or a second later
-        // when the swerve has carried it off the middle; long before its lifetime ends.
-        const double hop = (f.samples[l.at[4]].t - f.samples[l.at[0]].t) / 4.0;
-        const double sixthAt = f.samples[l.at[4]].t + hop;
+        // The flight ends at the sixth landing when every landing was on the middle, else a
+        // second after the first landing off it, with no hop after; long before its lifetime.
+        const double hop = (f.samples[l.at[3]].t - f.samples[l.at[0]].t) / 3.0;
         ASSERT_GT(f.takenBackAt, 0.0);
         EXPECT_LT(f.takenBackAt, 3.5);
-        if (l.at.size() == 5u) {
-            EXPECT_NEAR(f.takenBackAt, sixthAt, 2.0 * dt + 0.021);
+        std::size_t off = l.at.size();
+        for (std::size_t k = 0; k < l.at.size(); ++k) {
+            if (off == l.at.size() && std::abs(f.samples[l.at[k]].p.x) > PBall::kRoadHalfWidth)
+                off = k;
+        }
+        if (off == l.at.size()) {
+            ASSERT_EQ(l.at.size(), 5u) << "five landings, each lifting it once";
+            EXPECT_NEAR(f.takenBackAt, f.samples[l.at[4]].t + hop, 2.0 * dt + 0.021);
         } else {
-            const Flight::Sample& sixth = f.samples[l.at[5]];
-            EXPECT_NEAR(sixth.t, sixthAt, 2.0 * dt + 0.021);
-            EXPECT_GT(std::abs(sixth.p.x), PBall::kRoadHalfWidth - 0.01f);
-            EXPECT_NEAR(f.takenBackAt - sixth.t, 1.0, 2.0 * dt + 0.021);
-            for (std::size_t i = l.at[5]; i < f.samples.size(); ++i)
-                EXPECT_LT(f.samples[i].p.y, kRestY + 0.006f) << "no hop after the sixth landing";
+            EXPECT_GE(off, 3u) << "off the middle only after the swerve";
+            const Flight::Sample& landing = f.samples[l.at[off]];
+            EXPECT_NEAR(f.takenBackAt - landing.t, 1.0, 2.0 * dt + 0.021);
+            // Sliding aside it may lift a little off Bullet's contact, never a hop.
+            for (std::size_t i = l.at[off]; i < f.samples.size(); ++i)
+                EXPECT_LT(f.samples[i].p.y, kRestY + 0.025f) << "no hop after landing off it";
         }
         EXPECT_FALSE(b->gameObject()->activeSelf());
         EXPECT_EQ(b->_rigidbody->velocity(), eng::Vec3(0.0f));
+    }
+}
+
+// Every kind's echo hops at least a ball's width high, and no point of its mesh ever goes
+// under the road top: the lowest corner of the mesh's bounds, measured frame by frame while
+// over the road.
+TEST_P(BouncingBalls, EveryKindHopsHighAndKeepsItsMeshAboveTheRoad) {
+    dt = GetParam();
+    for (int kind = 0; kind < kCharFireTypeCount; ++kind) {
+        pool->ChangeSelectedSkin(kind);
+        PBall* b = pool->getABall();
+        eng::GameObject* o = b->gameObject();
+        SCOPED_TRACE(o->name());
+        ASSERT_EQ(o->childCount(), 1u);
+        const eng::GameObject* mesh = o->child(0);
+        ASSERT_NE(mesh->getComponent<eng::MeshRenderer>(), nullptr);
+        eng::Random::seed(3);
+        Flight f;
+        float lowest = 1e9f;
+        b->GiveForce({0.0f, 1.0f, 20.0f}, {0.0f, 20.0f, 400.0f}, 3.5f);
+        for (double t = 0.0; t < 4.0 && inFlight(b); t += dt) {
+            scene->step(dt);
+            if (!inFlight(b))
+                break;
+            f.samples.push_back({t, o->position()});
+            if (std::abs(o->position().x) < road_geometry::kRoadWidth * 0.5f)
+                lowest = std::min(lowest, lowestPointOf(*mesh));
+        }
+        const Landings l = landingsOf(f);
+        ASSERT_GE(l.hopHeights.size(), 3u);
+        const float hop = *std::min_element(l.hopHeights.begin(), l.hopHeights.begin() + 3);
+        EXPECT_GE(hop, kBallDiameter);
+        EXPECT_GE(lowest, road_geometry::kRoadTopY - 0.003f) << "its mesh sinks into the road";
+        EXPECT_LE(lowest, road_geometry::kRoadTopY + 0.015f)
+            << "it lands on the road, not above it";
+        if (dt == 1.0f / 60.0f)
+            std::cout << o->name() << ": lowest hop " << hop << " m, lowest mesh point "
+                      << lowest - road_geometry::kRoadTopY << " m from the road top\n";
+        pool->deActiveAllBalls();
     }
 }
 
@@ -230,7 +293,8 @@ TEST_P(BouncingBalls, BackwardEchoFliesTowardsTheCharacter) {
     const Flight f = fly(b, {0.0f, 1.0f, 20.0f}, {0.0f, 20.0f, -200.0f}, 3.0f);
     ASSERT_GT(f.takenBackAt, 0.0);
     EXPECT_LT(f.samples.back().p.z, 19.5f);
-    EXPECT_GE(landingsOf(f).at.size(), 5u);
+    // Three hops down the middle and the swerve, at least.
+    EXPECT_GE(landingsOf(f).at.size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, BouncingBalls,

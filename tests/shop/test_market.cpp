@@ -1,13 +1,19 @@
 // Coins, unlocks and selections of the shop, through the whole scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "core/Values.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "shop/ShopFixture.h"
+#include "ui/UiManager.h"
 
 namespace {
 
@@ -49,11 +55,60 @@ TEST_F(Market, CoinsLiveInTheStoreOnly) {
     EXPECT_FALSE(chick->canBeUnlockedWithCoin());
 }
 
-TEST_F(Market, CoinTextGroupsThousands) {
-    const std::pair<int, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-1500, "-1,500"}};
+// In full up to 99,999, then in 万 and 亿 cut to three figures, so the counter never runs off
+// the screen: at most six characters besides a sign, whatever the balance.
+TEST_F(Market, CoinTextGroupsThousandsThenAbbreviates) {
+    const std::pair<int, const char*> cases[] = {{0, "0"},
+                                                 {999, "999"},
+                                                 {1000, "1,000"},
+                                                 {99'999, "99,999"},
+                                                 {100'000, "10万"},
+                                                 {123'456, "12.3万"},
+                                                 {129'999, "12.9万"},
+                                                 {999'999, "99.9万"},
+                                                 {1'234'567, "123万"},
+                                                 {99'999'999, "9999万"},
+                                                 {100'000'000, "1亿"},
+                                                 {123'456'789, "1.2亿"},
+                                                 {2'147'483'647, "21.4亿"},
+                                                 {-1500, "-1,500"},
+                                                 {-2'147'483'647 - 1, "-21.4亿"}};
     for (const auto& [amount, text] : cases)
         EXPECT_EQ(MarketManager::formatCoins(amount), text) << amount;
+}
+
+// A tap on an item the balance cannot pay for is refused where the player looks: the price
+// shakes and comes back to rest, the refusal sounds (with sound on), and nothing is bought.
+TEST_F(Market, AnItemTooDearShakesItsPriceAndSaysNo) {
+    auto out = std::make_unique<eng::RecordingAudioOutput>();
+    eng::RecordingAudioOutput* audio = out.get();
+    eng::AudioOutput::setShared(std::move(out));
+    store().setInt("sound", 1);
+    buildShop();
+    MarketItem* chick = character(1);
+    chick->cost = MarketManager::userCoinCount() + 1;
+    eng::GameObject* price = chick->buyLayerBtn;
+    const eng::Quat rest = price->localRotation();
+    UiManager::instance->showMarketPanel();
+    runFor(1.0);
+    ASSERT_TRUE(price->getComponent<eng::Button>()->click());
+    float turned = 0.0f;
+    for (int i = 0; i < 20; ++i) {
+        step();
+        turned = std::max(turned, std::abs(price->localEulerAngles().z > 180.0f
+                                               ? price->localEulerAngles().z - 360.0f
+                                               : price->localEulerAngles().z));
+    }
+    EXPECT_GT(turned, 3.0f) << "the price shakes";
+    runFor(MarketItem::kRefusalSeconds);
+    EXPECT_LT(glm::angle(price->localRotation() * glm::inverse(rest)), 1e-3f) << "and rests again";
+    int refusals = 0;
+    for (const auto& p : audio->plays())
+        refusals += p.clip == "refusal";
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(chick->lockState, LockState::locked);
+    EXPECT_EQ(MarketManager::userCoinCount(), chick->cost - 1);
+    eng::AudioOutput::setShared(nullptr);
 }
 
 TEST_F(Market, IdListsMatchWholeEntriesOnly) {

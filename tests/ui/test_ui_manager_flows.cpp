@@ -160,7 +160,7 @@ TEST_F(PanelFlow, AcceptingAsksForTheVideoAndTheRewardResumesPlay) {
     EXPECT_TRUE(shown(ui->gameOverPanel)) << "the panel waits for the reward";
     EXPECT_FALSE(ui->isSecondChanceTimerRunning()) << "no time limit while the video plays";
 
-    runFor(1.0);
+    runFor(SimulatedHost::kVideoSeconds - 0.5);
     EXPECT_TRUE(shown(ui->gameOverPanel)) << "the host's video is still playing";
 
     // The host's stand-in video ends and it answers with the reward.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace eng {
 
@@ -10,7 +11,9 @@ class Haptics {
   public:
     virtual ~Haptics() = default;
 
-    virtual void vibrate(int milliseconds) = 0;
+    // One pulse: its length, and its strength from 0 (none) to 1 (the device's strongest),
+    // where the device can vary it.
+    virtual void vibrate(int milliseconds, float strength) = 0;
 
     static Haptics& shared();
     // Replaces the shared haptics; null puts a fresh recording one in its place.
@@ -19,16 +22,31 @@ class Haptics {
 
 class RecordingHaptics : public Haptics {
   public:
-    void vibrate(int milliseconds) override {
+    struct Pulse {
+        int milliseconds = 0;
+        float strength = 0.0f;
+    };
+
+    RecordingHaptics() { pulses_.reserve(kKeptPulses); }
+
+    void vibrate(int milliseconds, float strength) override {
         ++requests_;
         lastMilliseconds_ = milliseconds;
+        if (pulses_.size() < kKeptPulses)
+            pulses_.push_back({milliseconds, strength});
     }
     int requests() const { return requests_; }
     int lastMilliseconds() const { return lastMilliseconds_; }
+    // The first pulses asked for, in order.
+    const std::vector<Pulse>& pulses() const { return pulses_; }
+    void clear() { pulses_.clear(); }
 
   private:
+    static constexpr std::size_t kKeptPulses = 256;
+
     int requests_ = 0;
     int lastMilliseconds_ = 0;
+    std::vector<Pulse> pulses_;
 };
 
 }  // namespace eng

@@ -65,6 +65,8 @@ btRigidBody* RigidBody::ensureBody() const {
     // No gyroscopic term: small tumbling bodies look the same without it, and it costs.
     body_->setFlags(body_->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body_->setActivationState(canSleep ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+    if (lockRotation)
+        body_->setAngularFactor(0.0f);
     if (!useGravity || m <= 0.0f)
         body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
 

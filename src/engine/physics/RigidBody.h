@@ -41,6 +41,9 @@ class RigidBody : public Component {
     // Fraction of the speed lost per second.
     float linearDamping = 0.0f;
     float angularDamping = 0.0f;
+    // Keeps the body at the rotation its object had when the body was made: contacts never
+    // turn it (a projectile that must keep flying point first).
+    bool lockRotation = false;
     // Whether the body may fall asleep once it rests (it wakes when pushed).
     bool canSleep = false;
     // Slower than this (metres per second, degrees per second) for long enough, it sleeps.

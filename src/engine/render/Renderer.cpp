@@ -1011,6 +1011,24 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
     }
     if (scratch_.empty())
         return;
+    // The rim: the glyphs again, shifted out in eight directions, drawn first in the rim
+    // colour from the same buffer. At least a screen pixel and a half, so it shows when small.
+    const std::size_t glyphFloats = scratch_.size();
+    const float rim = text->effectiveOutlineWidth() > 0.0f && text->outlineColor.a > 0.0f
+                          ? std::max(text->effectiveOutlineWidth(), 1.5f * toLocal)
+                          : 0.0f;
+    if (rim > 0.0f) {
+        static constexpr float kDirections[8][2] = {{1, 0},        {-1, 0},       {0, 1},
+                                                    {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
+                                                    {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        for (const auto& d : kDirections) {
+            for (std::size_t i = 0; i < glyphFloats; i += 4) {
+                scratch_.insert(scratch_.end(),
+                                {scratch_[i] + d[0] * rim, scratch_[i + 1] + d[1] * rim,
+                                 scratch_[i + 2], scratch_[i + 3]});
+            }
+        }
+    }
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
@@ -1026,14 +1044,23 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
     glUniform1i(uu_.mode, 1);
     glUniform1i(uu_.fill, 0);
     glUniform1i(uu_.hasTexture, 1);
-    const GLsizei count = static_cast<GLsizei>(scratch_.size() / 4);
-    // A soft shadow under the caption keeps light text readable on light backgrounds.
+    const GLsizei count = static_cast<GLsizei>(glyphFloats / 4);
     const Vec2 center2 = (rect.min + rect.max) * 0.5f;
-    const float drop = std::max(2.0f, text->fontSize * 0.045f);
-    Mat3 shadow = toPixels * translate2(center2 + Vec2(0.0f, -drop));
-    glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(shadow));
-    glUniform4f(uu_.color, 0.05f, 0.08f, 0.2f, 0.22f * text->color.a);
-    glDrawArrays(GL_TRIANGLES, 0, count);
+    if (rim > 0.0f) {
+        // The rim, with a soft drop under it.
+        const Mat3 m = toPixels * translate2(center2);
+        glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
+        const Color& o = text->outlineColor;
+        glUniform4f(uu_.color, o.r, o.g, o.b, o.a * text->color.a);
+        glDrawArrays(GL_TRIANGLES, count, count * 8);
+    } else {
+        // A soft shadow under the caption.
+        const float drop = std::max(2.0f, text->fontSize * 0.045f);
+        const Mat3 shadow = toPixels * translate2(center2 + Vec2(0.0f, -drop));
+        glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(shadow));
+        glUniform4f(uu_.color, 0.05f, 0.08f, 0.2f, 0.22f * text->color.a);
+        glDrawArrays(GL_TRIANGLES, 0, count);
+    }
     const Mat3 m = toPixels * translate2(center2);
     glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
     setColor(uu_.color, text->color);

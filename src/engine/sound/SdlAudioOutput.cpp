@@ -61,10 +61,14 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(const std::string& director
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
         const std::filesystem::path& path = entry.path();
-        if (path.extension() != ".wav")
-            continue;
         const std::string name = path.stem().string();
-        if (name == kMusicClip) {
+        // Clips are WAV; the music may be Ogg Vorbis (the shipped one is).
+        const bool music = name == kMusicClip;
+        if (path.extension() != ".wav" && !(music && path.extension() == ".ogg"))
+            continue;
+        if (music) {
+            if (out->music_)
+                continue;  // one music: the first file found
             out->music_ = Mix_LoadMUS(path.string().c_str());
             if (!out->music_)
                 Log::error("cannot load the music " + path.string() + ": " + Mix_GetError());

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace eng {
 
 std::unique_ptr<SdlHaptics> SdlHaptics::open() {
@@ -24,10 +26,10 @@ SdlHaptics::~SdlHaptics() {
     SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
-void SdlHaptics::vibrate(int milliseconds) {
-    if (milliseconds <= 0)
+void SdlHaptics::vibrate(int milliseconds, float strength) {
+    if (milliseconds <= 0 || strength <= 0.0f)
         return;
-    SDL_HapticRumblePlay(device_, kStrength, static_cast<Uint32>(milliseconds));
+    SDL_HapticRumblePlay(device_, std::min(strength, 1.0f), static_cast<Uint32>(milliseconds));
 }
 
 bool installDeviceHaptics() {

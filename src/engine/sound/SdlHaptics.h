@@ -11,8 +11,6 @@ namespace eng {
 // A rumble on the first haptic device SDL finds.
 class SdlHaptics : public Haptics {
   public:
-    static constexpr float kStrength = 0.5f;
-
     // Null when there is no haptic device or it cannot rumble.
     static std::unique_ptr<SdlHaptics> open();
     ~SdlHaptics() override;
@@ -20,7 +18,7 @@ class SdlHaptics : public Haptics {
     SdlHaptics(const SdlHaptics&) = delete;
     SdlHaptics& operator=(const SdlHaptics&) = delete;
 
-    void vibrate(int milliseconds) override;
+    void vibrate(int milliseconds, float strength) override;
 
   private:
     explicit SdlHaptics(SDL_Haptic* device) : device_(device) {}

@@ -17,6 +17,10 @@ class Button : public Component {
     // Returns false when the button is inactive or not interactable.
     bool click();
 
+    // Called before the listeners of every press of any button (a press sound, say); empty
+    // when nobody listens. The one who sets it clears it.
+    static inline std::function<void(const Button&)> anyPressed;
+
   private:
     std::vector<std::function<void()>> listeners_;
 };

@@ -4,8 +4,8 @@
 
 namespace eng {
 
-void WebHaptics::vibrate(int milliseconds) {
-    if (milliseconds <= 0)
+void WebHaptics::vibrate(int milliseconds, float strength) {
+    if (milliseconds <= 0 || strength <= 0.0f)
         return;
     EM_ASM({ navigator.vibrate($0); }, milliseconds);
 }

@@ -10,7 +10,8 @@ namespace eng {
 // Chrome and Firefox; desktop browsers and Safari ignore it).
 class WebHaptics : public Haptics {
   public:
-    void vibrate(int milliseconds) override;
+    // The browser has no strength: every pulse is the device's own.
+    void vibrate(int milliseconds, float strength) override;
 };
 
 // Puts the browser's vibration in place when the browser has one; else nothing changes.

@@ -10,8 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
+
+#include <vorbis/vorbisfile.h>
 
 #include "engine/Log.h"
 #include "engine/audio/AudioOutput.h"
@@ -23,7 +26,10 @@ namespace {
 
 const std::string kSounds = RINGSHOT_SOUNDS_DIR;
 const std::vector<std::string> kBreaks = {"glassBreak1", "glassBreak2", "glassBreak3",
-                                          "glassBreak4", "glassBreak5"};
+                                          "glassBreak4", "glassBreak5", "glassBreak6",
+                                          "glassBreak7", "glassBreak8"};
+const std::vector<std::string> kEffects = {"failure", "stageCompleted", "levelCompleted",
+                                           "coin",    "button",         "refusal"};
 
 struct Clip {
     SDL_AudioSpec spec{};
@@ -55,6 +61,42 @@ double rms(const std::vector<std::int16_t>& s) {
 
 double seconds(const Clip& c) {
     return static_cast<double>(c.samples.size()) / c.spec.freq;
+}
+
+// Energy of `samples` at `hz` (Goertzel), over a Hann window.
+double energyAt(const std::vector<std::int16_t>& samples, std::size_t n, double hz, int rate) {
+    const double w = 2.0 * M_PI * hz / rate;
+    const double c = 2.0 * std::cos(w);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / (n - 1));
+        const double s0 = samples[i] * hann + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+// The pitch a listener hears in a clip: the strongest frequency of its first 0.3 s, from a
+// coarse sweep refined around the best coarse step.
+double pitchOf(const Clip& clip) {
+    const std::size_t n =
+        std::min(clip.samples.size(), static_cast<std::size_t>(0.3 * clip.spec.freq));
+    auto best = [&](double from, double to, double step) {
+        double at = from;
+        double most = -1.0;
+        for (double hz = from; hz <= to; hz += step) {
+            const double e = energyAt(clip.samples, n, hz, clip.spec.freq);
+            if (e > most) {
+                most = e;
+                at = hz;
+            }
+        }
+        return at;
+    };
+    const double coarse = best(200.0, 8000.0, 10.0);
+    return best(coarse - 10.0, coarse + 10.0, 0.5);
 }
 
 // Uses the named audio driver for the rest of the test.
@@ -92,8 +134,68 @@ TEST(ShippedSounds, BreaksAreShortAudibleMonoClipsThatDifferFromEachOther) {
     }
 }
 
-TEST(ShippedSounds, MusicIsAQuietSeamlessLoop) {
-    const Clip music = decode(eng::SdlAudioOutput::kMusicClip);
+// A stream of quick breaks steps through the series clip by clip: each one sounds higher
+// than the one before, by at least a whole tone, so the stream builds up.
+TEST(ShippedSounds, TheBreakSeriesClimbsInPitch) {
+    double last = 0.0;
+    std::string heard;
+    for (const std::string& name : kBreaks) {
+        const double pitch = pitchOf(decode(name));
+        heard += " " + std::to_string(static_cast<int>(std::lround(pitch)));
+        EXPECT_GT(pitch, last * 1.1) << name << " does not climb:" << heard;
+        last = pitch;
+    }
+    std::cout << "break pitches (Hz):" << heard << "\n";
+    // From about the first C above the treble staff to two octaves higher: bright glass.
+    EXPECT_GT(pitchOf(decode(kBreaks.front())), 900.0);
+    EXPECT_LT(last, 5000.0);
+}
+
+TEST(ShippedSounds, EveryEffectIsAShortAudibleClip) {
+    for (const std::string& name : kEffects) {
+        const Clip c = decode(name);
+        EXPECT_EQ(c.spec.channels, 1) << name;
+        EXPECT_GT(seconds(c), 0.03) << name;
+        EXPECT_LT(seconds(c), 2.0) << name;
+        EXPECT_GT(rms(c.samples), 0.02) << name;
+    }
+    // The failure is low and the coin high: they cannot be taken for each other.
+    EXPECT_LT(pitchOf(decode("failure")), 500.0);
+    EXPECT_GT(pitchOf(decode("coin")), 1500.0);
+}
+
+// The music is stored compressed and loops without a seam: decoded, it is as long as the
+// loop its comments mark, and the jump from its last sample to its first is no bigger than
+// the steps inside it.
+TEST(ShippedSounds, MusicIsACompressedQuietSeamlessLoop) {
+    const std::string path = kSounds + "/" + eng::SdlAudioOutput::kMusicClip + ".ogg";
+    EXPECT_FALSE(std::filesystem::exists(kSounds + "/" + eng::SdlAudioOutput::kMusicClip + ".wav"));
+    OggVorbis_File file;
+    ASSERT_EQ(ov_fopen(path.c_str(), &file), 0) << "cannot decode " << path;
+    const vorbis_info* info = ov_info(&file, -1);
+    ASSERT_NE(info, nullptr);
+    Clip music;
+    music.spec.channels = static_cast<Uint8>(info->channels);
+    music.spec.freq = static_cast<int>(info->rate);
+    long loopLength = -1;
+    if (vorbis_comment* comment = ov_comment(&file, -1)) {
+        if (const char* v = vorbis_comment_query(comment, "LOOPLENGTH", 0))
+            loopLength = std::atol(v);
+    }
+    std::vector<char> buffer(4096);
+    int section = 0;
+    while (true) {
+        const long got =
+            ov_read(&file, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section);
+        if (got <= 0)
+            break;
+        const auto* pcm = reinterpret_cast<const std::int16_t*>(buffer.data());
+        music.samples.insert(music.samples.end(), pcm, pcm + got / 2);
+    }
+    ov_clear(&file);
+    EXPECT_LT(std::filesystem::file_size(path), music.samples.size() * 2 / 4)
+        << "compressed to under a quarter of its samples";
+    EXPECT_EQ(loopLength, static_cast<long>(music.samples.size()));
     EXPECT_EQ(music.spec.channels, 1);
     EXPECT_GE(seconds(music), 15.0);
     EXPECT_LE(seconds(music), 35.0);
@@ -233,5 +335,5 @@ TEST(DeviceHaptics, NoHapticDeviceLeavesTheRecordingOneSilently) {
     EXPECT_FALSE(eng::installDeviceHaptics());
     EXPECT_EQ(&eng::Haptics::shared(), before);
     EXPECT_EQ(eng::Log::lines().size(), lines);
-    eng::Haptics::shared().vibrate(30);
+    eng::Haptics::shared().vibrate(30, 0.5f);
 }

@@ -476,9 +476,10 @@ TEST_F(GameScreenshot, EchoBallsHopOnTheRoadAndGlassLiesOnIt) {
         const auto at = game.renderer.screenPoint(scene, p);
         if (!at || std::abs(p.x) > halfWidth || p.y > 1.0f || p.y < top)
             continue;
-        EXPECT_GE(p.y - o->getComponent<eng::RigidBody>()->radius, top - 0.003f)
-            << "an echo ball in the road";
-        hopping.push_back(o);
+        // The body's sphere and the mesh (a child of the echo) sit together below its origin.
+        const auto* body = o->getComponent<eng::RigidBody>();
+        EXPECT_GE(p.y + body->centre.y - body->radius, top - 0.003f) << "an echo ball in the road";
+        hopping.push_back(o->childCount() > 0 ? o->child(0) : o);
     }
     ASSERT_GE(hopping.size(), 2u) << "no echo balls on the road";
     EXPECT_GE(shownInFrame(game, shot, hopping, 20.0f, true, 2).shown, 2)
