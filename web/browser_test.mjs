@@ -2,9 +2,15 @@
 // a local server as a phone would (portrait viewport, touch), plays a scripted start and
 // hold-fire, takes screenshots at the loading screen and in play, reloads and checks the
 // saves survived, answers the simulated ad SDK's consent card with a finger, and plays with no
-// storage at all. Prints the bytes the page loaded and its time to the first frame.
-// usage: node --experimental-websocket browser_test.mjs SITE_DIR SCREENSHOT_DIR
-import { spawn } from 'node:child_process';
+// storage at all. Then the phone's life: sound from the first tap under the touch autoplay
+// policy, a hidden page paused and silent, a second visit from the offline copy, play with no
+// network, two tabs on one save, abrupt kills, bad page parameters on the page, a tall
+// screen, and the development server's answers to bad requests.
+// Prints the bytes the page loaded and its time to the first frame.
+// usage: node --experimental-websocket browser_test.mjs SITE_DIR SCREENSHOT_DIR [--measure]
+//   --measure also prints the main thread's time per frame under CPU throttling and the
+//   visits' bytes and times on an emulated slow line (figures, not checks).
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -12,6 +18,8 @@ import zlib from 'node:zlib';
 import { serve } from './serve.mjs';
 
 const [siteDir, shotDir] = process.argv.slice(2);
+const MEASURE = process.argv.includes('--measure');
+const here = path.dirname(new URL(import.meta.url).pathname);
 const PHONE = { width: 360, height: 640, deviceScaleFactor: 2, mobile: true };
 const GOAL_BYTES = 8 * 1024 * 1024;
 const GOAL_FIRST_FRAME_MS = 3000;
@@ -25,6 +33,12 @@ function check(name, ok, detail = '') {
   console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// What Chromium logs for a WebGL call the context refused.
+const GL_ERROR = /GL_INVALID|GL ERROR|WebGL: INVALID|CONTEXT_LOST/;
+const TALL_PHONE = { width: 412, height: 915, deviceScaleFactor: 3, mobile: true };
+const gameState = "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState";
+const storeInt = (key) => `Module.ccall('ringshot_store_int', 'number', ['string'], ['${key}'])`;
+const firstFrame = 'window.ringshot && window.ringshot.firstFrameMs !== null';
 // Page points on the phone's 360 x 640 screen: the consent card's yes button, and the lower
 // part of the screen, where a finger fires.
 const CONSENT_YES = { x: 180, y: 402 };
@@ -45,11 +59,13 @@ function chromiumPath() {
 }
 
 // One browser on a profile folder; the folder keeps IndexedDB between launches.
-async function launch(profile) {
+// `touchAudio` starts it under a phone's autoplay policy: sound only after a user's gesture.
+async function launch(profile, { touchAudio = false } = {}) {
   fs.rmSync(path.join(profile, 'DevToolsActivePort'), { force: true });
   const args = ['--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
     '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--no-first-run',
     '--no-default-browser-check', '--mute-audio', 'about:blank'];
+  if (touchAudio) args.unshift('--autoplay-policy=document-user-activation-required');
   // Root cannot use Chromium's sandbox.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   const proc = spawn(chromiumPath(), args, { stdio: ['ignore', 'ignore', 'pipe'] });
@@ -67,7 +83,26 @@ async function launch(profile) {
     if (!page) await sleep(50);
   }
   const cdp = await Cdp.connect(page.webSocketDebuggerUrl);
-  return { proc, cdp };
+  return { proc, cdp, port };
+}
+
+// Another tab in the same browser.
+async function newTab(browser) {
+  const list = await (await fetch(`http://127.0.0.1:${browser.port}/json/new?about:blank`,
+    { method: 'PUT', signal: AbortSignal.timeout(5000) })).json();
+  return { id: list.id, cdp: await Cdp.connect(list.webSocketDebuggerUrl) };
+}
+
+async function activate(browser, id) {
+  await fetch(`http://127.0.0.1:${browser.port}/json/activate/${id}`,
+    { signal: AbortSignal.timeout(5000) });
+}
+
+async function stop(browser, signal = 'SIGTERM') {
+  browser.cdp.close();
+  const gone = new Promise((res) => browser.proc.once('exit', res));
+  browser.proc.kill(signal);
+  await gone;
 }
 
 class Cdp {
@@ -254,9 +289,12 @@ function likeDesktop(picture, desktopName, name) {
   check(name, like > 0.7, `${Math.round(like * 100)}% of cells alike`);
 }
 
-async function openPage(cdp, url, log, bytes) {
+// `cache` lets the browser keep what it loads (a visit as a player makes it); without it every
+// file comes from the server. `viewport` is the phone's screen.
+async function openPage(cdp, url, log, bytes, { cache = false, viewport = PHONE, before = null } = {}) {
   cdp.on((method, params) => {
     if (method === 'Runtime.consoleAPICalled') log.push(params.args.map((a) => a.value).join(' '));
+    if (method === 'Log.entryAdded') log.push(`${params.entry.source}: ${params.entry.text}`);
     if (method === 'Network.loadingFinished') bytes.total += params.encodedDataLength;
     if (method === 'Runtime.exceptionThrown') {
       const d = params.exceptionDetails;
@@ -264,10 +302,12 @@ async function openPage(cdp, url, log, bytes) {
     }
   });
   await cdp.send('Runtime.enable');
+  await cdp.send('Log.enable');
   await cdp.send('Network.enable');
-  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: !cache });
   await cdp.send('Page.enable');
-  await cdp.send('Emulation.setDeviceMetricsOverride', PHONE);
+  await cdp.send('Emulation.setDeviceMetricsOverride', viewport);
+  if (before) await before();
   await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   await cdp.send('Page.navigate', { url });
 }
@@ -276,7 +316,7 @@ async function report(cdp) {
   return JSON.parse(await cdp.evaluate("Module.ccall('ringshot_report', 'string', [], [])"));
 }
 
-async function main() {
+async function basics() {
   const { server, url } = await serve(siteDir, { port: 0 });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ringshot-chromium-'));
   let browser = null;
@@ -319,6 +359,20 @@ async function main() {
     const missing = log.filter((l) => /font: no glyph/.test(l));
     check('the font subset has every character drawn', missing.length === 0, missing.join(' | '));
     check(`the page loads under ${GOAL_BYTES} bytes`, bytes.total < GOAL_BYTES, `${bytes.total} bytes`);
+    const glErrors = log.filter((l) => GL_ERROR.test(l));
+    check('no GL error in the console during play', glErrors.length === 0,
+      `${glErrors.length}: ${glErrors.slice(0, 2).join(' | ')}`);
+    // Each commit copies only the database to IndexedDB: no WAL or its index beside it.
+    const saved = await cdp.evaluate(
+      "JSON.stringify({ files: Module.FS.readdir('/save').filter((f) => f[0] !== '.')," +
+      " size: Module.FS.stat('/save/settings.db').size, bytes: ringshot.idbBytes, syncs: ringshot.syncs })");
+    const { files, size, bytes: idbBytes, syncs } = JSON.parse(saved);
+    const perCommit = Math.round(idbBytes / Math.max(1, syncs));
+    check('the saves are one file, copied alone on each commit',
+      files.length === 1 && perCommit <= size, `files ${files.join(' ')}, ${perCommit} bytes ` +
+      `per commit over ${syncs} commits, the database ${size} bytes`);
+    console.log(`IndexedDB: ${perCommit} bytes written per commit (${syncs} commits, ` +
+      `${idbBytes} bytes), the database ${size} bytes`);
     console.log(`web page: ${bytes.total} bytes transferred (goal < ${GOAL_BYTES}), ` +
       `first frame after ${Math.round(firstFrameMs)} ms (goal < ${GOAL_FIRST_FRAME_MS} ms)`);
 
@@ -374,9 +428,326 @@ async function main() {
     server.close();
     await sleep(300);
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-    console.log(`${passed} passed, ${failed} failed`);
-    process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
   }
+}
+
+// One browser on a fresh profile and a server of its own, for one part of the tests.
+async function withBrowser(options, body) {
+  const site = await serve(siteDir, { port: 0 });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ringshot-chromium-'));
+  const state = { browser: await launch(profile, options) };
+  try {
+    await body(state, site, profile);
+  } finally {
+    if (state.browser) state.browser.proc.kill('SIGKILL');
+    site.server.closeAllConnections();
+    site.server.close();
+    await sleep(300);
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  }
+}
+
+// Taps that end in a user's gesture: a touch's start and end, apart.
+async function hold(cdp, { x, y }, ms) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await sleep(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// Counts the sound the game's audio callbacks put out, and whether the page was hidden then.
+const COUNT_AUDIO = `(() => {
+  const heard = window.__heard = { callbacks: 0, loud: 0, hiddenCallbacks: 0, hiddenLoud: 0 };
+  const Base = window.BaseAudioContext || window.AudioContext;
+  const make = Base.prototype.createScriptProcessor;
+  const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  Base.prototype.createScriptProcessor = function (...a) {
+    const node = make.apply(this, a);
+    let own = null;
+    Object.defineProperty(node, 'onaudioprocess', { configurable: true, get: () => own, set(f) {
+      own = f;
+      handler.set.call(node, (e) => {
+        f(e);
+        let loud = false;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels && !loud; c++) {
+          const d = e.outputBuffer.getChannelData(c);
+          for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i]) > 1e-4) { loud = true; break; }
+        }
+        heard.callbacks++; heard.loud += loud;
+        if (document.hidden) { heard.hiddenCallbacks++; heard.hiddenLoud += loud; }
+      });
+    } });
+    return node;
+  };
+})();`;
+
+async function serverAnswers() {
+  const site = await serve(siteDir, { port: 0 });
+  try {
+    const bad = await fetch(site.url + '%E0%A4%A', { signal: AbortSignal.timeout(5000) });
+    const after = await fetch(site.url, { headers: { 'accept-encoding': 'gzip' },
+      signal: AbortSignal.timeout(5000) });
+    check('the server answers a malformed escape with 400 and serves on', bad.status === 400 &&
+      after.status === 200, `${bad.status}, then ${after.status}`);
+    check('the server says its answer varies with Accept-Encoding',
+      /accept-encoding/i.test(after.headers.get('vary') || ''), after.headers.get('vary'));
+    const page = await after.text();
+    const wasm = /"ringshot\.wasm":"([^"]+)"/.exec(page);
+    const hashed = wasm && await fetch(site.url + wasm[1], { signal: AbortSignal.timeout(5000) });
+    check('the program files are kept for good, the page is checked each visit',
+      hashed && /immutable/.test(hashed.headers.get('cache-control')) &&
+      /no-cache/.test(after.headers.get('cache-control')) && after.headers.get('etag'),
+      `${hashed && hashed.headers.get('cache-control')}; page ${after.headers.get('cache-control')}`);
+    if (hashed) await hashed.arrayBuffer();
+    const again = await fetch(site.url, { headers: { 'if-none-match': after.headers.get('etag') },
+      signal: AbortSignal.timeout(5000) });
+    check('an unchanged page is answered 304', again.status === 304, String(again.status));
+    const port = new URL(site.url).port;
+    const busy = spawnSync(process.execPath, [path.join(here, 'serve.mjs'), siteDir, '--port', port],
+      { encoding: 'utf8', timeout: 10000 });
+    const lines = busy.stderr.trim().split('\n');
+    check('a busy port is one line and exit code 2', busy.status === 2 && lines.length === 1 &&
+      /in use/.test(lines[0]), `exit ${busy.status}: ${busy.stderr.slice(0, 300)}`);
+  } finally {
+    site.server.close();
+  }
+}
+
+async function soundFromTheFirstTap() {
+  await withBrowser({ touchAudio: true }, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, log, { total: 0 }, {
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_AUDIO }),
+    });
+    check('the page starts under the touch autoplay policy', await cdp.waitFor(firstFrame, 30000),
+      log.slice(-5).join(' | '));
+    await cdp.waitFor('ringshot.audioContexts.length > 0', 5000);
+    const before = await cdp.evaluate('ringshot.audioContexts.map((c) => c.state).join()');
+    await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    await touch(cdp, FIRE_AT);
+    const running = await cdp.waitFor(
+      "ringshot.audioContexts.length > 0 && ringshot.audioContexts.every((c) => c.state === 'running')", 3000);
+    check('one tap starts the sound', running && before.includes('suspended'),
+      `before the tap ${before}, after ${await cdp.evaluate('ringshot.audioContexts.map((c) => c.state).join()')}`);
+    await hold(cdp, FIRE_AT, 2500);
+    const loud = await cdp.waitFor('window.__heard.loud > 0', 4000);
+    check('the sound reaches the output', loud,
+      JSON.stringify(await cdp.evaluate('window.__heard')));
+  });
+}
+
+// Hides the game's tab behind another one, and brings it back.
+async function hiddenMeansPaused() {
+  await withBrowser({ touchAudio: true }, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, log, { total: 0 }, {
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_AUDIO }),
+    });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the page starts', false); return; }
+    await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    await touch(cdp, FIRE_AT);
+    await hold(cdp, FIRE_AT, 1000);
+    await cdp.waitFor('window.__heard.loud > 0', 4000);
+    const gameTab = (await (await fetch(`http://127.0.0.1:${browser.port}/json/list`)).json())
+      .find((t) => t.type === 'page' && t.url.startsWith(url));
+    const other = await newTab(browser);
+    await activate(browser, other.id);
+    const hid = await cdp.waitFor('document.hidden', 3000);
+    // Straight away, in the same moment: the game has paused and the sound has stopped.
+    const at = await cdp.evaluate("JSON.stringify({ paused: ringshot.log.some((l) => /paused: the app left/.test(l))," +
+      " states: ringshot.audioContexts.map((c) => c.state) })");
+    await sleep(2000);
+    const heard = await cdp.evaluate('window.__heard');
+    const { paused, states } = JSON.parse(at);
+    check('a hidden page pauses the game at once', hid && paused, `hidden ${hid}, ${at}`);
+    check('a hidden page is silent', hid && heard.hiddenLoud === 0 &&
+      states.every((s) => s !== 'running'), `${JSON.stringify(heard)}, contexts ${states}`);
+    other.cdp.close();
+    await activate(browser, gameTab.id);
+    await cdp.waitFor('!document.hidden', 3000);
+    await sleep(800);
+    const shot = await screenshot(cdp, 'web_paused_on_return');
+    const stillPaused = await cdp.evaluate("!ringshot.log.some((l) => /\\] resumed/.test(l))");
+    check('back on the page the pause card waits for the player', stillPaused &&
+      distinctColours(shot) > 20, `resumed already: ${!stillPaused}`);
+    await touch(cdp, { x: 180, y: 300 });
+    const resumed = await cdp.waitFor(
+      "ringshot.log.some((l) => /\\] resumed/.test(l)) && ringshot.audioContexts.every((c) => c.state === 'running')", 3000);
+    check('a touch goes on with the game and its sound', resumed,
+      await cdp.evaluate('ringshot.audioContexts.map((c) => c.state).join()'));
+  });
+}
+
+async function errorsOnThePage() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const cases = [
+      ['?seed=abc', /--seed/],
+      ['?host=bogus', /--host/],
+      [`?host=none&input=${encodeURIComponent('1.0 sideways 3 4\n')}`, /input|line 1/i],
+      ['?host=none&ads=none&frames=60', /run is over/],
+    ];
+    let first = true;
+    for (const [query, expected] of cases) {
+      const log = [];
+      if (first) await openPage(cdp, url + query, log, { total: 0 });
+      else await cdp.send('Page.navigate', { url: url + query });
+      first = false;
+      await sleep(300);
+      const shown = await cdp.waitFor(
+        "window.ringshot && ringshot.error !== null && getComputedStyle(document.getElementById('message')).display !== 'none'", 20000);
+      const text = shown ? await cdp.evaluate("document.getElementById('message-text').textContent") : '';
+      check(`${query.slice(0, 40)} says why on the page`, shown && expected.test(text),
+        JSON.stringify(text).slice(0, 200));
+    }
+  });
+}
+
+async function tallPhone() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1&input=${encodeURIComponent(SCRIPT)}`, log,
+      { total: 0 }, { viewport: TALL_PHONE });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the tall phone starts', false); return; }
+    await cdp.waitFor(`${gameState} === 'INGAME'`, 15000);
+    await sleep(1500);
+    const size = await cdp.evaluate("JSON.stringify([document.getElementById('canvas').width, document.getElementById('canvas').height])");
+    const [w, h] = JSON.parse(size);
+    check('a 3x phone draws at 2x density at most', w <= TALL_PHONE.width * 2 && h <= TALL_PHONE.height * 2,
+      `drawable ${w}x${h} on a ${TALL_PHONE.width}x${TALL_PHONE.height} screen`);
+    const shot = await screenshot(cdp, 'web_tall_phone');
+    // Above and below the 9:16 game: its own colours, not black.
+    const s = shot.width / TALL_PHONE.width;
+    const dark = (c) => c[0] + c[1] + c[2] < 60;
+    const top = px(shot, Math.round(206 * s), Math.round(8 * s));
+    const bottom = px(shot, Math.round(206 * s), Math.round(907 * s));
+    check('a tall screen shows the game\'s colours above and below it, not black bars',
+      !dark(top) && !dark(bottom), `top ${top}, bottom ${bottom}`);
+  });
+}
+
+async function offlineCopy() {
+  await withBrowser({}, async (state, site, profile) => {
+    let cdp = state.browser.cdp;
+    const page = `${site.url}?host=none&ads=none&seed=1`;
+    await openPage(cdp, page, [], { total: 0 }, { cache: true });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the first visit starts', false); return; }
+    const ready = await cdp.waitFor(
+      "navigator.serviceWorker && navigator.serviceWorker.controller !== null || " +
+      "(ringshot.worker && ringshot.worker.active && ringshot.worker.active.state === 'activated')", 15000);
+    check('the first visit keeps an offline copy', ready);
+    const firstBytes = site.sent.bytes;
+    await stop(state.browser);
+    state.browser = await launch(profile);
+    cdp = state.browser.cdp;
+    site.sent.bytes = 0;
+    const log = [];
+    await openPage(cdp, page, log, { total: 0 }, { cache: true });
+    const again = await cdp.waitFor(firstFrame, 30000);
+    const ms = again ? await cdp.evaluate('ringshot.firstFrameMs') : -1;
+    check('a second visit takes under 50 KB from the network', again && site.sent.bytes < 50000,
+      `${site.sent.bytes} bytes (the first ${firstBytes}), first frame after ${Math.round(ms)} ms`);
+    console.log(`visits: the first ${firstBytes} bytes from the server, the second ${site.sent.bytes} bytes ` +
+      `(first frame after ${Math.round(ms)} ms)`);
+    // No network at all: the server is gone.
+    site.server.closeAllConnections();
+    await new Promise((r) => site.server.close(r));
+    const log2 = [];
+    await cdp.send('Page.navigate', { url: page });
+    await sleep(300);
+    const offline = await cdp.waitFor(firstFrame, 30000);
+    const played = offline && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    if (played) await touch(cdp, FIRE_AT);
+    const inGame = played && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    check('the game plays with no network', inGame, log2.concat(log).slice(-4).join(' | '));
+  });
+}
+
+// Two tabs on one save: the second waits and takes over only once the first let go, and
+// nothing the first holds is written over what the second saved.
+async function twoTabs() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const a = browser.cdp;
+    const page = `${url}?host=none&ads=none&seed=1`;
+    await openPage(a, page, [], { total: 0 });
+    if (!await a.waitFor(firstFrame, 30000)) { check('the first tab starts', false); return; }
+    await a.waitFor("ringshot.storage === 'ok' && ringshot.syncs > 0", 5000);
+    const tab = await newTab(browser);
+    const b = tab.cdp;
+    await openPage(b, page, [], { total: 0 });
+    const elsewhere = await b.waitFor(
+      "getComputedStyle(document.getElementById('message')).display !== 'none' && " +
+      "/another tab/.test(document.getElementById('message-text').textContent)", 20000);
+    const waits = await b.evaluate('window.ringshot.firstFrameMs === null');
+    check('a second tab says the game is open elsewhere, and waits', elsewhere && waits);
+    await b.evaluate("document.getElementById('message-button').click()");
+    const took = await b.waitFor(firstFrame, 30000);
+    const opensB = took && await b.evaluate(storeInt('GAME_OPEN_COUNT'));
+    check('it takes over with the first tab\'s progress', took && opensB === 2, `GAME_OPEN_COUNT ${opensB}`);
+    await b.waitFor('ringshot.syncs > 0', 5000);
+    const moved = await a.evaluate("/another tab/.test(document.getElementById('message-text').textContent)");
+    check('the first tab says the game moved', moved);
+    // Whatever the first tab still holds, it writes nothing now.
+    await a.evaluate('ringshot.sync && ringshot.sync(), Module.ringshotSync && Module.ringshotSync()');
+    await sleep(1000);
+    b.close();
+    const c = await newTab(browser);
+    await openPage(c.cdp, page, [], { total: 0 });
+    // The first two tabs still hold the lock's queue: the third asks them for it.
+    await c.cdp.waitFor("/another tab/.test(document.getElementById('message-text').textContent)", 20000);
+    await c.cdp.evaluate("document.getElementById('message-button').click()");
+    const third = await c.cdp.waitFor(firstFrame, 30000);
+    const opensC = third && await c.cdp.evaluate(storeInt('GAME_OPEN_COUNT'));
+    check('no tab wrote an older copy over newer progress', opensC === 3, `GAME_OPEN_COUNT ${opensC}`);
+    c.cdp.close();
+  });
+}
+
+// The browser killed with no warning, a few times: each visit's opening stays counted.
+async function abruptKills() {
+  await withBrowser({}, async (state, site, profile) => {
+    const page = `${site.url}?host=none&ads=none&seed=1`;
+    let kept = 0;
+    const kills = 3;
+    let detail = '';
+    for (let i = 1; i <= kills; i++) {
+      if (i > 1) state.browser = await launch(profile);
+      const cdp = state.browser.cdp;
+      await openPage(cdp, page, [], { total: 0 });
+      const up = await cdp.waitFor(firstFrame, 30000) &&
+        await cdp.waitFor("ringshot.storage === 'ok' && ringshot.syncs > 0", 5000);
+      const opens = up ? await cdp.evaluate(storeInt('GAME_OPEN_COUNT')) : -1;
+      kept += opens === i;
+      detail += ` visit ${i}: ${opens}`;
+      // Mid-play: a touch starts a run that writes as it goes.
+      if (up && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 10000)) await touch(cdp, FIRE_AT);
+      await sleep(200 + 300 * i);
+      await stop(state.browser, 'SIGKILL');
+      state.browser = null;
+    }
+    check(`${kills} abrupt kills keep every committed opening`, kept === kills, detail);
+  });
+}
+
+/*MEASURE*/
+
+async function main() {
+  const parts = [['the basics', basics], ['the development server', serverAnswers],
+    ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
+    ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
+    ['the offline copy', offlineCopy], ['two tabs', twoTabs], ['abrupt kills', abruptKills]];
+  if (MEASURE) parts.push(['measurements', measurements]);
+  for (const [name, part] of parts) {
+    try {
+      await part();
+    } catch (e) {
+      check(`${name} ran to its end`, false, e.stack);
+    }
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
 }
 
 main().catch((e) => {
