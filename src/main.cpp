@@ -277,7 +277,8 @@ class WindowedRun {
   private:
 #ifdef __EMSCRIPTEN__
     // Once a second the page around a 9:16 game on a taller or wider screen takes the colours
-    // of the game's top and bottom rows (the sky, the ground), so no black bars show.
+    // of the game's top and bottom rows at their left ends (the sky, the ground, clear of the
+    // road in the middle), so no black bars show.
     static constexpr unsigned kEdgeSampleFrames = 60;
     void showEdgesAround() {
         const int w = window_.drawableWidth();
@@ -290,8 +291,8 @@ class WindowedRun {
             return;
         unsigned char top[4] = {};
         unsigned char bottom[4] = {};
-        glReadPixels(w / 2, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
-        glReadPixels(w / 2, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
+        glReadPixels(1, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
+        glReadPixels(1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
         const auto rgb = [](const unsigned char* c) { return (c[0] << 16) | (c[1] << 8) | c[2]; };
         EM_ASM(
             {
