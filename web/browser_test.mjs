@@ -54,6 +54,9 @@ const COUNT_IDB_BYTES = `(() => {
 // part of the screen, where a finger fires.
 const CONSENT_YES = { x: 180, y: 402 };
 const FIRE_AT = { x: 180, y: 410 };
+// The settings button at the top left, and the sound switch it shows below it.
+const SETTINGS_BUTTON = { x: 39, y: 39 };
+const SOUND_BUTTON = { x: 40, y: 96 };
 
 async function touch(cdp, { x, y }) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
@@ -460,13 +463,6 @@ async function withBrowser(options, body) {
   }
 }
 
-// Taps that end in a user's gesture: a touch's start and end, apart.
-async function hold(cdp, { x, y }, ms) {
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-  await sleep(ms);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-}
-
 // Counts the sound the game's audio callbacks put out, and whether the page was hidden then.
 const COUNT_AUDIO = `(() => {
   const heard = window.__heard = { callbacks: 0, loud: 0, hiddenCallbacks: 0, hiddenLoud: 0 };
@@ -539,17 +535,17 @@ async function soundFromTheFirstTap() {
     await cdp.waitFor('__contexts.length > 0', 5000);
     const before = await cdp.evaluate('__contexts.map((c) => c.state).join()');
     await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
-    await touch(cdp, FIRE_AT);
+    // The first tap opens the settings row; a fresh game is silent until the player says.
+    await touch(cdp, SETTINGS_BUTTON);
     const running = await cdp.waitFor(
       "__contexts.length > 0 && __contexts.every((c) => c.state === 'running')", 3000);
     check('one tap starts the sound', running && before.includes('suspended'),
       `before the tap ${before}, after ${await cdp.evaluate('__contexts.map((c) => c.state).join()')}`);
-    await hold(cdp, FIRE_AT, 2500);
-    // SDL's mixer fills every buffer the output pulls; a suspended context pulls none.
-    const pulled = await cdp.waitFor('window.__heard.callbacks > 20', 4000);
+    await sleep(800);
+    await touch(cdp, SOUND_BUTTON);
+    const loud = await cdp.waitFor('window.__heard.loud > 0', 4000);
     const heard = await cdp.evaluate('window.__heard');
-    check('the game\'s audio buffers reach the output', pulled, JSON.stringify(heard));
-    console.log(`sound: ${heard.callbacks} buffers pulled after the tap, ${heard.loud} of them not silent`);
+    check('with the sound switched on, the music reaches the output', loud, JSON.stringify(heard));
   });
 }
 
@@ -563,9 +559,10 @@ async function hiddenMeansPaused() {
     });
     if (!await cdp.waitFor(firstFrame, 30000)) { check('the page starts', false); return; }
     await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
-    await touch(cdp, FIRE_AT);
-    await hold(cdp, FIRE_AT, 1000);
-    await cdp.waitFor('window.__heard.callbacks > 20', 4000);
+    await touch(cdp, SETTINGS_BUTTON);
+    await sleep(800);
+    await touch(cdp, SOUND_BUTTON);
+    await cdp.waitFor('window.__heard.loud > 0', 4000);
     const gameTab = (await (await fetch(`http://127.0.0.1:${browser.port}/json/list`)).json())
       .find((t) => t.type === 'page' && t.url.startsWith(url));
     const other = await newTab(browser);
@@ -574,12 +571,16 @@ async function hiddenMeansPaused() {
     // Straight away, in the same moment: the game has paused and the sound has stopped.
     const at = await cdp.evaluate("JSON.stringify({ paused: ringshot.log.some((l) => /paused: the app left/.test(l))," +
       " states: __contexts.map((c) => c.state) })");
+    // A buffer or two already asked for may still come; after that, none.
+    await sleep(500);
+    const early = await cdp.evaluate('window.__heard');
     await sleep(2000);
     const heard = await cdp.evaluate('window.__heard');
     const { paused, states } = JSON.parse(at);
     check('a hidden page pauses the game at once', hid && paused, `hidden ${hid}, ${at}`);
-    check('a hidden page is silent: no sound buffer made while hidden', hid && heard.hiddenCallbacks <= 2 &&
-      states.every((s) => s !== 'running'), `${JSON.stringify(heard)}, contexts ${states}`);
+    check('a hidden page is silent: no sound made while hidden', hid &&
+      heard.hiddenCallbacks === early.hiddenCallbacks && heard.hiddenLoud === 0 &&
+      states.every((s) => s !== 'running'), `${early.hiddenCallbacks} buffers in the first 0.5 s, then ${heard.hiddenCallbacks - early.hiddenCallbacks} more, contexts ${states}`);
     other.cdp.close();
     await activate(browser, gameTab.id);
     await cdp.waitFor('!document.hidden', 3000);
