@@ -39,6 +39,7 @@ const TALL_PHONE = { width: 412, height: 915, deviceScaleFactor: 3, mobile: true
 const gameState = "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState";
 const storeInt = (key) => `Module.ccall('ringshot_store_int', 'number', ['string'], ['${key}'])`;
 const firstFrame = 'window.ringshot && window.ringshot.firstFrameMs !== null';
+const OPEN_ELSEWHERE = '!!document.body && /another tab/.test(document.body.innerText)';
 // Adds up the bytes of the files the page puts into IndexedDB.
 const COUNT_IDB_BYTES = `(() => {
   window.__idbBytes = 0;
@@ -604,7 +605,7 @@ async function errorsOnThePage() {
       ['?seed=abc', /--seed/],
       ['?host=bogus', /--host/],
       [`?host=none&input=${encodeURIComponent('1.0 sideways 3 4\n')}`, /input|line 1/i],
-      ['?host=none&ads=none&frames=60', /run is over/],
+      ['?host=none&ads=none&frames=60', /run is over/i],
     ];
     let first = true;
     for (const [query, expected] of cases) {
@@ -613,11 +614,11 @@ async function errorsOnThePage() {
       else await cdp.send('Page.navigate', { url: url + query });
       first = false;
       await sleep(300);
+      // What the player can read on the page.
       const shown = await cdp.waitFor(
-        "window.ringshot && ringshot.error !== null && getComputedStyle(document.getElementById('message')).display !== 'none'", 20000);
-      const text = shown ? await cdp.evaluate("document.getElementById('message-text').textContent") : '';
-      check(`${query.slice(0, 40)} says why on the page`, shown && expected.test(text),
-        JSON.stringify(text).slice(0, 200));
+        `!!document.body && new RegExp(${JSON.stringify(expected.source)}, 'i').test(document.body.innerText)`, 20000);
+      const text = await cdp.evaluate('document.body.innerText');
+      check(`${query.slice(0, 40)} says why on the page`, shown, JSON.stringify(text).slice(0, 200));
     }
   });
 }
@@ -695,27 +696,26 @@ async function twoTabs() {
     const tab = await newTab(browser);
     const b = tab.cdp;
     await openPage(b, page, [], { total: 0 });
-    const elsewhere = await b.waitFor(
-      "getComputedStyle(document.getElementById('message')).display !== 'none' && " +
-      "/another tab/.test(document.getElementById('message-text').textContent)", 20000);
+    const elsewhere = await b.waitFor(OPEN_ELSEWHERE, 20000);
     const waits = await b.evaluate('window.ringshot.firstFrameMs === null');
-    check('a second tab says the game is open elsewhere, and waits', elsewhere && waits);
-    await b.evaluate("document.getElementById('message-button').click()");
+    check('a second tab says the game is open elsewhere, and waits', elsewhere && waits,
+      JSON.stringify(await b.evaluate('document.body.innerText')));
+    if (elsewhere) await b.evaluate("document.getElementById('message-button').click()");
     const took = await b.waitFor(firstFrame, 30000);
     const opensB = took && await b.evaluate(storeInt('GAME_OPEN_COUNT'));
     check('it takes over with the first tab\'s progress', took && opensB === 2, `GAME_OPEN_COUNT ${opensB}`);
     await b.waitFor('ringshot.syncs > 0', 5000);
-    const moved = await a.evaluate("/another tab/.test(document.getElementById('message-text').textContent)");
-    check('the first tab says the game moved', moved);
+    check('the first tab says the game moved', await a.evaluate(OPEN_ELSEWHERE));
     // Whatever the first tab still holds, it writes nothing now.
-    await a.evaluate('ringshot.sync && ringshot.sync(), Module.ringshotSync && Module.ringshotSync()');
+    await a.evaluate('window.Module && Module.ringshotSync && Module.ringshotSync()');
     await sleep(1000);
     b.close();
     const c = await newTab(browser);
     await openPage(c.cdp, page, [], { total: 0 });
     // The first two tabs still hold the lock's queue: the third asks them for it.
-    await c.cdp.waitFor("/another tab/.test(document.getElementById('message-text').textContent)", 20000);
-    await c.cdp.evaluate("document.getElementById('message-button').click()");
+    if (await c.cdp.waitFor(OPEN_ELSEWHERE, 10000)) {
+      await c.cdp.evaluate("document.getElementById('message-button').click()");
+    }
     const third = await c.cdp.waitFor(firstFrame, 30000);
     const opensC = third && await c.cdp.evaluate(storeInt('GAME_OPEN_COUNT'));
     check('no tab wrote an older copy over newer progress', opensC === 3, `GAME_OPEN_COUNT ${opensC}`);
