@@ -588,8 +588,10 @@ async function hiddenMeansPaused() {
     await sleep(800);
     const shot = await screenshot(cdp, 'web_paused_on_return');
     const stillPaused = await cdp.evaluate("!ringshot.log.some((l) => /\\] resumed/.test(l))");
+    // The card's dark panel, inside its left edge above the pause sign.
+    const card = px(shot, Math.round(shot.width * 0.2), Math.round(shot.height * 0.35));
     check('back on the page the pause card waits for the player', stillPaused &&
-      distinctColours(shot) > 20, `resumed already: ${!stillPaused}`);
+      card[0] + card[1] + card[2] < 220 && card[2] > card[0], `resumed already: ${!stillPaused}, card ${card}`);
     await touch(cdp, { x: 180, y: 300 });
     const resumed = await cdp.waitFor(
       "ringshot.log.some((l) => /\\] resumed/.test(l)) && __contexts.every((c) => c.state === 'running')", 3000);
