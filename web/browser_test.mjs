@@ -10,6 +10,7 @@
 // usage: node --experimental-websocket browser_test.mjs SITE_DIR SCREENSHOT_DIR [--measure]
 //   --measure also prints the main thread's time per frame under CPU throttling and the
 //   visits' bytes and times on an emulated slow line (figures, not checks).
+//   RINGSHOT_PARTS=basics,twoTabs,... runs only the parts named (their functions' names).
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -28,6 +29,7 @@ const SCRIPT = '5.5 down 180 230\n5.6 up\n5.8 down 180 230\n';
 
 let passed = 0;
 let failed = 0;
+const checkOne = (...a) => check(...a);
 function check(name, ok, detail = '') {
   if (ok) passed++; else failed++;
   console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
@@ -688,10 +690,17 @@ async function offlineCopy() {
 
 // Two tabs on one save: the second waits and takes over only once the first let go, and
 // nothing the first holds is written over what the second saved.
-async function twoTabs() {
+// `noLocks` takes Web Locks away, as a page served over plain http to a phone has none.
+async function twoTabs({ noLocks = false } = {}) {
+  const how = noLocks ? ' (no Web Locks)' : '';
+  const check = (name, ...rest) => checkOne(name + how, ...rest);
   await withBrowser({}, async ({ browser }, { url }) => {
     const a = browser.cdp;
     const page = `${url}?host=none&ads=none&seed=1`;
+    const openPage = (cdp, target, log, bytes) => openPageWith(cdp, target, log, bytes, {
+      before: noLocks ? () => cdp.send('Page.addScriptToEvaluateOnNewDocument', {
+        source: "Object.defineProperty(navigator, 'locks', { value: undefined });" }) : null,
+    });
     await openPage(a, page, [], { total: 0 });
     if (!await a.waitFor(firstFrame, 30000)) { check('the first tab starts', false); return; }
     await a.waitFor("ringshot.storage === 'ok' && ringshot.syncs > 0", 5000);
@@ -862,12 +871,21 @@ async function pictures() {
   });
 }
 
+const openPageWith = (...a) => openPage(...a);
 async function main() {
-  const parts = process.env.ONLY ? [[process.env.ONLY, eval(process.env.ONLY)]] : [['the basics', basics], ['the development server', serverAnswers],
+  let parts = [['the basics', basics], ['the development server', serverAnswers],
     ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
     ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
-    ['the offline copy', offlineCopy], ['two tabs', twoTabs], ['abrupt kills', abruptKills]];
+    ['the offline copy', offlineCopy], ['two tabs', twoTabs],
+    ['two tabs without Web Locks', function twoTabsNoLocks() { return twoTabs({ noLocks: true }); }],
+    ['abrupt kills', abruptKills]];
   if (MEASURE) parts.push(['pictures', pictures], ['measurements', measurements]);
+  // RINGSHOT_PARTS=twoTabs,... runs only those parts, RINGSHOT_SKIP_PARTS=... all but those.
+  if (process.env.RINGSHOT_PARTS) {
+    const only = process.env.RINGSHOT_PARTS.split(',');
+    parts = parts.concat([['pictures', pictures], ['measurements', measurements]])
+      .filter(([, p]) => only.includes(p.name));
+  }
   const skip = (process.env.RINGSHOT_SKIP_PARTS || '').split(',');
   for (const [name, part] of parts.filter(([, p]) => !skip.includes(p.name))) {
     try {
