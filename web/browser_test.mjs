@@ -771,6 +771,41 @@ const TIME_FRAMES = `(() => {
   });
 })();`;
 
+// The page's main thread is its renderer process's first thread: the CPU time it used, in
+// ms, read from /proc (so a busy machine's waiting is not counted, unlike wall-clock times).
+function rendererPids(browserPid) {
+  const parent = new Map();
+  const renderer = new Set();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'latin1');
+      parent.set(name, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const cmd = fs.readFileSync(`/proc/${name}/cmdline`, 'latin1');
+      if (cmd.includes('--type=renderer') && !cmd.includes('--extension-process')) renderer.add(name);
+    } catch { /* gone */ }
+  }
+  // Renderers hang under the browser's zygote: any depth below the browser.
+  const below = (pid) => {
+    for (let p = parent.get(pid), i = 0; p && i < 10; p = parent.get(p), i++) {
+      if (Number(p) === browserPid) return true;
+    }
+    return false;
+  };
+  return [...renderer].filter(below);
+}
+function cpuMs(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, 'latin1');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(f[11]) + Number(f[12]);
+    } catch { /* gone */ }
+  }
+  return ticks * 10;  // 100 ticks a second
+}
+
 async function measurements() {
   const HOLD = '5.5 down 180 230\n5.6 up\n5.8 down 180 230\n';
   for (const viewport of [PHONE, { width: 412, height: 915, deviceScaleFactor: 2.625, mobile: true }]) {
@@ -788,12 +823,15 @@ async function measurements() {
         await sleep(1000);
         const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
           .map((m) => [m.name, m.value]));
+        const renderers = rendererPids(browser.proc.pid);
+        const c0 = cpuMs(renderers);
         const f0 = await cdp.evaluate('JSON.stringify(window.__frames)');
         const m0 = await metric();
         const t0 = Date.now();
         await sleep(4000);
         const f1 = await cdp.evaluate('JSON.stringify(window.__frames)');
         const m1 = await metric();
+        const c1 = cpuMs(renderers);
         const seconds = (Date.now() - t0) / 1000;
         const a = JSON.parse(f0), b = JSON.parse(f1);
         const frames = b.n - a.n;
@@ -801,7 +839,8 @@ async function measurements() {
         console.log(`MEASURE ${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}x density, ` +
           `CPU ${rate}x slower: ${(frames / seconds).toFixed(1)} frames/s, the frame's own work ` +
           `${((b.busy - a.busy) / Math.max(1, frames)).toFixed(1)} ms, all main-thread work ` +
-          `${task.toFixed(1)} ms a frame (times as the throttled page sees them)`);
+          `${task.toFixed(1)} ms a frame (times as the throttled page sees them); the page's ` +
+          `main thread used ${((c1 - c0) / Math.max(1, frames)).toFixed(1)} ms of CPU a frame`);
       });
     }
   }
