@@ -41,7 +41,11 @@ target_link_options(ringshot PRIVATE
   "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp"
   --shell-file "${CMAKE_SOURCE_DIR}/web/shell.html"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\",\"IDBFS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\",\"_ringshot_page_hidden\",\"_ringshot_page_touched\"]"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${RINGSHOT_WEB_FONT}@/fonts/ringshot.otf"
   "SHELL:--exclude-file *.md")
+# The compressed music, where there is one, in place of the raw one.
+if(EXISTS "${CMAKE_SOURCE_DIR}/content/sounds/bgm.ogg")
+  target_link_options(ringshot PRIVATE "SHELL:--exclude-file *bgm.wav")
+endif()

@@ -32,12 +32,16 @@
 #include <emscripten.h>
 
 #include "engine/Store.h"
+#include "engine/render/Gl.h"
 #include "engine/web/WebHaptics.h"
 #include "engine/web/WebStorage.h"
 
 namespace {
 GameApp* browserApp = nullptr;
-}
+// The page's hidden/touched notices reach the run through these.
+std::function<void()> pageHidden;
+std::function<void()> pageTouched;
+}  // namespace
 
 // The page reads stored values and the run report through these (the browser tests check a
 // reload keeps what was stored, and what the scripted play did).
@@ -49,6 +53,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ringshot_report() {
     static std::string text;
     text = browserApp ? browserApp->report().dump() : std::string("{}");
     return text.c_str();
+}
+
+// The page was hidden or closed: the game pauses now, not when frames come again.
+extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_page_hidden() {
+    if (pageHidden)
+        pageHidden();
+}
+
+// The player touched the page after it came back: the pause that hiding made ends.
+extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_page_touched() {
+    if (pageTouched)
+        pageTouched();
 }
 #endif
 
@@ -207,6 +223,13 @@ class WindowedRun {
         };
         attached_ = true;
         last_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+        // Only the player's touch ends a pause that hiding the page began.
+        window_.eventFilter = [this](const SDL_Event& e) {
+            return heldByPage_ && e.type == SDL_WINDOWEVENT &&
+                   e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        };
+#endif
     }
 
     // Steps, draws and shows one frame; false once the run is over.
@@ -216,7 +239,15 @@ class WindowedRun {
         const float dt = std::min(kMaxWindowedStep,
                                   static_cast<float>(static_cast<double>(now - last_) / frequency));
         last_ = now;
-        app_.frame(dt, [&](eng::Input& input) { open_ = window_.pollEvents(input); });
+        app_.frame(dt, [&](eng::Input& input) {
+            open_ = window_.pollEvents(input);
+#ifdef __EMSCRIPTEN__
+            if (resumeNext_) {
+                resumeNext_ = false;
+                input.focusChanged(true);
+            }
+#endif
+        });
         app_.drawCalls().add(renderer_.stats().drawCalls);
         const bool over = app_.finished() || !open_;
         // The last frame is read back before it is shown.
@@ -230,17 +261,70 @@ class WindowedRun {
                 rc_ = 1;
             }
         }
+#ifdef __EMSCRIPTEN__
+        if (frames_++ % kEdgeSampleFrames == 0)
+            showEdgesAround();
+#endif
         window_.present();
         if (!firstFrameShown_)
             firstFrameShown();
         return !over;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page is hidden: one frame steps now with the focus gone, so the pause (and its
+    // silence) starts at once; browsers run no frames for a hidden page. The pause then holds,
+    // whatever focus notices come, until the player touches the page again.
+    void pageHidden() {
+        heldByPage_ = true;
+        app_.frame(0.0f, [&](eng::Input& input) {
+            open_ = window_.pollEvents(input);
+            input.focusChanged(false);
+        });
+    }
+    void pageTouched() {
+        if (!heldByPage_)
+            return;
+        heldByPage_ = false;
+        resumeNext_ = true;
+    }
+#endif
+
     int rc() const {
         return rc_;
     }
 
   private:
+#ifdef __EMSCRIPTEN__
+    // Once a second the page around a 9:16 game on a taller or wider screen takes the colours
+    // of the game's top and bottom rows at their left ends (the sky, the ground, clear of the
+    // road in the middle), so no black bars show.
+    static constexpr unsigned kEdgeSampleFrames = 60;
+    void showEdgesAround() {
+        const int w = window_.drawableWidth();
+        const int h = window_.drawableHeight();
+        const int barred = EM_ASM_INT({
+            const r = innerHeight / Math.max(1, innerWidth);
+            return Math.abs(r - 16 / 9) > 0.02 ? 1 : 0;
+        });
+        if (!barred || w <= 0 || h <= 0)
+            return;
+        unsigned char top[4] = {};
+        unsigned char bottom[4] = {};
+        glReadPixels(1, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
+        glReadPixels(1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
+        const auto rgb = [](const unsigned char* c) { return (c[0] << 16) | (c[1] << 8) | c[2]; };
+        EM_ASM(
+            {
+                if (Module.ringshotEdges)
+                    Module.ringshotEdges($0, $1);
+            },
+            rgb(top), rgb(bottom));
+    }
+    unsigned frames_ = 0;
+    bool heldByPage_ = false;
+    bool resumeNext_ = false;
+#endif
     // Start-up ends here; bench/startup_memory.py times the process to the log line.
     void firstFrameShown() {
         firstFrameShown_ = true;
@@ -280,8 +364,12 @@ void browserFrame(void* run) {
         first = false;
         EM_ASM(if (Module.ringshotFirstFrame) Module.ringshotFirstFrame(););
     }
-    if (!static_cast<WindowedRun*>(run)->frame())
+    if (!static_cast<WindowedRun*>(run)->frame()) {
         emscripten_cancel_main_loop();
+        pageHidden = nullptr;
+        pageTouched = nullptr;
+        EM_ASM(if (Module.ringshotEnded) Module.ringshotEnded(0););
+    }
 }
 #endif
 
@@ -301,6 +389,8 @@ int runWindowed(GameApp& app, const eng::Options& options, const std::string& co
     if (!run->open([] {}))
         return 1;
     run->attach();
+    pageHidden = [run] { run->pageHidden(); };
+    pageTouched = [run] { run->pageTouched(); };
     emscripten_set_main_loop_arg(browserFrame, run, 0, 1);
     return 0;
 #else
@@ -335,10 +425,9 @@ int runWindowed(GameApp& app, const eng::Options& options, const std::string& co
 
 }  // namespace
 
-int main(int argc, char** argv) {
-#ifndef __EMSCRIPTEN__
-    openClosedStandardDescriptors();
-#endif
+namespace {
+
+int runMain(int argc, char** argv) {
     // Only tests read the log's lines back; a long session must not pile them up.
     eng::Log::setKeepLines(false);
     const eng::CommandLine::Result parsed = eng::CommandLine::parse(argc, argv);
@@ -404,4 +493,24 @@ int main(int argc, char** argv) {
     if (!app.writeReport())
         return 1;
     return runRc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
+    openClosedStandardDescriptors();
+#endif
+    const int rc = runMain(argc, argv);
+#ifdef __EMSCRIPTEN__
+    // The page cannot see main's result: it is told, and shows the message written before.
+    if (rc != 0)
+        EM_ASM(
+            {
+                if (Module.ringshotEnded)
+                    Module.ringshotEnded($0);
+            },
+            rc);
+#endif
+    return rc;
 }

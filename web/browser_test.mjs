@@ -2,9 +2,16 @@
 // a local server as a phone would (portrait viewport, touch), plays a scripted start and
 // hold-fire, takes screenshots at the loading screen and in play, reloads and checks the
 // saves survived, answers the simulated ad SDK's consent card with a finger, and plays with no
-// storage at all. Prints the bytes the page loaded and its time to the first frame.
-// usage: node --experimental-websocket browser_test.mjs SITE_DIR SCREENSHOT_DIR
-import { spawn } from 'node:child_process';
+// storage at all. Then the phone's life: sound from the first tap under the touch autoplay
+// policy, a hidden page paused and silent, a second visit from the offline copy, play with no
+// network, two tabs on one save, abrupt kills, bad page parameters on the page, a tall
+// screen, and the development server's answers to bad requests.
+// Prints the bytes the page loaded and its time to the first frame.
+// usage: node --experimental-websocket browser_test.mjs SITE_DIR SCREENSHOT_DIR [--measure]
+//   --measure also prints the main thread's time per frame under CPU throttling and the
+//   visits' bytes and times on an emulated slow line (figures, not checks).
+//   RINGSHOT_PARTS=basics,twoTabs,... runs only the parts named (their functions' names).
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -12,6 +19,8 @@ import zlib from 'node:zlib';
 import { serve } from './serve.mjs';
 
 const [siteDir, shotDir] = process.argv.slice(2);
+const MEASURE = process.argv.includes('--measure');
+const here = path.dirname(new URL(import.meta.url).pathname);
 const PHONE = { width: 360, height: 640, deviceScaleFactor: 2, mobile: true };
 const GOAL_BYTES = 8 * 1024 * 1024;
 const GOAL_FIRST_FRAME_MS = 3000;
@@ -20,15 +29,37 @@ const SCRIPT = '5.5 down 180 230\n5.6 up\n5.8 down 180 230\n';
 
 let passed = 0;
 let failed = 0;
+const checkOne = (...a) => check(...a);
 function check(name, ok, detail = '') {
   if (ok) passed++; else failed++;
   console.log(`${ok ? 'PASS' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// What Chromium logs for a WebGL call the context refused.
+const GL_ERROR = /GL_INVALID|GL ERROR|WebGL: INVALID|CONTEXT_LOST/;
+const TALL_PHONE = { width: 412, height: 915, deviceScaleFactor: 3, mobile: true };
+const gameState = "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState";
+const storeInt = (key) => `Module.ccall('ringshot_store_int', 'number', ['string'], ['${key}'])`;
+const firstFrame = 'window.ringshot && window.ringshot.firstFrameMs !== null';
+const OPEN_ELSEWHERE = '!!document.body && /another tab/.test(document.body.innerText)';
+// Adds up the bytes of the files the page puts into IndexedDB.
+const COUNT_IDB_BYTES = `(() => {
+  window.__idbBytes = 0;
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (value, key) {
+    if (value && value.contents && value.contents.byteLength !== undefined) {
+      window.__idbBytes += value.contents.byteLength;
+    }
+    return put.call(this, value, key);
+  };
+})();`;
 // Page points on the phone's 360 x 640 screen: the consent card's yes button, and the lower
 // part of the screen, where a finger fires.
 const CONSENT_YES = { x: 180, y: 402 };
 const FIRE_AT = { x: 180, y: 410 };
+// The settings button at the top left, and the sound switch it shows below it.
+const SETTINGS_BUTTON = { x: 39, y: 39 };
+const SOUND_BUTTON = { x: 40, y: 96 };
 
 async function touch(cdp, { x, y }) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
@@ -45,11 +76,13 @@ function chromiumPath() {
 }
 
 // One browser on a profile folder; the folder keeps IndexedDB between launches.
-async function launch(profile) {
+// `touchAudio` starts it under a phone's autoplay policy: sound only after a user's gesture.
+async function launch(profile, { touchAudio = false } = {}) {
   fs.rmSync(path.join(profile, 'DevToolsActivePort'), { force: true });
   const args = ['--headless=new', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
     '--remote-debugging-port=0', `--user-data-dir=${profile}`, '--no-first-run',
     '--no-default-browser-check', '--mute-audio', 'about:blank'];
+  if (touchAudio) args.unshift('--autoplay-policy=document-user-activation-required');
   // Root cannot use Chromium's sandbox.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
   const proc = spawn(chromiumPath(), args, { stdio: ['ignore', 'ignore', 'pipe'] });
@@ -67,7 +100,26 @@ async function launch(profile) {
     if (!page) await sleep(50);
   }
   const cdp = await Cdp.connect(page.webSocketDebuggerUrl);
-  return { proc, cdp };
+  return { proc, cdp, port };
+}
+
+// Another tab in the same browser.
+async function newTab(browser) {
+  const list = await (await fetch(`http://127.0.0.1:${browser.port}/json/new?about:blank`,
+    { method: 'PUT', signal: AbortSignal.timeout(5000) })).json();
+  return { id: list.id, cdp: await Cdp.connect(list.webSocketDebuggerUrl) };
+}
+
+async function activate(browser, id) {
+  await fetch(`http://127.0.0.1:${browser.port}/json/activate/${id}`,
+    { signal: AbortSignal.timeout(5000) });
+}
+
+async function stop(browser, signal = 'SIGTERM') {
+  browser.cdp.close();
+  const gone = new Promise((res) => browser.proc.once('exit', res));
+  browser.proc.kill(signal);
+  await gone;
 }
 
 class Cdp {
@@ -254,9 +306,12 @@ function likeDesktop(picture, desktopName, name) {
   check(name, like > 0.7, `${Math.round(like * 100)}% of cells alike`);
 }
 
-async function openPage(cdp, url, log, bytes) {
+// `cache` lets the browser keep what it loads (a visit as a player makes it); without it every
+// file comes from the server. `viewport` is the phone's screen.
+async function openPage(cdp, url, log, bytes, { cache = false, viewport = PHONE, before = null } = {}) {
   cdp.on((method, params) => {
     if (method === 'Runtime.consoleAPICalled') log.push(params.args.map((a) => a.value).join(' '));
+    if (method === 'Log.entryAdded') log.push(`${params.entry.source}: ${params.entry.text}`);
     if (method === 'Network.loadingFinished') bytes.total += params.encodedDataLength;
     if (method === 'Runtime.exceptionThrown') {
       const d = params.exceptionDetails;
@@ -264,10 +319,12 @@ async function openPage(cdp, url, log, bytes) {
     }
   });
   await cdp.send('Runtime.enable');
+  await cdp.send('Log.enable');
   await cdp.send('Network.enable');
-  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: !cache });
   await cdp.send('Page.enable');
-  await cdp.send('Emulation.setDeviceMetricsOverride', PHONE);
+  await cdp.send('Emulation.setDeviceMetricsOverride', viewport);
+  if (before) await before();
   await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   await cdp.send('Page.navigate', { url });
 }
@@ -276,7 +333,7 @@ async function report(cdp) {
   return JSON.parse(await cdp.evaluate("Module.ccall('ringshot_report', 'string', [], [])"));
 }
 
-async function main() {
+async function basics() {
   const { server, url } = await serve(siteDir, { port: 0 });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ringshot-chromium-'));
   let browser = null;
@@ -288,7 +345,9 @@ async function main() {
     const bytes = { total: 0 };
     // As the desktop's in-play picture: no host, no ad SDK, a fixed seed.
     const page = `${url}?host=none&ads=none&seed=1&input=${encodeURIComponent(SCRIPT)}`;
-    await openPage(cdp, page, log, bytes);
+    await openPage(cdp, page, log, bytes, {
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_IDB_BYTES }),
+    });
     const started = await cdp.waitFor('window.ringshot && window.ringshot.firstFrameMs !== null', 30000);
     check('the page draws its first frame', started, log.slice(-12).join(' | '));
     if (!started) return;
@@ -319,6 +378,20 @@ async function main() {
     const missing = log.filter((l) => /font: no glyph/.test(l));
     check('the font subset has every character drawn', missing.length === 0, missing.join(' | '));
     check(`the page loads under ${GOAL_BYTES} bytes`, bytes.total < GOAL_BYTES, `${bytes.total} bytes`);
+    const glErrors = log.filter((l) => GL_ERROR.test(l));
+    check('no GL error in the console during play', glErrors.length === 0,
+      `${glErrors.length}: ${glErrors.slice(0, 2).join(' | ')}`);
+    // Each commit copies only the database to IndexedDB: no WAL or its index beside it.
+    const saved = await cdp.evaluate(
+      "JSON.stringify({ files: Module.FS.readdir('/save').filter((f) => f[0] !== '.')," +
+      " size: Module.FS.stat('/save/settings.db').size, bytes: window.__idbBytes, syncs: ringshot.syncs })");
+    const { files, size, bytes: idbBytes, syncs } = JSON.parse(saved);
+    const perCommit = Math.round(idbBytes / Math.max(1, syncs));
+    check('the saves are one file, copied alone on each commit',
+      files.length === 1 && perCommit <= size, `files ${files.join(' ')}, ${perCommit} bytes ` +
+      `per commit over ${syncs} commits, the database ${size} bytes`);
+    console.log(`IndexedDB: ${perCommit} bytes written per commit (${syncs} commits, ` +
+      `${idbBytes} bytes), the database ${size} bytes`);
     console.log(`web page: ${bytes.total} bytes transferred (goal < ${GOAL_BYTES}), ` +
       `first frame after ${Math.round(firstFrameMs)} ms (goal < ${GOAL_FIRST_FRAME_MS} ms)`);
 
@@ -374,9 +447,494 @@ async function main() {
     server.close();
     await sleep(300);
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
-    console.log(`${passed} passed, ${failed} failed`);
-    process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
   }
+}
+
+// One browser on a fresh profile and a server of its own, for one part of the tests.
+async function withBrowser(options, body) {
+  const site = await serve(siteDir, { port: 0 });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ringshot-chromium-'));
+  const state = { browser: await launch(profile, options) };
+  try {
+    await body(state, site, profile);
+  } finally {
+    if (state.browser) state.browser.proc.kill('SIGKILL');
+    site.server.closeAllConnections();
+    site.server.close();
+    await sleep(300);
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  }
+}
+
+// Counts the sound the game's audio callbacks put out, and whether the page was hidden then.
+const COUNT_AUDIO = `(() => {
+  const heard = window.__heard = { callbacks: 0, loud: 0, hiddenCallbacks: 0, hiddenLoud: 0 };
+  const contexts = window.__contexts = [];
+  const Base = window.BaseAudioContext || window.AudioContext;
+  const make = Base.prototype.createScriptProcessor;
+  const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  Base.prototype.createScriptProcessor = function (...a) {
+    const node = make.apply(this, a);
+    contexts.push(this);
+    let own = null;
+    Object.defineProperty(node, 'onaudioprocess', { configurable: true, get: () => own, set(f) {
+      own = f;
+      handler.set.call(node, (e) => {
+        f(e);
+        let loud = false;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels && !loud; c++) {
+          const d = e.outputBuffer.getChannelData(c);
+          for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i]) > 1e-4) { loud = true; break; }
+        }
+        heard.callbacks++; heard.loud += loud;
+        if (document.hidden) { heard.hiddenCallbacks++; heard.hiddenLoud += loud; }
+      });
+    } });
+    return node;
+  };
+})();`;
+
+async function serverAnswers() {
+  const site = await serve(siteDir, { port: 0 });
+  try {
+    const bad = await fetch(site.url + '%E0%A4%A', { signal: AbortSignal.timeout(5000) });
+    const after = await fetch(site.url, { headers: { 'accept-encoding': 'gzip' },
+      signal: AbortSignal.timeout(5000) });
+    check('the server answers a malformed escape with 400 and serves on', bad.status === 400 &&
+      after.status === 200, `${bad.status}, then ${after.status}`);
+    check('the server says its answer varies with Accept-Encoding',
+      /accept-encoding/i.test(after.headers.get('vary') || ''), after.headers.get('vary'));
+    const page = await after.text();
+    const wasm = /"ringshot\.wasm":"([^"]+)"/.exec(page);
+    const hashed = wasm && await fetch(site.url + wasm[1], { signal: AbortSignal.timeout(5000) });
+    check('the program files are kept for good, the page is checked each visit',
+      hashed && /immutable/.test(hashed.headers.get('cache-control')) &&
+      /no-cache/.test(after.headers.get('cache-control')) && after.headers.get('etag'),
+      `${hashed && hashed.headers.get('cache-control')}; page ${after.headers.get('cache-control')}`);
+    if (hashed) await hashed.arrayBuffer();
+    const again = await fetch(site.url, { headers: { 'if-none-match': after.headers.get('etag') },
+      signal: AbortSignal.timeout(5000) });
+    check('an unchanged page is answered 304', again.status === 304, String(again.status));
+    const port = new URL(site.url).port;
+    const busy = spawnSync(process.execPath, [path.join(here, 'serve.mjs'), siteDir, '--port', port],
+      { encoding: 'utf8', timeout: 10000 });
+    const lines = busy.stderr.trim().split('\n');
+    check('a busy port is one line and exit code 2', busy.status === 2 && lines.length === 1 &&
+      /in use/.test(lines[0]), `exit ${busy.status}: ${busy.stderr.slice(0, 300)}`);
+  } finally {
+    site.server.close();
+  }
+}
+
+async function soundFromTheFirstTap() {
+  await withBrowser({ touchAudio: true }, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, log, { total: 0 }, {
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_AUDIO }),
+    });
+    check('the page starts under the touch autoplay policy', await cdp.waitFor(firstFrame, 30000),
+      log.slice(-5).join(' | '));
+    await cdp.waitFor('__contexts.length > 0', 5000);
+    const before = await cdp.evaluate('__contexts.map((c) => c.state).join()');
+    await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    // The first tap opens the settings row; a fresh game is silent until the player says.
+    await touch(cdp, SETTINGS_BUTTON);
+    const running = await cdp.waitFor(
+      "__contexts.length > 0 && __contexts.every((c) => c.state === 'running')", 3000);
+    check('one tap starts the sound', running && before.includes('suspended'),
+      `before the tap ${before}, after ${await cdp.evaluate('__contexts.map((c) => c.state).join()')}`);
+    await sleep(800);
+    await touch(cdp, SOUND_BUTTON);
+    const loud = await cdp.waitFor('window.__heard.loud > 0', 4000);
+    const heard = await cdp.evaluate('window.__heard');
+    check('with the sound switched on, the music reaches the output', loud, JSON.stringify(heard));
+  });
+}
+
+// Hides the game's tab behind another one, and brings it back.
+async function hiddenMeansPaused() {
+  await withBrowser({ touchAudio: true }, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, log, { total: 0 }, {
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_AUDIO }),
+    });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the page starts', false); return; }
+    await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    await touch(cdp, SETTINGS_BUTTON);
+    await sleep(800);
+    await touch(cdp, SOUND_BUTTON);
+    await cdp.waitFor('window.__heard.loud > 0', 4000);
+    const gameTab = (await (await fetch(`http://127.0.0.1:${browser.port}/json/list`)).json())
+      .find((t) => t.type === 'page' && t.url.startsWith(url));
+    const other = await newTab(browser);
+    await activate(browser, other.id);
+    const hid = await cdp.waitFor('document.hidden', 3000);
+    // Straight away, in the same moment: the game has paused and the sound has stopped.
+    const at = await cdp.evaluate("JSON.stringify({ paused: ringshot.log.some((l) => /paused: the app left/.test(l))," +
+      " states: __contexts.map((c) => c.state) })");
+    // A buffer or two already asked for may still come; after that, none.
+    await sleep(500);
+    const early = await cdp.evaluate('window.__heard');
+    await sleep(2000);
+    const heard = await cdp.evaluate('window.__heard');
+    const { paused, states } = JSON.parse(at);
+    check('a hidden page pauses the game at once', hid && paused, `hidden ${hid}, ${at}`);
+    check('a hidden page is silent: no sound made while hidden', hid &&
+      heard.hiddenCallbacks === early.hiddenCallbacks && heard.hiddenLoud === 0 &&
+      states.every((s) => s !== 'running'), `${early.hiddenCallbacks} buffers in the first 0.5 s, then ${heard.hiddenCallbacks - early.hiddenCallbacks} more, contexts ${states}`);
+    other.cdp.close();
+    await activate(browser, gameTab.id);
+    await cdp.waitFor('!document.hidden', 3000);
+    await sleep(800);
+    const shot = await screenshot(cdp, 'web_paused_on_return');
+    const stillPaused = await cdp.evaluate("!ringshot.log.some((l) => /\\] resumed/.test(l))");
+    // The card's dark panel, inside its left edge above the pause sign.
+    const card = px(shot, Math.round(shot.width * 0.2), Math.round(shot.height * 0.35));
+    check('back on the page the pause card waits for the player', stillPaused &&
+      card[0] + card[1] + card[2] < 220 && card[2] > card[0], `resumed already: ${!stillPaused}, card ${card}`);
+    await touch(cdp, { x: 180, y: 300 });
+    const resumed = await cdp.waitFor(
+      "ringshot.log.some((l) => /\\] resumed/.test(l)) && __contexts.every((c) => c.state === 'running')", 3000);
+    check('a touch goes on with the game and its sound', resumed,
+      await cdp.evaluate('__contexts.map((c) => c.state).join()'));
+  });
+}
+
+async function errorsOnThePage() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const cases = [
+      ['?seed=abc', /--seed/],
+      ['?host=bogus', /--host/],
+      [`?host=none&input=${encodeURIComponent('1.0 sideways 3 4\n')}`, /input|line 1/i],
+      ['?host=none&ads=none&frames=60', /run is over/i],
+    ];
+    let first = true;
+    for (const [query, expected] of cases) {
+      const log = [];
+      if (first) await openPage(cdp, url + query, log, { total: 0 });
+      else await cdp.send('Page.navigate', { url: url + query });
+      first = false;
+      await sleep(300);
+      // What the player can read on the page.
+      const shown = await cdp.waitFor(
+        `!!document.body && new RegExp(${JSON.stringify(expected.source)}, 'i').test(document.body.innerText)`, 20000);
+      const text = await cdp.evaluate('document.body.innerText');
+      check(`${query.slice(0, 40)} says why on the page`, shown, JSON.stringify(text).slice(0, 200));
+    }
+  });
+}
+
+async function tallPhone() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1&input=${encodeURIComponent(SCRIPT)}`, log,
+      { total: 0 }, { viewport: TALL_PHONE });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the tall phone starts', false); return; }
+    await cdp.waitFor(`${gameState} === 'INGAME'`, 15000);
+    await sleep(1500);
+    const size = await cdp.evaluate("JSON.stringify([document.getElementById('canvas').width, document.getElementById('canvas').height])");
+    const [w, h] = JSON.parse(size);
+    check('a 3x phone draws at 2x density at most', w <= TALL_PHONE.width * 2 && h <= TALL_PHONE.height * 2,
+      `drawable ${w}x${h} on a ${TALL_PHONE.width}x${TALL_PHONE.height} screen`);
+    const shot = await screenshot(cdp, 'web_tall_phone');
+    // Above and below the 9:16 game: its own colours, not black.
+    const s = shot.width / TALL_PHONE.width;
+    const dark = (c) => c[0] + c[1] + c[2] < 60;
+    const top = px(shot, Math.round(206 * s), Math.round(8 * s));
+    const bottom = px(shot, Math.round(206 * s), Math.round(907 * s));
+    check('a tall screen shows the game\'s colours above and below it, not black bars',
+      !dark(top) && !dark(bottom), `top ${top}, bottom ${bottom}`);
+  });
+}
+
+async function offlineCopy() {
+  await withBrowser({}, async (state, site, profile) => {
+    let cdp = state.browser.cdp;
+    const page = `${site.url}?host=none&ads=none&seed=1`;
+    await openPage(cdp, page, [], { total: 0 }, { cache: true });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the first visit starts', false); return; }
+    const ready = await cdp.waitFor(
+      "navigator.serviceWorker && navigator.serviceWorker.controller !== null || " +
+      "(ringshot.worker && ringshot.worker.active && ringshot.worker.active.state === 'activated')", 15000);
+    check('the first visit keeps an offline copy', ready);
+    const firstBytes = site.sent.bytes;
+    await stop(state.browser);
+    state.browser = await launch(profile);
+    cdp = state.browser.cdp;
+    site.sent.bytes = 0;
+    const log = [];
+    await openPage(cdp, page, log, { total: 0 }, { cache: true });
+    const again = await cdp.waitFor(firstFrame, 30000);
+    const ms = again ? await cdp.evaluate('ringshot.firstFrameMs') : -1;
+    check('a second visit takes under 50 KB from the network', again && site.sent.bytes < 50000,
+      `${site.sent.bytes} bytes (the first ${firstBytes}), first frame after ${Math.round(ms)} ms`);
+    console.log(`visits: the first ${firstBytes} bytes from the server, the second ${site.sent.bytes} bytes ` +
+      `(first frame after ${Math.round(ms)} ms)`);
+    // No network at all: the server is gone.
+    site.server.closeAllConnections();
+    await new Promise((r) => site.server.close(r));
+    const log2 = [];
+    await cdp.send('Page.navigate', { url: page });
+    await sleep(300);
+    const offline = await cdp.waitFor(firstFrame, 30000);
+    const played = offline && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    if (played) await touch(cdp, FIRE_AT);
+    const inGame = played && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    check('the game plays with no network', inGame, log2.concat(log).slice(-4).join(' | '));
+  });
+}
+
+// Two tabs on one save: the second waits and takes over only once the first let go, and
+// nothing the first holds is written over what the second saved.
+// `noLocks` takes Web Locks away, as a page served over plain http to a phone has none.
+async function twoTabs({ noLocks = false } = {}) {
+  const how = noLocks ? ' (no Web Locks)' : '';
+  const check = (name, ...rest) => checkOne(name + how, ...rest);
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const a = browser.cdp;
+    const page = `${url}?host=none&ads=none&seed=1`;
+    const openPage = (cdp, target, log, bytes) => openPageWith(cdp, target, log, bytes, {
+      before: noLocks ? () => cdp.send('Page.addScriptToEvaluateOnNewDocument', {
+        source: "Object.defineProperty(navigator, 'locks', { value: undefined });" }) : null,
+    });
+    await openPage(a, page, [], { total: 0 });
+    if (!await a.waitFor(firstFrame, 30000)) { check('the first tab starts', false); return; }
+    await a.waitFor("ringshot.storage === 'ok' && ringshot.syncs > 0", 5000);
+    const tab = await newTab(browser);
+    const b = tab.cdp;
+    await openPage(b, page, [], { total: 0 });
+    const elsewhere = await b.waitFor(OPEN_ELSEWHERE, 20000);
+    const waits = await b.evaluate('window.ringshot.firstFrameMs === null');
+    check('a second tab says the game is open elsewhere, and waits', elsewhere && waits,
+      JSON.stringify(await b.evaluate('document.body.innerText')));
+    if (elsewhere) await b.evaluate("document.getElementById('message-button').click()");
+    const took = await b.waitFor(firstFrame, 30000);
+    const opensB = took && await b.evaluate(storeInt('GAME_OPEN_COUNT'));
+    check('it takes over with the first tab\'s progress', took && opensB === 2, `GAME_OPEN_COUNT ${opensB}`);
+    await b.waitFor('ringshot.syncs > 0', 5000);
+    check('the first tab says the game moved', await a.evaluate(OPEN_ELSEWHERE));
+    // Whatever the first tab still holds, it writes nothing now.
+    await a.evaluate('window.Module && Module.ringshotSync && Module.ringshotSync()');
+    await sleep(1000);
+    b.close();
+    const c = await newTab(browser);
+    await openPage(c.cdp, page, [], { total: 0 });
+    // The first two tabs still hold the lock's queue: the third asks them for it.
+    if (await c.cdp.waitFor(OPEN_ELSEWHERE, 10000)) {
+      await c.cdp.evaluate("document.getElementById('message-button').click()");
+    }
+    const third = await c.cdp.waitFor(firstFrame, 30000);
+    const opensC = third && await c.cdp.evaluate(storeInt('GAME_OPEN_COUNT'));
+    check('no tab wrote an older copy over newer progress', opensC === 3, `GAME_OPEN_COUNT ${opensC}`);
+    c.cdp.close();
+  });
+}
+
+// The browser killed with no warning, a few times: each visit's opening stays counted.
+async function abruptKills() {
+  await withBrowser({}, async (state, site, profile) => {
+    const page = `${site.url}?host=none&ads=none&seed=1`;
+    let kept = 0;
+    const kills = 3;
+    let detail = '';
+    for (let i = 1; i <= kills; i++) {
+      if (i > 1) state.browser = await launch(profile);
+      const cdp = state.browser.cdp;
+      await openPage(cdp, page, [], { total: 0 });
+      const up = await cdp.waitFor(firstFrame, 30000) &&
+        await cdp.waitFor("ringshot.storage === 'ok' && ringshot.syncs > 0", 5000);
+      const opens = up ? await cdp.evaluate(storeInt('GAME_OPEN_COUNT')) : -1;
+      kept += opens === i;
+      detail += ` visit ${i}: ${opens}`;
+      // Mid-play: a touch starts a run that writes as it goes.
+      if (up && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 10000)) await touch(cdp, FIRE_AT);
+      await sleep(200 + 300 * i);
+      await stop(state.browser, 'SIGKILL');
+      state.browser = null;
+    }
+    check(`${kills} abrupt kills keep every committed opening`, kept === kills, detail);
+  });
+}
+
+// Figures for the notes, not checks: the main thread's time per frame and the frame rate
+// under CPU throttling at two phone screens, and the visits' bytes and times on a slow line.
+const TIME_FRAMES = `(() => {
+  const t = window.__frames = { n: 0, busy: 0 };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (f) => raf((ts) => {
+    const start = performance.now();
+    try { f(ts); } finally { t.n++; t.busy += performance.now() - start; }
+  });
+})();`;
+
+// The page's main thread is its renderer process's first thread: the CPU time it used, in
+// ms, read from /proc (so a busy machine's waiting is not counted, unlike wall-clock times).
+function rendererPids(browserPid) {
+  const parent = new Map();
+  const renderer = new Set();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'latin1');
+      parent.set(name, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const cmd = fs.readFileSync(`/proc/${name}/cmdline`, 'latin1');
+      if (cmd.includes('--type=renderer') && !cmd.includes('--extension-process')) renderer.add(name);
+    } catch { /* gone */ }
+  }
+  // Renderers hang under the browser's zygote: any depth below the browser.
+  const below = (pid) => {
+    for (let p = parent.get(pid), i = 0; p && i < 10; p = parent.get(p), i++) {
+      if (Number(p) === browserPid) return true;
+    }
+    return false;
+  };
+  return [...renderer].filter(below);
+}
+function cpuMs(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, 'latin1');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(f[11]) + Number(f[12]);
+    } catch { /* gone */ }
+  }
+  return ticks * 10;  // 100 ticks a second
+}
+
+async function measurements() {
+  const HOLD = '5.5 down 180 230\n5.6 up\n5.8 down 180 230\n';
+  for (const viewport of [PHONE, { width: 412, height: 915, deviceScaleFactor: 2.625, mobile: true }]) {
+    for (const rate of [1, 4, 6]) {
+      await withBrowser({}, async ({ browser }, { url }) => {
+        const cdp = browser.cdp;
+        await openPage(cdp, `${url}?host=none&ads=none&seed=1&no-offline&input=${encodeURIComponent(HOLD)}`,
+          [], { total: 0 }, { viewport, before: async () => {
+            await cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: TIME_FRAMES });
+            await cdp.send('Performance.enable');
+          } });
+        if (!await cdp.waitFor(firstFrame, 60000)) return;
+        await cdp.waitFor(`${gameState} === 'INGAME'`, 30000);
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+        await sleep(1000);
+        const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics
+          .map((m) => [m.name, m.value]));
+        const renderers = rendererPids(browser.proc.pid);
+        const c0 = cpuMs(renderers);
+        const f0 = await cdp.evaluate('JSON.stringify(window.__frames)');
+        const m0 = await metric();
+        const t0 = Date.now();
+        await sleep(4000);
+        const f1 = await cdp.evaluate('JSON.stringify(window.__frames)');
+        const m1 = await metric();
+        const c1 = cpuMs(renderers);
+        const seconds = (Date.now() - t0) / 1000;
+        const a = JSON.parse(f0), b = JSON.parse(f1);
+        const frames = b.n - a.n;
+        const task = (m1.TaskDuration - m0.TaskDuration) * 1000 / Math.max(1, frames);
+        console.log(`MEASURE ${viewport.width}x${viewport.height} at ${viewport.deviceScaleFactor}x density, ` +
+          `CPU ${rate}x slower: ${(frames / seconds).toFixed(1)} frames/s, the frame's own work ` +
+          `${((b.busy - a.busy) / Math.max(1, frames)).toFixed(1)} ms, all main-thread work ` +
+          `${task.toFixed(1)} ms a frame (times as the throttled page sees them); the page's ` +
+          `main thread used ${((c1 - c0) / Math.max(1, frames)).toFixed(1)} ms of CPU a frame`);
+      });
+    }
+  }
+  // Visits on a 9 Mbps line with 170 ms of latency, and on the plain local line.
+  for (const slow of [false, true]) {
+    await withBrowser({}, async (state, site, profile) => {
+      const conditions = async (cdp) => {
+        if (slow) await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 170,
+          downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 });
+      };
+      const page = `${site.url}?host=none&ads=none&seed=1`;
+      const visit = async (name) => {
+        const cdp = state.browser.cdp;
+        site.sent.bytes = 0;
+        const started = Date.now();
+        await openPage(cdp, page, [], { total: 0 }, { cache: true, before: () => conditions(cdp) });
+        if (!await cdp.waitFor(firstFrame, 60000)) return;
+        const ms = await cdp.evaluate('ringshot.firstFrameMs');
+        console.log(`MEASURE ${slow ? '9 Mbps / 170 ms' : 'local line'}, ${name} visit: ` +
+          `${site.sent.bytes} bytes from the server, first frame ${Math.round(ms)} ms after the page ` +
+          `began (${Date.now() - started} ms for the whole step)`);
+      };
+      await visit('first');
+      await state.browser.cdp.waitFor(
+        "ringshot.worker && ringshot.worker.active && ringshot.worker.active.state === 'activated'", 20000);
+      if (slow) {
+        // The loading bar, as a slow first visit shows it.
+        const cdp = state.browser.cdp;
+        await cdp.send('Page.addScriptToEvaluateOnNewDocument', {
+          source: "navigator.serviceWorker && navigator.serviceWorker.getRegistrations().then((rs) => rs.forEach((r) => r.unregister()));" });
+      }
+      await stop(state.browser);
+      state.browser = await launch(profile);
+      await visit('second');
+    });
+  }
+}
+
+// The loading bar on a slow first visit, and what a browser reads from the manifest.
+async function pictures() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, [], { total: 0 }, {
+      before: () => cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 170,
+        downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 }),
+    });
+    await cdp.waitFor("parseFloat(document.getElementById('fill').style.width) > 20", 30000);
+    await screenshot(cdp, 'web_loading_bar');
+    console.log('MEASURE loading bar: ' + await cdp.evaluate("document.getElementById('bytes').textContent"));
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0,
+      downloadThroughput: -1, uploadThroughput: -1 });
+    await cdp.waitFor(firstFrame, 60000);
+    const manifest = await cdp.send('Page.getAppManifest');
+    const errors = await cdp.send('Page.getInstallabilityErrors').catch((e) => ({ error: e.message }));
+    console.log('MEASURE manifest at ' + manifest.url + ', installability errors: ' + JSON.stringify(errors));
+    const m = JSON.parse(manifest.data);
+    const html = `<body style="margin:0;font:14px sans-serif;background:#eee">` +
+      `<div style="display:flex;gap:16px;align-items:center;padding:16px;background:${m.theme_color};color:#fff">` +
+      `<img src="data:image/png;base64,${fs.readFileSync(path.join(siteDir, m.icons[1].src)).toString('base64')}" ` +
+      `width="96" height="96" style="border-radius:22px">` +
+      `<div><b style="font-size:22px">${m.name}</b><br>${m.display}, ${m.orientation}</div></div>` +
+      `<pre style="padding:12px;white-space:pre-wrap">${JSON.stringify(m, null, 1).replace(/</g, '&lt;')}\n\n` +
+      `installability errors: ${JSON.stringify(errors)}</pre></body>`;
+    await cdp.send('Page.navigate', { url: 'data:text/html;base64,' + Buffer.from(html).toString('base64') });
+    await sleep(1500);
+    await screenshot(cdp, 'web_manifest');
+  });
+}
+
+const openPageWith = (...a) => openPage(...a);
+async function main() {
+  let parts = [['the basics', basics], ['the development server', serverAnswers],
+    ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
+    ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
+    ['the offline copy', offlineCopy], ['two tabs', twoTabs],
+    ['two tabs without Web Locks', function twoTabsNoLocks() { return twoTabs({ noLocks: true }); }],
+    ['abrupt kills', abruptKills]];
+  if (MEASURE) parts.push(['pictures', pictures], ['measurements', measurements]);
+  // RINGSHOT_PARTS=twoTabs,... runs only those parts, RINGSHOT_SKIP_PARTS=... all but those.
+  if (process.env.RINGSHOT_PARTS) {
+    const only = process.env.RINGSHOT_PARTS.split(',');
+    parts = parts.concat([['pictures', pictures], ['measurements', measurements]])
+      .filter(([, p]) => only.includes(p.name));
+  }
+  const skip = (process.env.RINGSHOT_SKIP_PARTS || '').split(',');
+  for (const [name, part] of parts.filter(([, p]) => !skip.includes(p.name))) {
+    try {
+      await part();
+    } catch (e) {
+      check(`${name} ran to its end`, false, e.stack);
+    }
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
 }
 
 main().catch((e) => {

@@ -422,7 +422,14 @@ std::string Store::checkIntegrity() {
 std::string Store::configure() {
     sqlite3_busy_timeout(db_, 250);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &st, nullptr) != SQLITE_OK) {
+#ifdef __EMSCRIPTEN__
+    // The browser copies changed files to IndexedDB after each commit: a rollback journal is
+    // gone by then, so only the database itself is copied (a WAL and its index would be too).
+    const char* journal = "PRAGMA journal_mode = DELETE";
+#else
+    const char* journal = "PRAGMA journal_mode = WAL";
+#endif
+    if (sqlite3_prepare_v2(db_, journal, -1, &st, nullptr) != SQLITE_OK) {
         return lastError();
     }
     const int rc = sqlite3_step(st);

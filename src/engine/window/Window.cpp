@@ -19,15 +19,23 @@ namespace eng {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// WebGL cannot block on a fence (its longest wait is 0): the fence is only polled, and the
+// browser's one frame per animation frame keeps the queue short.
+constexpr GLuint64 kFrameWaitNanoseconds = 0;
+constexpr GLbitfield kFrameWaitFlags = 0;
+#else
 // Long enough for any frame a software rasteriser draws; a driver that never signals does not
 // hang the game.
 constexpr GLuint64 kFrameWaitNanoseconds = 2'000'000'000;
+constexpr GLbitfield kFrameWaitFlags = GL_SYNC_FLUSH_COMMANDS_BIT;
+#endif
 
 void waitFor(void*& sync) {
     if (!sync)
         return;
     auto* fence = static_cast<GLsync>(sync);
-    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+    glClientWaitSync(fence, kFrameWaitFlags, kFrameWaitNanoseconds);
     glDeleteSync(fence);
     sync = nullptr;
 }

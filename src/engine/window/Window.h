@@ -40,7 +40,9 @@ class Window {
     // software rasteriser or an offscreen surface takes frames as fast as they come and draws
     // them later, and every frame it holds keeps all its draw data (tens of MB in play), so
     // memory would grow with the queue. (Waiting for the frame itself would keep less, but
-    // the next frame could then not be made while this one is drawn.)
+    // the next frame could then not be made while this one is drawn.) WebGL cannot wait on a
+    // fence: in the browser the fence is only polled, and the browser's one frame per
+    // animation frame bounds the queue.
     void present();
     // Returns once every frame presented so far is drawn.
     void finishFrames();
