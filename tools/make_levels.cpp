@@ -63,9 +63,11 @@ struct Recipe {
     int maxClosed;
 };
 
-const Recipe kEasy{0, 4, 2, 40, 70, 15, {1, 3}, 0, 0, 0};
-const Recipe kMedium{3, 8, 3, 60, 100, 40, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
-const Recipe kHard{6, 14, 5, 90, 145, 70, {1, 2, 3, 4, 6}, 0, 4, 12};
+const Recipe kEasy{0, 4, 2, 40, 65, 15, {1, 3}, 0, 0, 0};
+const Recipe kMedium{2, 6, 3, 50, 80, 35, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
+const Recipe kHard{4, 9, 4, 65, 105, 60, {1, 2, 3, 4, 6}, 0, 4, 12};
+// Rounds of redrawing the stages the player models find to be traps.
+constexpr int kRedrawRounds = 4;
 
 std::vector<int> sortedSlots(const std::set<int>& slots) {
     return {slots.begin(), slots.end()};
@@ -248,13 +250,14 @@ constexpr int kBlockLevels = 10;
 constexpr float kRestShare = 0.8f;
 constexpr float kPeakShare = 1.2f;
 
+// In the casual model's failures per attempt, summed over a level's stages.
 Curve curveOfRung(int rung) {
-    return {0.30f + 0.14f * static_cast<float>(rung), 0.95f + 0.145f * static_cast<float>(rung)};
+    return {0.06f + 0.03f * static_cast<float>(rung), 0.22f + 0.035f * static_cast<float>(rung)};
 }
 
 float targetDifficulty(const Curve& c, int level) {
     if (level <= kTeachingLevels)
-        return 0.04f + 0.16f * static_cast<float>(level - 1) / (kTeachingLevels - 1);
+        return 0.05f * static_cast<float>(level - 1) / (kTeachingLevels - 1);
     const int block = (level - kTeachingLevels - 1) / kBlockLevels;
     const int at = (level - kTeachingLevels - 1) % kBlockLevels;
     const int blocks = (kCurveLevels - kTeachingLevels + kBlockLevels - 1) / kBlockLevels;
@@ -286,8 +289,13 @@ struct Candidate {
     float margin;  // the checker's timing margin of the stage alone (s)
 };
 
-// Timing margins of the stage records, measured with the level checker's bot.
-using Margins = std::map<const StageInfo*, float>;
+// Timing margins of the stage records, measured with the level checker's bot, and how hard
+// each feels: the casual model's failures per attempt.
+struct Measure {
+    float margin = 0.0f;
+    float felt = 0.0f;
+};
+using Margins = std::map<const StageInfo*, Measure>;
 
 // On the default system the timing tightens along the levels, not only the difficulty figure:
 // up to level kTightFrom a stage must leave the checker's whole margin, and the margin a stage
@@ -344,7 +352,8 @@ LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung
     std::vector<Candidate> all;
     for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
         for (const StageInfoPtr& s : list->stages) {
-            const Candidate c{s, LevelDifficulty::stageDifficulty(*s), margins.at(s.get())};
+            const Measure& m = margins.at(s.get());
+            const Candidate c{s, m.felt, m.margin};
             all.push_back(c);
             if (list == &lm.easyStages)
                 easy.push_back(c);
@@ -379,8 +388,10 @@ bool loadStageAssets(const std::string& dir, LevelManager& lm) {
     return true;
 }
 
-// Every stage record of the easy, medium and hard lists played alone by the checker's bot.
-bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& margins) {
+// Every stage record of the easy, medium and hard lists played alone by the checker's bot and
+// its player models. `traps` gets the trap stages as (list, index), list 0 to 2.
+bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& margins,
+                    std::vector<std::pair<int, int>>* traps = nullptr) {
     LoadResult levels = ContentLoader::load(dir);
     ShopLoader::Result shop = ShopLoader::load(dir);
     ThemeLoader::Result themes = ThemeLoader::load(dir);
@@ -397,13 +408,65 @@ bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& mar
     const LevelChecker::Content content{std::move(*levels.content), std::move(*shop.content),
                                         std::move(*themes.content)};
     std::vector<std::vector<StageInfoPtr>> singles;
-    for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
-        for (const StageInfoPtr& s : list->stages)
-            singles.push_back({s});
+    std::vector<std::pair<int, int>> where;
+    std::vector<float> formulas;
+    int list = 0;
+    for (const CustomStages* stages : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
+        for (std::size_t i = 0; i < stages->stages.size(); ++i) {
+            singles.push_back({stages->stages[i]});
+            where.emplace_back(list, static_cast<int>(i));
+            formulas.push_back(LevelDifficulty::stageDifficulty(*stages->stages[i]));
+        }
+        ++list;
     }
-    const std::vector<LevelChecker::Verdict> verdicts = LevelChecker::judgeEach(content, singles);
-    for (std::size_t i = 0; i < singles.size(); ++i)
-        margins[singles[i].front().get()] = verdicts[i].passed ? verdicts[i].margin : -1.0f;
+    const std::vector<LevelChecker::Verdict> verdicts =
+        LevelChecker::judgeEach(content, singles, 0, true);
+    for (std::size_t i = 0; i < singles.size(); ++i) {
+        margins[singles[i].front().get()] = {verdicts[i].passed ? verdicts[i].margin : -1.0f,
+                                             verdicts[i].models[1].failuresPerAttempt()};
+    }
+    if (traps) {
+        const std::vector<bool> trapped = LevelChecker::findTraps(formulas, verdicts);
+        for (std::size_t i = 0; i < trapped.size(); ++i) {
+            if (trapped[i] || !verdicts[i].passed)
+                traps->push_back(where[i]);
+        }
+    }
+    return true;
+}
+
+// Redraws the authored stages that the player models find to be traps, a few rounds over,
+// and writes the lists again. The first two easy stages stay: level 1 is made of them.
+bool redrawTraps(const std::filesystem::path& dir) {
+    Random::seed(kStageSeed + 1);
+    for (int round = 0; round < kRedrawRounds; ++round) {
+        LevelManager lm;
+        if (!loadStageAssets(dir.string(), lm))
+            return false;
+        Margins margins;
+        std::vector<std::pair<int, int>> traps;
+        if (!measureMargins(dir.string(), lm, margins, &traps))
+            return false;
+        std::printf("round %d: %zu trap stages\n", round + 1, traps.size());
+        if (traps.empty())
+            return true;
+        std::vector<StageInfo> lists[3];
+        const CustomStages* assets[3] = {&lm.easyStages, &lm.mediumStages, &lm.hardStages};
+        for (int l = 0; l < 3; ++l) {
+            for (const StageInfoPtr& st : assets[l]->stages)
+                lists[l].push_back(*st);
+        }
+        const Recipe* recipes[3] = {&kEasy, &kMedium, &kHard};
+        for (const auto& [l, i] : traps) {
+            if (l == 0 && i < 2)
+                continue;
+            lists[l][static_cast<std::size_t>(i)] = stageFromRecipe(*recipes[l]);
+        }
+        if (!writeStages(dir / ContentLoader::kEasyStagesFile, lists[0]) ||
+            !writeStages(dir / ContentLoader::kMediumStagesFile, lists[1]) ||
+            !writeStages(dir / ContentLoader::kHardStagesFile, lists[2]))
+            return false;
+    }
     return true;
 }
 
@@ -521,7 +584,7 @@ int main(int argc, char** argv) {
         }
     }
     eng::Log::setEchoToStderr(false);
-    if (author && !authorStages(dir))
+    if (author && (!authorStages(dir) || !redrawTraps(dir)))
         return 1;
 
     LevelManager lm;

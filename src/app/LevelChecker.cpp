@@ -411,18 +411,18 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
     }
     judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages, true); });
 
-    // What speed, pattern and obstacles predict of a stage's casual failures: the straight
-    // line through all the stage records against their difficulty formula.
-    std::vector<std::pair<float, float>> points;
+    std::vector<float> formulas;
+    std::vector<Verdict> stageVerdicts;
     for (int list = 0; list < 4; ++list) {
         const auto& records = listOf(c, list).stages;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            const Verdict& v = jobs[static_cast<std::size_t>(stageJobs[list][i])].verdict;
-            points.emplace_back(LevelDifficulty::stageDifficulty(*records[i]),
-                                v.models[kCasual].failuresPerAttempt());
+            formulas.push_back(LevelDifficulty::stageDifficulty(*records[i]));
+            stageVerdicts.push_back(jobs[static_cast<std::size_t>(stageJobs[list][i])].verdict);
         }
     }
-    const Line predict = fitLine(points);
+    float line[2] = {0.0f, 0.0f};
+    const std::vector<bool> trapped = findTraps(formulas, stageVerdicts, line);
+    const Line predict{line[0], line[1]};
 
     json report = json::object();
     report["reactionSeconds"] = kReactionSeconds;
@@ -433,19 +433,14 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
     for (int list = 0; list < 4; ++list) {
         const auto& records = listOf(c, list).stages;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            const Verdict& v = jobs[static_cast<std::size_t>(stageJobs[list][i])].verdict;
-            const float formula = LevelDifficulty::stageDifficulty(*records[i]);
-            const float predicted = predict.a + predict.b * formula;
-            const float casual = v.models[kCasual].failuresPerAttempt();
-            bool streak = false;
-            for (const ModelFigures& f : v.models)
-                streak = streak || f.longestStreak >= kTrapStreak;
-            json entry = verdictJson(v);
+            const std::size_t at = stages.size();
+            const float formula = formulas[at];
+            json entry = verdictJson(stageVerdicts[at]);
             entry["list"] = kListNames[list];
             entry["index"] = i;
             entry["formula"] = round3(formula);
-            entry["predicted"] = round3(predicted);
-            entry["trap"] = streak || casual > predicted + kTrapExcess;
+            entry["predicted"] = round3(predict.a + predict.b * formula);
+            entry["trap"] = static_cast<bool>(trapped[at]);
             stages.push_back(entry);
         }
     }
@@ -490,6 +485,28 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
     report["ladder"] = ladder;
     report["jobs"] = jobs.size();
     return report;
+}
+
+std::vector<bool> LevelChecker::findTraps(const std::vector<float>& formula,
+                                          const std::vector<Verdict>& verdicts, float* line) {
+    // What speed, pattern and obstacles predict of a stage's casual failures.
+    std::vector<std::pair<float, float>> points;
+    for (std::size_t i = 0; i < verdicts.size() && i < formula.size(); ++i)
+        points.emplace_back(formula[i], verdicts[i].models[kCasual].failuresPerAttempt());
+    const Line fit = fitLine(points);
+    if (line) {
+        line[0] = fit.a;
+        line[1] = fit.b;
+    }
+    std::vector<bool> traps;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        // A novice may well be stopped by a hard stage; a trap stops the others.
+        bool streak = false;
+        for (int m = kCasual; m < kModelCount; ++m)
+            streak = streak || verdicts[i].models[m].longestStreak >= kTrapStreak;
+        traps.push_back(streak || points[i].second > fit.a + fit.b * points[i].first + kTrapExcess);
+    }
+    return traps;
 }
 
 std::vector<std::string> LevelChecker::traps(const nlohmann::json& report) {

@@ -22,7 +22,8 @@ class LevelChecker {
         PlayerModel::Skill::novice, PlayerModel::Skill::casual, PlayerModel::Skill::skilled};
     // Seeded plays per model of each stage record and level.
     static constexpr int kModelPlays = 4;
-    // A model that fails this often in a row on one stage has met a trap; its play stops there.
+    // A casual or skilled model that fails this often in a row on one stage has met a trap;
+    // every model's play stops there.
     static constexpr int kTrapStreak = 6;
     // A stage whose casual failures per attempt exceed what its speed, pattern and obstacles
     // predict (the fit over all stage records) by this much is a trap.
@@ -100,6 +101,12 @@ class LevelChecker {
     static nlohmann::json checkAll(const Content& content, int workers = 0);
     // Names of the stage records and levels the report finds impassable.
     static std::vector<std::string> failures(const nlohmann::json& report);
+    // Which stages are traps, given each one's difficulty formula and verdict with the
+    // models: a casual or skilled model failed kTrapStreak times in a row, or the casual
+    // failures per attempt exceed the straight-line fit of failures on formula by kTrapExcess.
+    // The fit's intercept and slope go to `line` when given.
+    static std::vector<bool> findTraps(const std::vector<float>& formula,
+                                       const std::vector<Verdict>& verdicts, float* line = nullptr);
     // Names of the stage records the report flags as traps.
     static std::vector<std::string> traps(const nlohmann::json& report);
 

@@ -120,7 +120,8 @@ bool PlayerModel::decide(double now, const std::vector<float>& offsets, float fl
     const int failures = t_.learnDegrees > 0.0f ? static_cast<int>(learned / t_.learnDegrees) : 0;
     const int most = std::max(t_.burstMin, t_.burstMax - failures / 2);
     const int balls = t_.burstMin + static_cast<int>(uniform() * (most - t_.burstMin + 1));
-    const float keep = kContactDegrees + t_.berthDegrees + learned;
+    const float keep =
+        kContactDegrees + t_.berthDegrees + t_.berthSeconds * std::fabs(judged) + learned;
     for (int i = 0; i < balls; ++i) {
         const float contact = static_cast<float>(now - seen.time) + lead +
                               static_cast<float>(i) * kCadenceSeconds + flight;

@@ -28,6 +28,7 @@ class PlayerModel {
         int burstMin;            // balls meant per press
         int burstMax;
         float berthDegrees;       // room kept between an obstacle and the line of fire
+        float berthSeconds;       // and the time the ring takes to turn this much more
         float thinkSeconds;       // pause after a burst before the next decision
         float learnDegrees;       // berth added by each failure on a stage
         float learnMaxDegrees;    // most berth learning adds
@@ -36,12 +37,48 @@ class PlayerModel {
 
     // All the players' figures in one place. A person is the reference: a simple reaction is
     // about 0.25 s, a choice (fire or wait) takes longer, and motor noise is tens of ms.
-    static constexpr Traits kNovice{0.45f, 0.15f, 0.15f, 0.09f, 0.09f, 0.12f, 2,
-                                    5,     6.0f,  0.30f, 4.0f,  12.0f, 0.0f};
-    static constexpr Traits kCasual{0.36f, 0.15f, 0.10f, 0.06f, 0.06f, 0.08f, 2,
-                                    4,     8.0f,  0.25f, 3.0f,  12.0f, 0.5f};
-    static constexpr Traits kSkilled{0.28f, 0.15f, 0.05f, 0.035f, 0.035f, 0.04f, 1,
-                                     3,     10.0f, 0.20f, 2.0f,   10.0f,  1.0f};
+    static constexpr Traits kNovice{.reactionSeconds = 0.45f,
+                                    .speedSpanSeconds = 0.15f,
+                                    .speedError = 0.15f,
+                                    .pressNoise = 0.09f,
+                                    .releaseNoise = 0.09f,
+                                    .lateRelease = 0.12f,
+                                    .burstMin = 2,
+                                    .burstMax = 5,
+                                    .berthDegrees = 6.0f,
+                                    .berthSeconds = 0.15f,
+                                    .thinkSeconds = 0.30f,
+                                    .learnDegrees = 4.0f,
+                                    .learnMaxDegrees = 12.0f,
+                                    .keptBetweenLevels = 0.0f};
+    static constexpr Traits kCasual{.reactionSeconds = 0.36f,
+                                    .speedSpanSeconds = 0.15f,
+                                    .speedError = 0.10f,
+                                    .pressNoise = 0.06f,
+                                    .releaseNoise = 0.06f,
+                                    .lateRelease = 0.08f,
+                                    .burstMin = 2,
+                                    .burstMax = 4,
+                                    .berthDegrees = 8.0f,
+                                    .berthSeconds = 0.15f,
+                                    .thinkSeconds = 0.25f,
+                                    .learnDegrees = 3.0f,
+                                    .learnMaxDegrees = 12.0f,
+                                    .keptBetweenLevels = 0.5f};
+    static constexpr Traits kSkilled{.reactionSeconds = 0.28f,
+                                     .speedSpanSeconds = 0.15f,
+                                     .speedError = 0.05f,
+                                     .pressNoise = 0.035f,
+                                     .releaseNoise = 0.035f,
+                                     .lateRelease = 0.04f,
+                                     .burstMin = 1,
+                                     .burstMax = 3,
+                                     .berthDegrees = 6.0f,
+                                     .berthSeconds = 0.10f,
+                                     .thinkSeconds = 0.20f,
+                                     .learnDegrees = 2.0f,
+                                     .learnMaxDegrees = 10.0f,
+                                     .keptBetweenLevels = 1.0f};
     static const Traits& traits(Skill skill);
     static std::optional<Skill> skillNamed(std::string_view name);
     static const char* nameOf(Skill skill);
