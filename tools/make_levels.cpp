@@ -527,23 +527,42 @@ bool writeSystems(const std::filesystem::path& path, const LevelManager& lm) {
 
 // ---- Check ----
 
-bool checkContent(const std::string& dir) {
+// How hard a level feels: the casual model's failures per attempt of its stages, summed.
+float feltDifficulty(const LevelInfo& level, const Margins& margins) {
+    float sum = 0.0f;
+    for (const StageInfoPtr& stage : level.stages) {
+        const auto it = margins.find(stage.get());
+        sum += it != margins.end() ? it->second.felt : LevelDifficulty::stageDifficulty(*stage);
+    }
+    return sum;
+}
+
+float feltDifficulty(const LevelSystem& system, const Margins& margins) {
+    float sum = 0.0f;
+    for (const LevelInfo& level : system.levelList)
+        sum += feltDifficulty(level, margins);
+    return system.levelList.empty() ? 0.0f : sum / static_cast<float>(system.levelList.size());
+}
+
+// The written content loads, and the systems built in `lm` rise as they should.
+bool checkContent(const std::string& dir, const LevelManager& lm, const Margins& margins) {
     const LoadResult loaded = ContentLoader::load(dir);
     if (!loaded.ok()) {
         std::fprintf(stderr, "%s\n", loaded.error.c_str());
         return false;
     }
-    const auto& systems = loaded.content->wholeLevelList;
+    const auto& systems = lm.wholeLevelList;
     for (std::size_t i = 0; i < systems.size(); ++i) {
-        std::printf("system %2zu: %3zu levels, difficulty %.3f\n", i, systems[i].levelList.size(),
-                    static_cast<double>(LevelDifficulty::systemDifficulty(systems[i])));
+        std::printf("system %2zu: %3zu levels, felt difficulty %.3f\n", i,
+                    systems[i].levelList.size(),
+                    static_cast<double>(feltDifficulty(systems[i], margins)));
     }
     // The default system keeps getting harder after its first blocks.
     const auto& levels = systems[static_cast<std::size_t>(kLadderSystems.front())].levelList;
     auto meanOf = [&](int from, int to) {
         float sum = 0.0f;
         for (int l = from; l <= to; ++l)
-            sum += LevelDifficulty::levelDifficulty(levels[static_cast<std::size_t>(l - 1)]);
+            sum += feltDifficulty(levels[static_cast<std::size_t>(l - 1)], margins);
         return sum / static_cast<float>(to - from + 1);
     };
     if (levels.size() >= 100) {
@@ -557,7 +576,7 @@ bool checkContent(const std::string& dir) {
     }
     float previous = -1.0f;
     for (int index : kLadderSystems) {
-        const float d = LevelDifficulty::systemDifficulty(systems[static_cast<std::size_t>(index)]);
+        const float d = feltDifficulty(systems[static_cast<std::size_t>(index)], margins);
         if (d <= previous) {
             std::fprintf(stderr, "system %d is not harder than the rung below it\n", index);
             return false;
@@ -602,5 +621,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "building logged an error: %s\n", eng::Log::errors().front().c_str());
         return 1;
     }
-    return checkContent(dir) ? 0 : 1;
+    return checkContent(dir, lm, margins) ? 0 : 1;
 }
