@@ -67,7 +67,7 @@ const Recipe kEasy{0, 4, 2, 40, 65, 15, {1, 3}, 0, 0, 0};
 const Recipe kMedium{2, 6, 3, 50, 80, 35, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
 const Recipe kHard{4, 9, 4, 65, 105, 60, {1, 2, 3, 4, 6}, 0, 4, 12};
 // Rounds of redrawing the stages the player models find to be traps.
-constexpr int kRedrawRounds = 4;
+constexpr int kRedrawRounds = 6;
 
 std::vector<int> sortedSlots(const std::set<int>& slots) {
     return {slots.begin(), slots.end()};
@@ -163,20 +163,24 @@ std::vector<StageInfo> stagesFromRecipe(const Recipe& r, int count) {
     return out;
 }
 
-std::vector<StageInfo> oldStages() {
+// Old stage `i`: evenly spaced obstacles, 2 to 6 of them by its place in the list.
+StageInfo oldStage(int i) {
     const int counts[] = {2, 3, 4, 6};
+    StageInfo s;
+    s.outerCircle_blockToBeOpenedIndexes = evenObstacles(counts[i % 4]);
+    s.innerCircle_blockToBeClosedIndexes = closedParts(roll(0, 3));
+    const int speed = roll(8, 16) * 5;
+    s.outerCircleMovementType =
+        chance(25) ? (chance(50) ? MovementType::SLOW_DOWN_CONTINUE_ROTATE_AT_360
+                                 : MovementType::SLOW_DOWN_RETURN_BACK_AT_360)
+                   : MovementType::FULL_ROTATE_WITHOUT_STOP;
+    return finishStage(std::move(s), static_cast<float>(speed));
+}
+
+std::vector<StageInfo> oldStages() {
     std::vector<StageInfo> out;
-    for (int i = 0; i < 20; ++i) {
-        StageInfo s;
-        s.outerCircle_blockToBeOpenedIndexes = evenObstacles(counts[i % 4]);
-        s.innerCircle_blockToBeClosedIndexes = closedParts(roll(0, 3));
-        const int speed = roll(10, 22) * 5;
-        s.outerCircleMovementType =
-            chance(25) ? (chance(50) ? MovementType::SLOW_DOWN_CONTINUE_ROTATE_AT_360
-                                     : MovementType::SLOW_DOWN_RETURN_BACK_AT_360)
-                       : MovementType::FULL_ROTATE_WITHOUT_STOP;
-        out.push_back(finishStage(std::move(s), static_cast<float>(speed)));
-    }
+    for (int i = 0; i < 20; ++i)
+        out.push_back(oldStage(i));
     return out;
 }
 
@@ -252,7 +256,7 @@ constexpr float kPeakShare = 1.2f;
 
 // In the casual model's failures per attempt, summed over a level's stages.
 Curve curveOfRung(int rung) {
-    return {0.06f + 0.03f * static_cast<float>(rung), 0.22f + 0.035f * static_cast<float>(rung)};
+    return {0.06f + 0.03f * static_cast<float>(rung), 0.18f + 0.04f * static_cast<float>(rung)};
 }
 
 float targetDifficulty(const Curve& c, int level) {
@@ -389,7 +393,8 @@ bool loadStageAssets(const std::string& dir, LevelManager& lm) {
 }
 
 // Every stage record of the easy, medium and hard lists played alone by the checker's bot and
-// its player models. `traps` gets the trap stages as (list, index), list 0 to 2.
+// its player models, and the old list too. `traps` gets the trap stages as (list, index),
+// list 0 to 3 (easy, medium, hard, old).
 bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& margins,
                     std::vector<std::pair<int, int>>* traps = nullptr) {
     LoadResult levels = ContentLoader::load(dir);
@@ -411,7 +416,8 @@ bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& mar
     std::vector<std::pair<int, int>> where;
     std::vector<float> formulas;
     int list = 0;
-    for (const CustomStages* stages : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
+    for (const CustomStages* stages :
+         {&lm.easyStages, &lm.mediumStages, &lm.hardStages, &lm.oldStages}) {
         for (std::size_t i = 0; i < stages->stages.size(); ++i) {
             singles.push_back({stages->stages[i]});
             where.emplace_back(list, static_cast<int>(i));
@@ -450,9 +456,10 @@ bool redrawTraps(const std::filesystem::path& dir) {
         std::printf("round %d: %zu trap stages\n", round + 1, traps.size());
         if (traps.empty())
             return true;
-        std::vector<StageInfo> lists[3];
-        const CustomStages* assets[3] = {&lm.easyStages, &lm.mediumStages, &lm.hardStages};
-        for (int l = 0; l < 3; ++l) {
+        std::vector<StageInfo> lists[4];
+        const CustomStages* assets[4] = {&lm.easyStages, &lm.mediumStages, &lm.hardStages,
+                                         &lm.oldStages};
+        for (int l = 0; l < 4; ++l) {
             for (const StageInfoPtr& st : assets[l]->stages)
                 lists[l].push_back(*st);
         }
@@ -460,11 +467,13 @@ bool redrawTraps(const std::filesystem::path& dir) {
         for (const auto& [l, i] : traps) {
             if (l == 0 && i < 2)
                 continue;
-            lists[l][static_cast<std::size_t>(i)] = stageFromRecipe(*recipes[l]);
+            lists[l][static_cast<std::size_t>(i)] =
+                l == 3 ? oldStage(i) : stageFromRecipe(*recipes[l]);
         }
         if (!writeStages(dir / ContentLoader::kEasyStagesFile, lists[0]) ||
             !writeStages(dir / ContentLoader::kMediumStagesFile, lists[1]) ||
-            !writeStages(dir / ContentLoader::kHardStagesFile, lists[2]))
+            !writeStages(dir / ContentLoader::kHardStagesFile, lists[2]) ||
+            !writeStages(dir / ContentLoader::kOldStagesFile, lists[3]))
             return false;
     }
     return true;
