@@ -66,6 +66,9 @@ struct Recipe {
 const Recipe kEasy{0, 4, 2, 40, 65, 15, {1, 3}, 0, 0, 0};
 const Recipe kMedium{2, 6, 3, 50, 80, 35, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
 const Recipe kHard{4, 9, 4, 65, 105, 60, {1, 2, 3, 4, 6}, 0, 4, 12};
+// How much the novice's failures on a stage add to how hard it feels, so that the stages a
+// novice cannot pass come later.
+constexpr float kNoviceWeight = 0.3f;
 // Rounds of redrawing the stages the player models find to be traps.
 constexpr int kRedrawRounds = 6;
 
@@ -294,7 +297,7 @@ struct Candidate {
 };
 
 // Timing margins of the stage records, measured with the level checker's bot, and how hard
-// each feels: the casual model's failures per attempt.
+// each feels: the casual model's failures per attempt and a share of the novice's.
 struct Measure {
     float margin = 0.0f;
     float felt = 0.0f;
@@ -428,8 +431,10 @@ bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& mar
     const std::vector<LevelChecker::Verdict> verdicts =
         LevelChecker::judgeEach(content, singles, 0, true);
     for (std::size_t i = 0; i < singles.size(); ++i) {
+        const auto& models = verdicts[i].models;
         margins[singles[i].front().get()] = {verdicts[i].passed ? verdicts[i].margin : -1.0f,
-                                             verdicts[i].models[1].failuresPerAttempt()};
+                                             models[1].failuresPerAttempt() +
+                                                 kNoviceWeight * models[0].failuresPerAttempt()};
     }
     if (traps) {
         const std::vector<bool> trapped = LevelChecker::findTraps(formulas, verdicts);
