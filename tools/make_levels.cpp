@@ -66,8 +66,9 @@ struct Recipe {
 const Recipe kEasy{0, 4, 2, 40, 65, 15, {1, 3}, 0, 0, 0};
 const Recipe kMedium{2, 6, 3, 50, 80, 35, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
 const Recipe kHard{4, 9, 4, 65, 105, 60, {1, 2, 3, 4, 6}, 0, 4, 12};
-// How much the novice's failures on a stage add to how hard it feels, so that the stages a
-// novice cannot pass come later.
+// Up to this level a stage also feels as hard as a share of the novice's failures on it, so
+// that a new player meets the stages a novice cannot pass only later.
+constexpr int kNoviceLevels = 20;
 constexpr float kNoviceWeight = 0.3f;
 // Rounds of redrawing the stages the player models find to be traps.
 constexpr int kRedrawRounds = 6;
@@ -173,10 +174,10 @@ StageInfo oldStage(int i) {
     s.outerCircle_blockToBeOpenedIndexes = evenObstacles(counts[i % 4]);
     s.innerCircle_blockToBeClosedIndexes = closedParts(roll(0, 3));
     const int speed = roll(8, 16) * 5;
-    s.outerCircleMovementType =
-        chance(25) ? (chance(50) ? MovementType::SLOW_DOWN_CONTINUE_ROTATE_AT_360
-                                 : MovementType::SLOW_DOWN_RETURN_BACK_AT_360)
-                   : MovementType::FULL_ROTATE_WITHOUT_STOP;
+    s.outerCircleMovementType = chance(25)
+                                    ? (chance(50) ? MovementType::SLOW_DOWN_CONTINUE_ROTATE_AT_360
+                                                  : MovementType::SLOW_DOWN_RETURN_BACK_AT_360)
+                                    : MovementType::FULL_ROTATE_WITHOUT_STOP;
     return finishStage(std::move(s), static_cast<float>(speed));
 }
 
@@ -259,7 +260,7 @@ constexpr float kPeakShare = 1.2f;
 
 // In the casual model's failures per attempt, summed over a level's stages.
 Curve curveOfRung(int rung) {
-    return {0.06f + 0.03f * static_cast<float>(rung), 0.18f + 0.04f * static_cast<float>(rung)};
+    return {0.06f + 0.03f * static_cast<float>(rung), 0.26f + 0.04f * static_cast<float>(rung)};
 }
 
 float targetDifficulty(const Curve& c, int level) {
@@ -300,7 +301,8 @@ struct Candidate {
 // each feels: the casual model's failures per attempt and a share of the novice's.
 struct Measure {
     float margin = 0.0f;
-    float felt = 0.0f;
+    float felt = 0.0f;    // the casual model's failures per attempt
+    float novice = 0.0f;  // the novice's
 };
 using Margins = std::map<const StageInfo*, Measure>;
 
@@ -356,12 +358,14 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
 
 LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung) {
     std::vector<Candidate> easy;
+    std::vector<Candidate> gentle;  // as the first levels weigh them
     std::vector<Candidate> all;
     for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
         for (const StageInfoPtr& s : list->stages) {
             const Measure& m = margins.at(s.get());
-            const Candidate c{s, m.felt, m.margin};
-            all.push_back(c);
+            const Candidate c{s, m.felt + kNoviceWeight * m.novice, m.margin};
+            gentle.push_back(c);
+            all.push_back({s, m.felt, m.margin});
             if (list == &lm.easyStages)
                 easy.push_back(c);
         }
@@ -370,8 +374,11 @@ LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung
     LevelSystem system;
     for (int level = 1; level <= kCurveLevels; ++level) {
         const LevelInfo* previous = system.levelList.empty() ? nullptr : &system.levelList.back();
-        system.levelList.push_back(curveLevel(level <= kTeachingLevels ? easy : all, rung, level,
-                                              targetDifficulty(curve, level), previous));
+        const std::vector<Candidate>& pool = level <= kTeachingLevels ? easy
+                                             : level <= kNoviceLevels ? gentle
+                                                                      : all;
+        system.levelList.push_back(
+            curveLevel(pool, rung, level, targetDifficulty(curve, level), previous));
     }
     return system;
 }
@@ -433,8 +440,8 @@ bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& mar
     for (std::size_t i = 0; i < singles.size(); ++i) {
         const auto& models = verdicts[i].models;
         margins[singles[i].front().get()] = {verdicts[i].passed ? verdicts[i].margin : -1.0f,
-                                             models[1].failuresPerAttempt() +
-                                                 kNoviceWeight * models[0].failuresPerAttempt()};
+                                             models[1].failuresPerAttempt(),
+                                             models[0].failuresPerAttempt()};
     }
     if (traps) {
         const std::vector<bool> trapped = LevelChecker::findTraps(formulas, verdicts);
