@@ -66,10 +66,17 @@ struct Recipe {
 const Recipe kEasy{0, 4, 2, 40, 65, 15, {1, 3}, 0, 0, 0};
 const Recipe kMedium{2, 6, 3, 50, 80, 35, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
 const Recipe kHard{4, 9, 4, 65, 105, 60, {1, 2, 3, 4, 6}, 0, 4, 12};
-// Up to this level a stage also feels as hard as a share of the novice's failures on it, so
-// that a new player meets the stages a novice cannot pass only later.
+// Up to level kNoviceLevels a stage also feels as hard as a share of the novice's failures on
+// it, so that a new player meets the stages a novice cannot pass only later; the share then
+// fades out over kNoviceFade levels, so the later blocks do not jump.
 constexpr int kNoviceLevels = 20;
+constexpr int kNoviceFade = 20;
 constexpr float kNoviceWeight = 0.3f;
+
+float noviceWeight(int level) {
+    const float left = static_cast<float>(kNoviceLevels + kNoviceFade - level) / kNoviceFade;
+    return kNoviceWeight * std::clamp(left, 0.0f, 1.0f);
+}
 // Rounds of redrawing the stages the player models find to be traps.
 constexpr int kRedrawRounds = 6;
 
@@ -293,8 +300,9 @@ bool patternAllowed(int rung, int level, MovementType pattern) {
 
 struct Candidate {
     StageInfoPtr stage;
-    float difficulty;
-    float margin;  // the checker's timing margin of the stage alone (s)
+    float difficulty;  // the casual model's failures per attempt
+    float margin;      // the checker's timing margin of the stage alone (s)
+    float novice;      // the novice's failures per attempt
 };
 
 // Timing margins of the stage records, measured with the level checker's bot, and how hard
@@ -326,6 +334,7 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
                      const LevelInfo* previous) {
     const int threeShare = level <= kTeachingLevels ? 0 : 25 + 40 * level / kCurveLevels;
     const int count = chance(threeShare) ? 3 : 2;
+    const float weight = noviceWeight(level);
     LevelInfo out;
     float left = target;
     for (int i = 0; i < count; ++i) {
@@ -341,7 +350,7 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
                 };
                 if (used(out) || (previous && used(*previous)))
                     continue;
-                near.emplace_back(std::fabs(c.difficulty - aim), &c);
+                near.emplace_back(std::fabs(c.difficulty + weight * c.novice - aim), &c);
             }
             if (!near.empty())
                 break;
@@ -351,21 +360,19 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
         const int pick = Random::range(0, std::min<int>(4, static_cast<int>(near.size())));
         const Candidate* chosen = near[static_cast<std::size_t>(pick)].second;
         out.stages.push_back(chosen->stage);
-        left -= chosen->difficulty;
+        left -= chosen->difficulty + weight * chosen->novice;
     }
     return out;
 }
 
 LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung) {
     std::vector<Candidate> easy;
-    std::vector<Candidate> gentle;  // as the first levels weigh them
     std::vector<Candidate> all;
     for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
         for (const StageInfoPtr& s : list->stages) {
             const Measure& m = margins.at(s.get());
-            const Candidate c{s, m.felt + kNoviceWeight * m.novice, m.margin};
-            gentle.push_back(c);
-            all.push_back({s, m.felt, m.margin});
+            const Candidate c{s, m.felt, m.margin, m.novice};
+            all.push_back(c);
             if (list == &lm.easyStages)
                 easy.push_back(c);
         }
@@ -374,11 +381,8 @@ LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung
     LevelSystem system;
     for (int level = 1; level <= kCurveLevels; ++level) {
         const LevelInfo* previous = system.levelList.empty() ? nullptr : &system.levelList.back();
-        const std::vector<Candidate>& pool = level <= kTeachingLevels ? easy
-                                             : level <= kNoviceLevels ? gentle
-                                                                      : all;
-        system.levelList.push_back(
-            curveLevel(pool, rung, level, targetDifficulty(curve, level), previous));
+        system.levelList.push_back(curveLevel(level <= kTeachingLevels ? easy : all, rung, level,
+                                              targetDifficulty(curve, level), previous));
     }
     return system;
 }
