@@ -271,8 +271,9 @@ Curve curveOfRung(int rung) {
 }
 
 float targetDifficulty(const Curve& c, int level) {
+    // The teaching levels go by the looks of their stages (see curveSystem), from a free ring.
     if (level <= kTeachingLevels)
-        return 0.05f * static_cast<float>(level - 1) / (kTeachingLevels - 1);
+        return 0.04f + 0.16f * static_cast<float>(level - 1) / (kTeachingLevels - 1);
     const int block = (level - kTeachingLevels - 1) / kBlockLevels;
     const int at = (level - kTeachingLevels - 1) % kBlockLevels;
     const int blocks = (kCurveLevels - kTeachingLevels + kBlockLevels - 1) / kBlockLevels;
@@ -371,10 +372,11 @@ LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung
     for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
         for (const StageInfoPtr& s : list->stages) {
             const Measure& m = margins.at(s.get());
-            const Candidate c{s, m.felt, m.margin, m.novice};
-            all.push_back(c);
+            all.push_back({s, m.felt, m.margin, m.novice});
+            // Almost no easy stage fails the casual model: the teaching levels rise by what
+            // the stages show instead, obstacles, speed and stops.
             if (list == &lm.easyStages)
-                easy.push_back(c);
+                easy.push_back({s, LevelDifficulty::stageDifficulty(*s), m.margin, 0.0f});
         }
     }
     const Curve curve = curveOfRung(rung);

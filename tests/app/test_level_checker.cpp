@@ -187,50 +187,94 @@ TEST(LevelCheckerTest, ATrapFailsFarMoreThanItsLooksPredictOrStopsAPlayerOutrigh
 
 // ---- The shipped default system ----
 
-// Judging every stage of the default system takes the whole game's plays; like the check of
-// all shipped content, it runs in the optimised build only. The early levels leave the fair bot
-// its whole margin, and every player model finds the later levels harder than the first ones.
+// Every stage of the default system and of the ladder's higher rungs judged alone by the fair
+// bot and the models, once for the tests below.
+struct StageFigures {
+    std::map<const StageInfo*, LevelChecker::Verdict> of;
+    const LevelChecker::Verdict& operator[](const StageInfoPtr& s) const { return of.at(s.get()); }
+};
+
+const StageFigures& ladderFigures() {
+    static const StageFigures figures = [] {
+        StageFigures f;
+        std::vector<std::vector<StageInfoPtr>> singles;
+        for (int index : {12, 15, 16, 17, 18, 19, 20}) {
+            for (const LevelInfo& level :
+                 shipped().levels.wholeLevelList[static_cast<std::size_t>(index)].levelList) {
+                for (const StageInfoPtr& s : level.stages) {
+                    if (f.of.emplace(s.get(), LevelChecker::Verdict{}).second)
+                        singles.push_back({s});
+                }
+            }
+        }
+        const auto verdicts = LevelChecker::judgeEach(shipped(), singles, 0, true);
+        for (std::size_t i = 0; i < singles.size(); ++i)
+            f.of[singles[i].front().get()] = verdicts[i];
+        return f;
+    }();
+    return figures;
+}
+
+// How hard a level feels to model `m`: its stages' failures per attempt, summed.
+float felt(const LevelInfo& level, int m) {
+    float sum = 0.0f;
+    for (const StageInfoPtr& s : level.stages)
+        sum += ladderFigures()[s].models[m].failuresPerAttempt();
+    return sum;
+}
+
+float meanOf(const LevelSystem& system, int from, int to,
+             const std::function<float(const LevelInfo&)>& of) {
+    float sum = 0.0f;
+    for (int l = from; l <= to; ++l)
+        sum += of(system.levelList[static_cast<std::size_t>(l - 1)]);
+    return sum / static_cast<float>(to - from + 1);
+}
+
+// Judging every stage takes the whole game's plays; like the check of all shipped content, it
+// runs in the optimised build only. The early levels leave the fair bot its whole margin, and
+// every player model finds the later levels harder than the first ones.
 TEST(ShippedTimingTest, TheDefaultSystemGetsHarderForEveryModel) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "too slow under the sanitizers; check_levels_shipped covers it in Release";
 #endif
     const auto& systems = shipped().levels.wholeLevelList;
-    ASSERT_GT(systems.size(), 12u);
-    const auto& levels = systems[12].levelList;
-    ASSERT_EQ(levels.size(), 100u);
-    std::vector<std::vector<StageInfoPtr>> singles;
-    std::map<const StageInfo*, std::size_t> indexOf;
-    for (const LevelInfo& level : levels) {
-        for (const StageInfoPtr& s : level.stages) {
-            if (indexOf.emplace(s.get(), singles.size()).second)
-                singles.push_back({s});
-        }
-    }
-    const auto verdicts = LevelChecker::judgeEach(shipped(), singles, 0, true);
-    // A level leaves as much time as its tightest stage, and fails as its stages add up.
-    auto meanOf = [&](int from, int to, const std::function<float(const LevelInfo&)>& of) {
-        float sum = 0.0f;
-        for (int l = from; l <= to; ++l)
-            sum += of(levels[static_cast<std::size_t>(l - 1)]);
-        return sum / static_cast<float>(to - from + 1);
-    };
+    ASSERT_GT(systems.size(), 20u);
+    const LevelSystem& system = systems[12];
+    ASSERT_EQ(system.levelList.size(), 100u);
+    // A level leaves as much time as its tightest stage.
     auto margin = [&](const LevelInfo& level) {
         float m = LevelChecker::kMaxMargin;
         for (const StageInfoPtr& s : level.stages)
-            m = std::min(m, verdicts[indexOf.at(s.get())].margin);
+            m = std::min(m, ladderFigures()[s].margin);
         return m;
     };
-    EXPECT_FLOAT_EQ(meanOf(1, 20, margin), LevelChecker::kMaxMargin);
+    EXPECT_FLOAT_EQ(meanOf(system, 1, 20, margin), LevelChecker::kMaxMargin);
     for (int m = 0; m < LevelChecker::kModelCount; ++m) {
-        auto felt = [&](const LevelInfo& level) {
-            float sum = 0.0f;
-            for (const StageInfoPtr& s : level.stages)
-                sum += verdicts[indexOf.at(s.get())].models[m].failuresPerAttempt();
-            return sum;
-        };
-        EXPECT_GT(meanOf(41, 100, felt), meanOf(9, 20, felt))
+        auto byModel = [m](const LevelInfo& l) { return felt(l, m); };
+        EXPECT_GT(meanOf(system, 41, 100, byModel), meanOf(system, 9, 20, byModel))
             << PlayerModel::nameOf(LevelChecker::kModels[m]);
     }
+}
+
+// Each rung of the ladder rises along its levels for the casual player, and each is harder
+// than the rung below it, the first against the last.
+TEST(ShippedTimingTest, EveryRungRisesAlongItsLevels) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "too slow under the sanitizers; check_levels_shipped covers it in Release";
+#endif
+    const auto& systems = shipped().levels.wholeLevelList;
+    auto casual = [](const LevelInfo& l) { return felt(l, 1); };
+    std::vector<float> rungs;
+    for (int index : {12, 15, 16, 17, 18, 19, 20}) {
+        const LevelSystem& system = systems[static_cast<std::size_t>(index)];
+        ASSERT_EQ(system.levelList.size(), 100u) << index;
+        EXPECT_LT(meanOf(system, 1, 8, casual), meanOf(system, 9, 48, casual)) << index;
+        EXPECT_LT(meanOf(system, 9, 48, casual), meanOf(system, 59, 98, casual)) << index;
+        rungs.push_back(meanOf(system, 1, 100, casual));
+    }
+    EXPECT_LT(rungs.front(), rungs.back());
+    EXPECT_LT(rungs[0] + rungs[1] + rungs[2], rungs[4] + rungs[5] + rungs[6]);
 }
 
 // ---- The command ----

@@ -5,15 +5,22 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/Store.h"
 #include "support/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-nlohmann::json playRun(const std::string& name, const std::string& args) {
+fs::path storeOf(const std::string& name) {
+    return fs::path(RINGSHOT_TEST_TMP) / "player" / name / "store";
+}
+
+// Runs the game on the store of `name`, a fresh one unless told; returns its report.
+nlohmann::json playRun(const std::string& name, const std::string& args, bool fresh = true) {
     const fs::path dir = fs::path(RINGSHOT_TEST_TMP) / "player" / name;
-    fs::remove_all(dir);
+    if (fresh)
+        fs::remove_all(dir);
     fs::create_directories(dir);
     const ProgramRun r =
         runProgram(shellQuoted(RINGSHOT_BINARY) + " --headless " + args + " --store " +
@@ -28,8 +35,11 @@ nlohmann::json playRun(const std::string& name, const std::string& args) {
 // A casual player fails now and then; the simulated host grants the second chance each time.
 // The report's attempts tell the same story as its counters.
 TEST(PlayerRunTest, ACasualPlayerMeetsGameOversAndSecondChances) {
+    // From level 30 on, where a casual player fails about one attempt in eight.
+    playRun("casual600", "--seconds 1");
+    eng::Store::openDirectory(storeOf("casual600").string())->setInt("LEVEL", 30);
     const nlohmann::json rep =
-        playRun("casual600", "--player casual --host simulated --seconds 600 --seed 2");
+        playRun("casual600", "--player casual --host simulated --seconds 600 --seed 2", false);
     ASSERT_TRUE(rep.is_object());
     EXPECT_GE(rep["gameOvers"].get<int>(), 1) << rep.dump();
     EXPECT_GE(rep["secondChances"].get<int>(), 1) << rep.dump();
@@ -38,7 +48,7 @@ TEST(PlayerRunTest, ACasualPlayerMeetsGameOversAndSecondChances) {
     ASSERT_TRUE(attempts.is_array());
     int failures = 0;
     int passed = 0;
-    int previous = 0;
+    int previous = 29;
     for (const auto& a : attempts) {
         EXPECT_GE(a["attempts"].get<int>(), 1);
         failures += a["attempts"].get<int>() - 1;
