@@ -63,9 +63,22 @@ struct Recipe {
     int maxClosed;
 };
 
-const Recipe kEasy{0, 4, 2, 40, 70, 15, {1, 3}, 0, 0, 0};
-const Recipe kMedium{3, 8, 3, 60, 100, 40, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
-const Recipe kHard{6, 14, 5, 90, 145, 70, {1, 2, 3, 4, 6}, 0, 4, 12};
+const Recipe kEasy{0, 4, 2, 40, 65, 15, {1, 3}, 0, 0, 0};
+const Recipe kMedium{2, 6, 3, 50, 80, 35, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
+const Recipe kHard{4, 9, 4, 65, 105, 60, {1, 2, 3, 4, 6}, 0, 4, 12};
+// Up to level kNoviceLevels a stage also feels as hard as a share of the novice's failures on
+// it, so that a new player meets the stages a novice cannot pass only later; the share then
+// fades out over kNoviceFade levels, so the later blocks do not jump.
+constexpr int kNoviceLevels = 20;
+constexpr int kNoviceFade = 20;
+constexpr float kNoviceWeight = 0.3f;
+
+float noviceWeight(int level) {
+    const float left = static_cast<float>(kNoviceLevels + kNoviceFade - level) / kNoviceFade;
+    return kNoviceWeight * std::clamp(left, 0.0f, 1.0f);
+}
+// Rounds of redrawing the stages the player models find to be traps.
+constexpr int kRedrawRounds = 6;
 
 std::vector<int> sortedSlots(const std::set<int>& slots) {
     return {slots.begin(), slots.end()};
@@ -161,20 +174,24 @@ std::vector<StageInfo> stagesFromRecipe(const Recipe& r, int count) {
     return out;
 }
 
-std::vector<StageInfo> oldStages() {
+// Old stage `i`: evenly spaced obstacles, 2 to 6 of them by its place in the list.
+StageInfo oldStage(int i) {
     const int counts[] = {2, 3, 4, 6};
+    StageInfo s;
+    s.outerCircle_blockToBeOpenedIndexes = evenObstacles(counts[i % 4]);
+    s.innerCircle_blockToBeClosedIndexes = closedParts(roll(0, 3));
+    const int speed = roll(8, 16) * 5;
+    s.outerCircleMovementType = chance(25)
+                                    ? (chance(50) ? MovementType::SLOW_DOWN_CONTINUE_ROTATE_AT_360
+                                                  : MovementType::SLOW_DOWN_RETURN_BACK_AT_360)
+                                    : MovementType::FULL_ROTATE_WITHOUT_STOP;
+    return finishStage(std::move(s), static_cast<float>(speed));
+}
+
+std::vector<StageInfo> oldStages() {
     std::vector<StageInfo> out;
-    for (int i = 0; i < 20; ++i) {
-        StageInfo s;
-        s.outerCircle_blockToBeOpenedIndexes = evenObstacles(counts[i % 4]);
-        s.innerCircle_blockToBeClosedIndexes = closedParts(roll(0, 3));
-        const int speed = roll(10, 22) * 5;
-        s.outerCircleMovementType =
-            chance(25) ? (chance(50) ? MovementType::SLOW_DOWN_CONTINUE_ROTATE_AT_360
-                                     : MovementType::SLOW_DOWN_RETURN_BACK_AT_360)
-                       : MovementType::FULL_ROTATE_WITHOUT_STOP;
-        out.push_back(finishStage(std::move(s), static_cast<float>(speed)));
-    }
+    for (int i = 0; i < 20; ++i)
+        out.push_back(oldStage(i));
     return out;
 }
 
@@ -248,11 +265,13 @@ constexpr int kBlockLevels = 10;
 constexpr float kRestShare = 0.8f;
 constexpr float kPeakShare = 1.2f;
 
+// In the casual model's failures per attempt, summed over a level's stages.
 Curve curveOfRung(int rung) {
-    return {0.30f + 0.14f * static_cast<float>(rung), 0.95f + 0.145f * static_cast<float>(rung)};
+    return {0.06f + 0.03f * static_cast<float>(rung), 0.26f + 0.04f * static_cast<float>(rung)};
 }
 
 float targetDifficulty(const Curve& c, int level) {
+    // The teaching levels go by the looks of their stages (see curveSystem), from a free ring.
     if (level <= kTeachingLevels)
         return 0.04f + 0.16f * static_cast<float>(level - 1) / (kTeachingLevels - 1);
     const int block = (level - kTeachingLevels - 1) / kBlockLevels;
@@ -282,12 +301,19 @@ bool patternAllowed(int rung, int level, MovementType pattern) {
 
 struct Candidate {
     StageInfoPtr stage;
-    float difficulty;
-    float margin;  // the checker's timing margin of the stage alone (s)
+    float difficulty;  // the casual model's failures per attempt
+    float margin;      // the checker's timing margin of the stage alone (s)
+    float novice;      // the novice's failures per attempt
 };
 
-// Timing margins of the stage records, measured with the level checker's bot.
-using Margins = std::map<const StageInfo*, float>;
+// Timing margins of the stage records, measured with the level checker's bot, and how hard
+// each feels: the casual model's failures per attempt and a share of the novice's.
+struct Measure {
+    float margin = 0.0f;
+    float felt = 0.0f;    // the casual model's failures per attempt
+    float novice = 0.0f;  // the novice's
+};
+using Margins = std::map<const StageInfo*, Measure>;
 
 // On the default system the timing tightens along the levels, not only the difficulty figure:
 // up to level kTightFrom a stage must leave the checker's whole margin, and the margin a stage
@@ -309,6 +335,7 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
                      const LevelInfo* previous) {
     const int threeShare = level <= kTeachingLevels ? 0 : 25 + 40 * level / kCurveLevels;
     const int count = chance(threeShare) ? 3 : 2;
+    const float weight = noviceWeight(level);
     LevelInfo out;
     float left = target;
     for (int i = 0; i < count; ++i) {
@@ -324,7 +351,7 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
                 };
                 if (used(out) || (previous && used(*previous)))
                     continue;
-                near.emplace_back(std::fabs(c.difficulty - aim), &c);
+                near.emplace_back(std::fabs(c.difficulty + weight * c.novice - aim), &c);
             }
             if (!near.empty())
                 break;
@@ -334,7 +361,7 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
         const int pick = Random::range(0, std::min<int>(4, static_cast<int>(near.size())));
         const Candidate* chosen = near[static_cast<std::size_t>(pick)].second;
         out.stages.push_back(chosen->stage);
-        left -= chosen->difficulty;
+        left -= chosen->difficulty + weight * chosen->novice;
     }
     return out;
 }
@@ -344,10 +371,12 @@ LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung
     std::vector<Candidate> all;
     for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
         for (const StageInfoPtr& s : list->stages) {
-            const Candidate c{s, LevelDifficulty::stageDifficulty(*s), margins.at(s.get())};
-            all.push_back(c);
+            const Measure& m = margins.at(s.get());
+            all.push_back({s, m.felt, m.margin, m.novice});
+            // Almost no easy stage fails the casual model: the teaching levels rise by what
+            // the stages show instead, obstacles, speed and stops.
             if (list == &lm.easyStages)
-                easy.push_back(c);
+                easy.push_back({s, LevelDifficulty::stageDifficulty(*s), m.margin, 0.0f});
         }
     }
     const Curve curve = curveOfRung(rung);
@@ -379,8 +408,11 @@ bool loadStageAssets(const std::string& dir, LevelManager& lm) {
     return true;
 }
 
-// Every stage record of the easy, medium and hard lists played alone by the checker's bot.
-bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& margins) {
+// Every stage record of the easy, medium and hard lists played alone by the checker's bot and
+// its player models, and the old list too. `traps` gets the trap stages as (list, index),
+// list 0 to 3 (easy, medium, hard, old).
+bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& margins,
+                    std::vector<std::pair<int, int>>* traps = nullptr) {
     LoadResult levels = ContentLoader::load(dir);
     ShopLoader::Result shop = ShopLoader::load(dir);
     ThemeLoader::Result themes = ThemeLoader::load(dir);
@@ -397,13 +429,71 @@ bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& mar
     const LevelChecker::Content content{std::move(*levels.content), std::move(*shop.content),
                                         std::move(*themes.content)};
     std::vector<std::vector<StageInfoPtr>> singles;
-    for (const CustomStages* list : {&lm.easyStages, &lm.mediumStages, &lm.hardStages}) {
-        for (const StageInfoPtr& s : list->stages)
-            singles.push_back({s});
+    std::vector<std::pair<int, int>> where;
+    std::vector<float> formulas;
+    int list = 0;
+    for (const CustomStages* stages :
+         {&lm.easyStages, &lm.mediumStages, &lm.hardStages, &lm.oldStages}) {
+        for (std::size_t i = 0; i < stages->stages.size(); ++i) {
+            singles.push_back({stages->stages[i]});
+            where.emplace_back(list, static_cast<int>(i));
+            formulas.push_back(LevelDifficulty::stageDifficulty(*stages->stages[i]));
+        }
+        ++list;
     }
-    const std::vector<LevelChecker::Verdict> verdicts = LevelChecker::judgeEach(content, singles);
-    for (std::size_t i = 0; i < singles.size(); ++i)
-        margins[singles[i].front().get()] = verdicts[i].passed ? verdicts[i].margin : -1.0f;
+    const std::vector<LevelChecker::Verdict> verdicts =
+        LevelChecker::judgeEach(content, singles, 0, true);
+    for (std::size_t i = 0; i < singles.size(); ++i) {
+        const auto& models = verdicts[i].models;
+        margins[singles[i].front().get()] = {verdicts[i].passed ? verdicts[i].margin : -1.0f,
+                                             models[1].failuresPerAttempt(),
+                                             models[0].failuresPerAttempt()};
+    }
+    if (traps) {
+        const std::vector<bool> trapped = LevelChecker::findTraps(formulas, verdicts);
+        for (std::size_t i = 0; i < trapped.size(); ++i) {
+            if (trapped[i] || !verdicts[i].passed)
+                traps->push_back(where[i]);
+        }
+    }
+    return true;
+}
+
+// Redraws the authored stages that the player models find to be traps, a few rounds over,
+// and writes the lists again. The first two easy stages stay: level 1 is made of them.
+bool redrawTraps(const std::filesystem::path& dir) {
+    Random::seed(kStageSeed + 1);
+    for (int round = 0; round < kRedrawRounds; ++round) {
+        LevelManager lm;
+        if (!loadStageAssets(dir.string(), lm))
+            return false;
+        Margins margins;
+        std::vector<std::pair<int, int>> traps;
+        if (!measureMargins(dir.string(), lm, margins, &traps))
+            return false;
+        std::printf("round %d: %zu trap stages\n", round + 1, traps.size());
+        if (traps.empty())
+            return true;
+        std::vector<StageInfo> lists[4];
+        const CustomStages* assets[4] = {&lm.easyStages, &lm.mediumStages, &lm.hardStages,
+                                         &lm.oldStages};
+        for (int l = 0; l < 4; ++l) {
+            for (const StageInfoPtr& st : assets[l]->stages)
+                lists[l].push_back(*st);
+        }
+        const Recipe* recipes[3] = {&kEasy, &kMedium, &kHard};
+        for (const auto& [l, i] : traps) {
+            if (l == 0 && i < 2)
+                continue;
+            lists[l][static_cast<std::size_t>(i)] =
+                l == 3 ? oldStage(i) : stageFromRecipe(*recipes[l]);
+        }
+        if (!writeStages(dir / ContentLoader::kEasyStagesFile, lists[0]) ||
+            !writeStages(dir / ContentLoader::kMediumStagesFile, lists[1]) ||
+            !writeStages(dir / ContentLoader::kHardStagesFile, lists[2]) ||
+            !writeStages(dir / ContentLoader::kOldStagesFile, lists[3]))
+            return false;
+    }
     return true;
 }
 
@@ -464,23 +554,42 @@ bool writeSystems(const std::filesystem::path& path, const LevelManager& lm) {
 
 // ---- Check ----
 
-bool checkContent(const std::string& dir) {
+// How hard a level feels: the casual model's failures per attempt of its stages, summed.
+float feltDifficulty(const LevelInfo& level, const Margins& margins) {
+    float sum = 0.0f;
+    for (const StageInfoPtr& stage : level.stages) {
+        const auto it = margins.find(stage.get());
+        sum += it != margins.end() ? it->second.felt : LevelDifficulty::stageDifficulty(*stage);
+    }
+    return sum;
+}
+
+float feltDifficulty(const LevelSystem& system, const Margins& margins) {
+    float sum = 0.0f;
+    for (const LevelInfo& level : system.levelList)
+        sum += feltDifficulty(level, margins);
+    return system.levelList.empty() ? 0.0f : sum / static_cast<float>(system.levelList.size());
+}
+
+// The written content loads, and the systems built in `lm` rise as they should.
+bool checkContent(const std::string& dir, const LevelManager& lm, const Margins& margins) {
     const LoadResult loaded = ContentLoader::load(dir);
     if (!loaded.ok()) {
         std::fprintf(stderr, "%s\n", loaded.error.c_str());
         return false;
     }
-    const auto& systems = loaded.content->wholeLevelList;
+    const auto& systems = lm.wholeLevelList;
     for (std::size_t i = 0; i < systems.size(); ++i) {
-        std::printf("system %2zu: %3zu levels, difficulty %.3f\n", i, systems[i].levelList.size(),
-                    static_cast<double>(LevelDifficulty::systemDifficulty(systems[i])));
+        std::printf("system %2zu: %3zu levels, felt difficulty %.3f\n", i,
+                    systems[i].levelList.size(),
+                    static_cast<double>(feltDifficulty(systems[i], margins)));
     }
     // The default system keeps getting harder after its first blocks.
     const auto& levels = systems[static_cast<std::size_t>(kLadderSystems.front())].levelList;
     auto meanOf = [&](int from, int to) {
         float sum = 0.0f;
         for (int l = from; l <= to; ++l)
-            sum += LevelDifficulty::levelDifficulty(levels[static_cast<std::size_t>(l - 1)]);
+            sum += feltDifficulty(levels[static_cast<std::size_t>(l - 1)], margins);
         return sum / static_cast<float>(to - from + 1);
     };
     if (levels.size() >= 100) {
@@ -494,7 +603,7 @@ bool checkContent(const std::string& dir) {
     }
     float previous = -1.0f;
     for (int index : kLadderSystems) {
-        const float d = LevelDifficulty::systemDifficulty(systems[static_cast<std::size_t>(index)]);
+        const float d = feltDifficulty(systems[static_cast<std::size_t>(index)], margins);
         if (d <= previous) {
             std::fprintf(stderr, "system %d is not harder than the rung below it\n", index);
             return false;
@@ -521,7 +630,7 @@ int main(int argc, char** argv) {
         }
     }
     eng::Log::setEchoToStderr(false);
-    if (author && !authorStages(dir))
+    if (author && (!authorStages(dir) || !redrawTraps(dir)))
         return 1;
 
     LevelManager lm;
@@ -539,5 +648,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "building logged an error: %s\n", eng::Log::errors().front().c_str());
         return 1;
     }
-    return checkContent(dir) ? 0 : 1;
+    return checkContent(dir, lm, margins) ? 0 : 1;
 }

@@ -20,13 +20,47 @@ float visibleSpeed(const Blocks& ring) {
     return static_cast<int>(ring.movementType) != 0 ? ring.speedValue : ring.speed;
 }
 
-bool pressable(eng::Scene& scene, const char* name) {
-    eng::GameObject* o = scene.find(name);
-    eng::Button* b = o ? o->getComponent<eng::Button>() : nullptr;
+bool pressable(const eng::GameObject* o) {
+    const eng::Button* b = o ? o->getComponent<eng::Button>() : nullptr;
     return b && b->canBePressed();
 }
 
 }  // namespace
+
+void Bot::setPlayer(PlayerModel::Skill skill, std::uint64_t seed) {
+    model_.emplace(skill, seed);
+}
+
+void Bot::lookUpButtons(eng::Scene& scene, int level) {
+    if (buttonsOf_ == &scene && buttonsLevel_ == level)
+        return;
+    buttonsOf_ = &scene;
+    buttonsLevel_ = level;
+    buttons_ = {scene.find("RePlayBonusButton"),  scene.find("ContinueAfterBonusButton"),
+                scene.find("RateUsLaterButton"),  scene.find("SkipButton"),
+                scene.find("SecondChanceButton"), scene.find("AdConsentYesButton"),
+                scene.find("AdVideoPanel"),       scene.find("AdCloseButton")};
+}
+
+void Bot::lookAway() {
+    if (model_)
+        model_->lookAway();
+}
+
+bool Bot::modelWantsToFire(const GameManager& gm, const Blocks* obstacles, double now,
+                           float flight) {
+    offsets_.clear();
+    float ringNow = 0.0f;
+    if (obstacles) {
+        ringNow = obstacles->gameObject()->eulerAngles().z;
+        for (const eng::GameObject* slot : obstacles->gameObject()->children()) {
+            if (slot->activeInHierarchy())
+                offsets_.push_back(slot->eulerAngles().z - ringNow);
+        }
+    }
+    model_->onStage(gm.currentStage);
+    return model_->frame(now, ringNow, offsets_, flight);
+}
 
 void Bot::hold(eng::Input& input, bool down) {
     if (down && !holding_) {
@@ -108,26 +142,28 @@ void Bot::pressPanelButtons(eng::Scene& scene, const Click& click) {
     nextPanelPress_ = now + 0.5;
     // The replay of a bonus level, the first time it is offered for that level.
     const int level = GameManager::instance ? GameManager::instance->LEVEL() : 0;
-    if (replayedBonusAt_ != level && pressable(scene, "RePlayBonusButton")) {
+    lookUpButtons(scene, level);
+    const Buttons& b = buttons_;
+    if (replayedBonusAt_ != level && pressable(b.rePlayBonus)) {
         replayedBonusAt_ = level;
         click("RePlayBonusButton");
         return;
     }
-    if (pressable(scene, "ContinueAfterBonusButton")) {
+    if (pressable(b.continueAfterBonus)) {
         click("ContinueAfterBonusButton");
         return;
     }
     // The rate prompt blocks play: answer it as most players do.
-    if (pressable(scene, "RateUsLaterButton")) {
+    if (pressable(b.rateUsLater)) {
         click("RateUsLaterButton");
         return;
     }
-    if (!pressable(scene, "SkipButton")) {
+    if (!pressable(b.skip)) {
         askedForSecondChanceAt_ = -1.0;
         return;
     }
     // After a failure: ask for the second chance once; when no reward comes, move on.
-    if (askedForSecondChanceAt_ < 0.0 && pressable(scene, "SecondChanceButton")) {
+    if (askedForSecondChanceAt_ < 0.0 && pressable(b.secondChance)) {
         click("SecondChanceButton");
         askedForSecondChanceAt_ = now;
     } else if (askedForSecondChanceAt_ < 0.0 ||
@@ -143,8 +179,10 @@ bool Bot::wantsToFire(eng::Scene& scene, GameManager& gm) {
     const double now = scene.clock().time();
     const bool bonus = gm.isInBonusMode();
     watch(moving ? nullptr : bc, bc ? (bonus ? bc->bonusCircle : bc->outerCircle) : nullptr, now);
-    if (!bc || moving)
+    if (!bc || moving) {
+        lookAway();
         return false;
+    }
     // A ball leaves a little ahead of the character, in the coming frame, and flies to the
     // stage's plane.
     float flight = kFlightSeconds;
@@ -155,19 +193,22 @@ bool Bot::wantsToFire(eng::Scene& scene, GameManager& gm) {
     flight += scene.clock().deltaTime();
     if (bonus)
         return bc->bonusCircle && goldAhead(*bc->bonusCircle, now, flight);
+    if (model_)
+        return modelWantsToFire(gm, bc->outerCircle, now, flight);
     return !bc->outerCircle || obstacleFree(*bc->outerCircle, now, flight);
 }
 
 bool Bot::answerAds(eng::Scene& scene, const Click& click) {
-    if (pressable(scene, "AdConsentYesButton")) {
+    lookUpButtons(scene, GameManager::instance ? GameManager::instance->LEVEL() : 0);
+    if (pressable(buttons_.adConsentYes)) {
         click("AdConsentYesButton");
         return true;
     }
-    const eng::GameObject* video = scene.find("AdVideoPanel");
+    const eng::GameObject* video = buttons_.adVideoPanel;
     if (!video || !video->activeInHierarchy())
         return false;
     // Watch to the end, then close.
-    if (pressable(scene, "AdCloseButton"))
+    if (pressable(buttons_.adClose))
         click("AdCloseButton");
     return true;
 }
@@ -176,10 +217,19 @@ void Bot::feed(eng::Scene& scene, eng::Input& input, const Click& click) {
     GameManager* gm = GameManager::instance;
     if (!gm)
         return;
+    if (model_) {
+        if (gm->gameOvers > seenGameOvers_)
+            model_->failedOn(gm->currentStage);
+        if (gm->LEVEL() != seenLevel_ && seenLevel_ >= 0)
+            model_->newLevel();
+    }
+    seenGameOvers_ = gm->gameOvers;
+    seenLevel_ = gm->LEVEL();
     // What the advertising SDK shows lies above the game.
     if (answerAds(scene, click)) {
         // The ring is out of sight meanwhile: learn it afresh afterwards.
         watch(nullptr, nullptr, 0.0);
+        lookAway();
         hold(input, false);
         return;
     }
@@ -196,6 +246,7 @@ void Bot::feed(eng::Scene& scene, eng::Input& input, const Click& click) {
             return;
         default:
             watch(nullptr, nullptr, 0.0);
+            lookAway();
             hold(input, false);
             pressPanelButtons(scene, click);
             return;

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/PlayerModel.h"
 #include "app/RingWatch.h"
 
 namespace eng {
+class GameObject;
 class Input;
 class Scene;
 }  // namespace eng
@@ -20,6 +25,8 @@ class Blocks;
 // ahead by that delay plus the ball's flight, and fires only when no way the ring may turn in
 // that time brings an open obstacle onto the line of fire.
 // Each frame it decides whether to hold the finger down and which panel button to press.
+// Given a player model (--player), the model aims and fires instead, with a person's
+// mistakes; everything else (starting play, bonus levels, panels) stays the same.
 class Bot {
   public:
     using Click = std::function<void(std::string_view buttonName)>;
@@ -29,6 +36,9 @@ class Bot {
 
     void setReactionSeconds(float seconds) { reactionSeconds_ = seconds < 0.0f ? 0.0f : seconds; }
     float reactionSeconds() const { return reactionSeconds_; }
+    // Fires with a player model of `skill`, seeded by `seed`, instead of the fair aim.
+    void setPlayer(PlayerModel::Skill skill, std::uint64_t seed);
+    const PlayerModel* player() const { return model_ ? &*model_ : nullptr; }
 
     // Feeds this frame's pointer to `input` and presses panel buttons through `click`.
     void feed(eng::Scene& scene, eng::Input& input, const Click& click);
@@ -45,6 +55,20 @@ class Bot {
     static constexpr float kGoldAim = 6.0f;
 
   private:
+    // The panel buttons the bot presses, looked up once per level (the scene keeps them).
+    struct Buttons {
+        eng::GameObject* rePlayBonus = nullptr;
+        eng::GameObject* continueAfterBonus = nullptr;
+        eng::GameObject* rateUsLater = nullptr;
+        eng::GameObject* skip = nullptr;
+        eng::GameObject* secondChance = nullptr;
+        eng::GameObject* adConsentYes = nullptr;
+        eng::GameObject* adVideoPanel = nullptr;
+        eng::GameObject* adClose = nullptr;
+    };
+    void lookUpButtons(eng::Scene& scene, int level);
+    bool modelWantsToFire(const GameManager& gm, const Blocks* obstacles, double now, float flight);
+    void lookAway();
     void hold(eng::Input& input, bool down);
     bool wantsToFire(eng::Scene& scene, GameManager& gm);
     void watch(const BlockController* stage, const Blocks* obstacles, double now);
@@ -64,4 +88,11 @@ class Bot {
     double askedForSecondChanceAt_ = -1.0;
     double nextPanelPress_ = 0.0;
     int replayedBonusAt_ = -1;  // LEVEL of the bonus result whose replay the bot took
+    Buttons buttons_;
+    const eng::Scene* buttonsOf_ = nullptr;
+    int buttonsLevel_ = -1;
+    std::optional<PlayerModel> model_;
+    std::vector<float> offsets_;  // the open obstacles' places on the ring, reused each frame
+    int seenGameOvers_ = 0;
+    int seenLevel_ = -1;
 };

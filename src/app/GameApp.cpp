@@ -94,6 +94,8 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     if (options.seed) {
         eng::Random::seed(*options.seed);
     }
+    if (const auto skill = PlayerModel::skillNamed(options.player))
+        bot_.setPlayer(*skill, options.seed.value_or(1));
 
     const std::string contentDir =
         options.contentDir.empty() ? platform.defaultContentDir : options.contentDir;
@@ -190,10 +192,12 @@ void GameApp::frame(float dt, const std::function<void(eng::Input&)>& feed) {
     // Script lines keep the run's own time, which goes on while a pause holds game time.
     const double frameTime = scene_->clock().unscaledTime() + static_cast<double>(dt);
     script_.dueUntil(frameTime, input, [this](const std::string& name) { click(name); });
-    if (options_.bot)
+    if (options_.bot || !options_.player.empty())
         bot_.feed(*scene_, input, [this](std::string_view name) { click(name); });
     uiPointer_.process(*scene_, input);
     scene_->step(dt);
+    if (game_.gameManager)
+        levelAttempts_.observe(*game_.gameManager);
 }
 
 double GameApp::stopTime() const {
@@ -212,7 +216,7 @@ bool GameApp::finished() const {
 }
 
 nlohmann::json GameApp::report() const {
-    return buildRunReport(*scene_, game_, &drawCalls_);
+    return buildRunReport(*scene_, game_, &drawCalls_, &levelAttempts_);
 }
 
 void GameApp::logWhatWasLeftOut() const {

@@ -68,6 +68,7 @@ class GameApp {
     std::unique_ptr<eng::Scene> scene_;
     GameScene game_;
     DrawCallTally drawCalls_;
+    LevelAttemptLog levelAttempts_;
     eng::InputScriptPlayer script_;
     eng::UiPointer uiPointer_;
     Bot bot_;

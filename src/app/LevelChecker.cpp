@@ -4,10 +4,12 @@
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -31,6 +33,7 @@
 #include "levels/ContentLoader.h"
 #include "levels/LevelDifficulty.h"
 #include "looks/ThemeLoader.h"
+#include "rings/MeshFracture.h"
 #include "scene/GameScene.h"
 #include "shop/ShopLoader.h"
 
@@ -60,6 +63,7 @@ struct Record {
     int passed;
     int attempts;
     float margin;
+    LevelChecker::ModelFigures models[LevelChecker::kModelCount];
 };
 
 // Runs `judgeJob` for every job, spread over worker processes that take the next job from a
@@ -103,7 +107,8 @@ void judgeAll(std::vector<Job>& jobs, int workers,
             close(fds[0]);
             for (int i = next->fetch_add(1); i < n; i = next->fetch_add(1)) {
                 const LevelChecker::Verdict v = judgeJob(jobs[static_cast<std::size_t>(i)]);
-                const Record r{i, v.passed ? 1 : 0, v.attempts, v.margin};
+                Record r{i, v.passed ? 1 : 0, v.attempts, v.margin, {}};
+                std::copy(std::begin(v.models), std::end(v.models), std::begin(r.models));
                 if (write(fds[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r))
                     _exit(3);
             }
@@ -120,8 +125,9 @@ void judgeAll(std::vector<Job>& jobs, int workers,
         Record r{};
         while (read(fd, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
             if (r.job >= 0 && r.job < n) {
-                jobs[static_cast<std::size_t>(r.job)].verdict = {r.passed != 0, r.attempts,
-                                                                 r.margin};
+                LevelChecker::Verdict& v = jobs[static_cast<std::size_t>(r.job)].verdict;
+                v = {r.passed != 0, r.attempts, r.margin, {}};
+                std::copy(std::begin(r.models), std::end(r.models), std::begin(v.models));
                 done[static_cast<std::size_t>(r.job)] = true;
             }
         }
@@ -156,11 +162,95 @@ float round3(float v) {
     return std::round(v * 1000.0f) / 1000.0f;
 }
 
+using Figures = LevelChecker::ModelFigures;
+using AllModels = std::array<Figures, LevelChecker::kModelCount>;
+constexpr int kCasual = 1;  // in LevelChecker::kModels
+constexpr std::size_t kBlockLevels = 10;
+
+struct Line {
+    float a = 0.0f;
+    float b = 0.0f;
+};
+
+Line fitLine(const std::vector<std::pair<float, float>>& points) {
+    if (points.empty())
+        return {};
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (const auto& [x, y] : points) {
+        sx += x;
+        sy += y;
+        sxx += static_cast<double>(x) * x;
+        sxy += static_cast<double>(x) * y;
+    }
+    const double n = static_cast<double>(points.size());
+    const double var = sxx - sx * sx / n;
+    const double b = var > 1e-9 ? (sxy - sx * sy / n) / var : 0.0;
+    return {static_cast<float>((sy - b * sx) / n), static_cast<float>(b)};
+}
+
+AllModels pooled(const std::vector<const LevelChecker::Verdict*>& verdicts) {
+    AllModels sum{};
+    for (const LevelChecker::Verdict* v : verdicts) {
+        for (int m = 0; m < LevelChecker::kModelCount; ++m) {
+            const Figures& f = v->models[m];
+            Figures& t = sum[static_cast<std::size_t>(m)];
+            t.plays += f.plays;
+            t.firstTries += f.firstTries;
+            t.attempts += f.attempts;
+            t.failures += f.failures;
+            t.longestStreak = std::max(t.longestStreak, f.longestStreak);
+        }
+    }
+    return sum;
+}
+
+template <class List>
+nlohmann::json modelsJson(const List& figures) {
+    nlohmann::json out = nlohmann::json::object();
+    for (int m = 0; m < LevelChecker::kModelCount; ++m) {
+        const Figures& f = figures[m];
+        out[PlayerModel::nameOf(LevelChecker::kModels[m])] = {
+            {"firstTry", round3(f.firstTryRate())},
+            {"failuresPerAttempt", round3(f.failuresPerAttempt())},
+            {"longestStreak", f.longestStreak}};
+    }
+    return out;
+}
+
+nlohmann::json verdictJson(const LevelChecker::Verdict& v) {
+    return {{"passed", v.passed},
+            {"attempts", v.attempts},
+            {"margin", round3(v.margin)},
+            {"difficulty", round3(v.models[kCasual].failuresPerAttempt())},
+            {"models", modelsJson(v.models)}};
+}
+
+// The models' figures pooled over each block of ten levels.
+nlohmann::json blocksJson(const std::vector<const LevelChecker::Verdict*>& levels) {
+    nlohmann::json blocks = nlohmann::json::array();
+    for (std::size_t from = 0; from < levels.size(); from += kBlockLevels) {
+        const std::size_t to = std::min(levels.size(), from + kBlockLevels);
+        const std::vector<const LevelChecker::Verdict*> block(
+            levels.begin() + static_cast<std::ptrdiff_t>(from),
+            levels.begin() + static_cast<std::ptrdiff_t>(to));
+        blocks.push_back({{"from", from + 1}, {"to", to}, {"models", modelsJson(pooled(block))}});
+    }
+    return blocks;
+}
+
 }  // namespace
 
 LevelChecker::Trial LevelChecker::play(const Content& content,
                                        const std::vector<StageInfoPtr>& stages,
                                        float reactionSeconds) {
+    PlaySetup setup;
+    setup.reactionSeconds = reactionSeconds;
+    return play(content, stages, setup);
+}
+
+LevelChecker::Trial LevelChecker::play(const Content& content,
+                                       const std::vector<StageInfoPtr>& stages,
+                                       const PlaySetup& setup) {
     LevelContent levels;
     levels.easyStages = content.levels.easyStages;
     levels.mediumStages = content.levels.mediumStages;
@@ -173,7 +263,7 @@ LevelChecker::Trial LevelChecker::play(const Content& content,
 
     eng::Log::clearMemory();
     eng::Store::setShared(std::make_unique<eng::Store>());
-    eng::Random::seed(kSeed);
+    eng::Random::seed(kSeed + setup.seed);
     HostPlatform::install(HostPlatform::make(eng::HostMode::none));
     SceneConfig config;
     config.content = &levels;
@@ -183,14 +273,20 @@ LevelChecker::Trial LevelChecker::play(const Content& content,
     const GameScene game = buildGameScene(*scene, config);
     GameManager* gm = game.gameManager;
 
+    // The fragments draw from a generator of their own and touch the road only.
+    if (!setup.fragments && MeshFracture::instance)
+        MeshFracture::instance->fragmentsPerPiece = 0;
     Bot bot;
-    bot.setReactionSeconds(reactionSeconds);
+    bot.setReactionSeconds(setup.reactionSeconds);
+    if (setup.model)
+        bot.setPlayer(*setup.model, setup.seed);
     eng::UiPointer pointer;
     const int stageCount = static_cast<int>(std::min<std::size_t>(stages.size(), 3));
     bool playing = false;
     double lastProgress = 0.0;
     double playStart = 0.0;
     int progress = -1;
+    int gameOvers = 0;
     Trial trial;
     for (;;) {
         eng::Scene& s = *scene;
@@ -203,8 +299,13 @@ LevelChecker::Trial LevelChecker::play(const Content& content,
             trial.passed = gm != nullptr;
             break;
         }
-        if (gm->gameOvers >= kMaxAttempts)
+        if (gm->gameOvers >= setup.maxAttempts)
             break;
+        // Each new attempt has the whole time of a play.
+        if (gm->gameOvers != gameOvers) {
+            gameOvers = gm->gameOvers;
+            playStart = now;
+        }
         const int p = gm->score() + 1000 * gm->stagesCompleted + 100000 * gm->gameOvers;
         if (p != progress) {
             progress = p;
@@ -225,15 +326,48 @@ LevelChecker::Trial LevelChecker::play(const Content& content,
     return trial;
 }
 
+LevelChecker::ModelFigures LevelChecker::measure(const Content& content,
+                                                 const std::vector<StageInfoPtr>& stages,
+                                                 PlayerModel::Skill model, bool fragments) {
+    ModelFigures f;
+    PlaySetup setup;
+    setup.model = &model;
+    setup.maxAttempts = kTrapStreak;
+    setup.fragments = fragments;
+    for (int seed = 1; seed <= kModelPlays; ++seed) {
+        setup.seed = static_cast<std::uint64_t>(seed);
+        const Trial t = play(content, stages, setup);
+        const int failed = t.passed ? t.attempts - 1 : std::max(t.attempts, kTrapStreak);
+        ++f.plays;
+        f.firstTries += t.passed && t.attempts == 1 ? 1 : 0;
+        f.failures += failed;
+        f.attempts += failed + (t.passed ? 1 : 0);
+        // The failures of one play come one after another: the pass ends them.
+        f.longestStreak = std::max(f.longestStreak, failed);
+    }
+    return f;
+}
+
 LevelChecker::Verdict LevelChecker::judge(const Content& content,
-                                          const std::vector<StageInfoPtr>& stages) {
+                                          const std::vector<StageInfoPtr>& stages, bool withModels,
+                                          bool fragments) {
     Verdict v;
-    const Trial first = play(content, stages, kReactionSeconds);
+    if (withModels) {
+        for (int m = 0; m < kModelCount; ++m)
+            v.models[m] = measure(content, stages, kModels[m], fragments);
+    }
+    PlaySetup setup;
+    setup.fragments = fragments;
+    auto passesAt = [&](float reaction) {
+        setup.reactionSeconds = reaction;
+        return play(content, stages, setup);
+    };
+    const Trial first = passesAt(kReactionSeconds);
     v.passed = first.passed;
     v.attempts = std::max(1, first.attempts);
     if (!first.passed)
         return v;
-    if (play(content, stages, kReactionSeconds + kMaxMargin).passed) {
+    if (passesAt(kReactionSeconds + kMaxMargin).passed) {
         v.margin = kMaxMargin;
         return v;
     }
@@ -241,18 +375,19 @@ LevelChecker::Verdict LevelChecker::judge(const Content& content,
     float hi = kMaxMargin;
     for (int i = 0; i < kMarginSteps; ++i) {
         const float mid = 0.5f * (lo + hi);
-        (play(content, stages, kReactionSeconds + mid).passed ? lo : hi) = mid;
+        (passesAt(kReactionSeconds + mid).passed ? lo : hi) = mid;
     }
     v.margin = lo;
     return v;
 }
 
 std::vector<LevelChecker::Verdict> LevelChecker::judgeEach(
-    const Content& content, const std::vector<std::vector<StageInfoPtr>>& levels, int workers) {
+    const Content& content, const std::vector<std::vector<StageInfoPtr>>& levels, int workers,
+    bool withModels) {
     std::vector<Job> jobs;
     for (const auto& stages : levels)
         jobs.push_back(Job{stages, {}});
-    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages); });
+    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages, withModels); });
     std::vector<Verdict> verdicts;
     for (const Job& job : jobs)
         verdicts.push_back(job.verdict);
@@ -285,41 +420,60 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
         for (const LevelInfo& level : system.levelList)
             levelJobs.back().push_back(jobFor(level.stages));
     }
-    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages); });
+    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages, true); });
+
+    std::vector<float> formulas;
+    std::vector<Verdict> stageVerdicts;
+    for (int list = 0; list < 4; ++list) {
+        const auto& records = listOf(c, list).stages;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            formulas.push_back(LevelDifficulty::stageDifficulty(*records[i]));
+            stageVerdicts.push_back(jobs[static_cast<std::size_t>(stageJobs[list][i])].verdict);
+        }
+    }
+    float line[2] = {0.0f, 0.0f};
+    const std::vector<bool> trapped = findTraps(formulas, stageVerdicts, line);
+    const Line predict{line[0], line[1]};
 
     json report = json::object();
     report["reactionSeconds"] = kReactionSeconds;
     report["maxMargin"] = kMaxMargin;
+    report["modelPlays"] = kModelPlays;
+    report["prediction"] = {{"intercept", round3(predict.a)}, {"slope", round3(predict.b)}};
     json stages = json::array();
     for (int list = 0; list < 4; ++list) {
         const auto& records = listOf(c, list).stages;
         for (std::size_t i = 0; i < records.size(); ++i) {
-            const Verdict& v = jobs[static_cast<std::size_t>(stageJobs[list][i])].verdict;
-            stages.push_back(
-                {{"list", kListNames[list]},
-                 {"index", i},
-                 {"passed", v.passed},
-                 {"attempts", v.attempts},
-                 {"margin", round3(v.margin)},
-                 {"difficulty", round3(LevelDifficulty::stageDifficulty(*records[i]))}});
+            const std::size_t at = stages.size();
+            const float formula = formulas[at];
+            json entry = verdictJson(stageVerdicts[at]);
+            entry["list"] = kListNames[list];
+            entry["index"] = i;
+            entry["formula"] = round3(formula);
+            entry["predicted"] = round3(predict.a + predict.b * formula);
+            entry["trap"] = static_cast<bool>(trapped[at]);
+            stages.push_back(entry);
         }
     }
     report["stages"] = stages;
     json systems = json::array();
+    std::vector<std::vector<const Verdict*>> systemVerdicts;
     for (std::size_t s = 0; s < c.wholeLevelList.size(); ++s) {
         json levels = json::array();
         const auto& list = c.wholeLevelList[s].levelList;
+        systemVerdicts.emplace_back();
         for (std::size_t l = 0; l < list.size(); ++l) {
             const Verdict& v = jobs[static_cast<std::size_t>(levelJobs[s][l])].verdict;
-            levels.push_back({{"level", l + 1},
-                              {"passed", v.passed},
-                              {"attempts", v.attempts},
-                              {"margin", round3(v.margin)},
-                              {"difficulty", round3(LevelDifficulty::levelDifficulty(list[l]))}});
+            systemVerdicts.back().push_back(&v);
+            json entry = verdictJson(v);
+            entry["level"] = l + 1;
+            entry["formula"] = round3(LevelDifficulty::levelDifficulty(list[l]));
+            levels.push_back(entry);
         }
         systems.push_back(
             {{"index", s},
-             {"difficulty", round3(LevelDifficulty::systemDifficulty(c.wholeLevelList[s]))},
+             {"difficulty", round3(pooled(systemVerdicts.back())[kCasual].failuresPerAttempt())},
+             {"blocks", blocksJson(systemVerdicts.back())},
              {"levels", levels}});
     }
     report["systems"] = systems;
@@ -336,11 +490,44 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
         ladder.push_back({{"rung", rung},
                           {"system", system},
                           {"difficulty", systems[system]["difficulty"]},
+                          {"models", modelsJson(pooled(systemVerdicts[system]))},
                           {"margin", round3(levels.empty() ? 0.0f : margin / levels.size())}});
     }
     report["ladder"] = ladder;
     report["jobs"] = jobs.size();
     return report;
+}
+
+std::vector<bool> LevelChecker::findTraps(const std::vector<float>& formula,
+                                          const std::vector<Verdict>& verdicts, float* line) {
+    // What speed, pattern and obstacles predict of a stage's casual failures.
+    std::vector<std::pair<float, float>> points;
+    for (std::size_t i = 0; i < verdicts.size() && i < formula.size(); ++i)
+        points.emplace_back(formula[i], verdicts[i].models[kCasual].failuresPerAttempt());
+    const Line fit = fitLine(points);
+    if (line) {
+        line[0] = fit.a;
+        line[1] = fit.b;
+    }
+    std::vector<bool> traps;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        // A novice may well be stopped by a hard stage; a trap stops the others.
+        bool streak = false;
+        for (int m = kCasual; m < kModelCount; ++m)
+            streak = streak || verdicts[i].models[m].longestStreak >= kTrapStreak;
+        traps.push_back(streak || points[i].second > fit.a + fit.b * points[i].first + kTrapExcess);
+    }
+    return traps;
+}
+
+std::vector<std::string> LevelChecker::traps(const nlohmann::json& report) {
+    std::vector<std::string> names;
+    for (const auto& s : report["stages"]) {
+        if (s.value("trap", false))
+            names.push_back("stage " + s["list"].get<std::string>() + ":" +
+                            std::to_string(s["index"].get<int>()));
+    }
+    return names;
 }
 
 std::vector<std::string> LevelChecker::failures(const nlohmann::json& report) {
@@ -385,6 +572,14 @@ int LevelChecker::run(const std::string& contentDir, const std::string& reportFi
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     report["seconds"] = std::round(seconds * 10.0) / 10.0;
+    double cpu = 0.0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage use{};
+        if (getrusage(who, &use) == 0)
+            cpu += static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                   1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+    }
+    report["cpuSeconds"] = std::round(cpu * 10.0) / 10.0;
     const std::vector<std::string> failed = failures(report);
     if (!reportFile.empty()) {
         std::string error;
@@ -395,10 +590,14 @@ int LevelChecker::run(const std::string& contentDir, const std::string& reportFi
     }
     std::cout << "level check: " << report["stages"].size() << " stages, "
               << report["systems"].size() << " systems, " << report["jobs"].get<int>()
-              << " distinct levels played in " << report["seconds"].get<double>() << " s\n";
+              << " distinct levels played in " << report["seconds"].get<double>() << " s ("
+              << report["cpuSeconds"].get<double>() << " s of processor time)\n";
     for (const std::string& name : failed) {
         std::cerr << "ringshot: " << name << " cannot be passed at a " << kReactionSeconds
                   << " s reaction delay\n";
     }
-    return failed.empty() ? 0 : 2;
+    const std::vector<std::string> trapped = traps(report);
+    for (const std::string& name : trapped)
+        std::cerr << "ringshot: " << name << " is a trap\n";
+    return failed.empty() && trapped.empty() ? 0 : 2;
 }

@@ -22,6 +22,9 @@ constexpr int kColumns = 3;
 constexpr const char* kDifficultyColour = "#2f6fd0";
 constexpr const char* kMarginColour = "#e8892b";
 constexpr const char* kFailColour = "#d62828";
+// The player models' failures per attempt; the casual one is the difficulty.
+constexpr const char* kModelNames[] = {"novice", "casual", "skilled"};
+constexpr const char* kModelColours[] = {"#8a4fd0", kDifficultyColour, "#2a9d5b"};
 // Systems longer than this also get their running means over this many levels, drawn bold.
 constexpr std::size_t kSmoothFrom = 40;
 constexpr int kSmoothWindow = 10;
@@ -33,10 +36,17 @@ std::string num(double v) {
 }
 
 struct Series {
-    std::vector<double> difficulty;
+    std::vector<double> models[3];  // failures per attempt, in the order of kModelNames
     std::vector<double> margin;
     std::vector<bool> passed;
 };
+
+double failuresOf(const nlohmann::json& entry, int model) {
+    const auto& m = entry["models"];
+    return m.contains(kModelNames[model])
+               ? m[kModelNames[model]]["failuresPerAttempt"].get<double>()
+               : 0.0;
+}
 
 // Mean over the `window` values around each one, so a trend shows through level-to-level noise.
 std::vector<double> runningMean(const std::vector<double>& values, int window) {
@@ -70,7 +80,8 @@ std::string polyline(const std::vector<double>& values, double x0, double y0, do
            "\"/>\n";
 }
 
-// One chart: difficulty against the left scale, margin against the right one.
+// One chart: the models' failures per attempt against the left scale, margin against the
+// right one.
 std::string chart(const std::string& title, const Series& s, double x, double y,
                   double topDifficulty, double topMargin) {
     std::ostringstream o;
@@ -90,16 +101,19 @@ std::string chart(const std::string& title, const Series& s, double x, double y,
     o << "<text x=\"" << num(x0) << "\" y=\"" << num(y0 + h + 12)
       << "\" font-size=\"9\">1</text>\n";
     o << "<text x=\"" << num(x0 + w) << "\" y=\"" << num(y0 + h + 12)
-      << "\" font-size=\"9\" text-anchor=\"end\">" << s.difficulty.size() << "</text>\n";
-    if (s.difficulty.size() > kSmoothFrom) {
-        o << polyline(s.difficulty, x0, y0, w, h, topDifficulty, kDifficultyColour, 1.0, 0.35);
+      << "\" font-size=\"9\" text-anchor=\"end\">" << s.margin.size() << "</text>\n";
+    if (s.margin.size() > kSmoothFrom) {
+        for (int m = 0; m < 3; ++m) {
+            o << polyline(s.models[m], x0, y0, w, h, topDifficulty, kModelColours[m], 1.0, 0.25);
+            o << polyline(runningMean(s.models[m], kSmoothWindow), x0, y0, w, h, topDifficulty,
+                          kModelColours[m], 2.2);
+        }
         o << polyline(s.margin, x0, y0, w, h, topMargin, kMarginColour, 1.0, 0.35);
-        o << polyline(runningMean(s.difficulty, kSmoothWindow), x0, y0, w, h, topDifficulty,
-                      kDifficultyColour, 2.2);
         o << polyline(runningMean(s.margin, kSmoothWindow), x0, y0, w, h, topMargin, kMarginColour,
                       2.2);
     } else {
-        o << polyline(s.difficulty, x0, y0, w, h, topDifficulty, kDifficultyColour);
+        for (int m = 0; m < 3; ++m)
+            o << polyline(s.models[m], x0, y0, w, h, topDifficulty, kModelColours[m]);
         o << polyline(s.margin, x0, y0, w, h, topMargin, kMarginColour);
     }
     const double n = static_cast<double>(std::max<std::size_t>(1, s.passed.size() - 1));
@@ -116,50 +130,64 @@ std::string chart(const std::string& title, const Series& s, double x, double y,
 
 }  // namespace
 
+namespace {
+
+// The models' first-try rate and failures per attempt, as CSV columns.
+std::string modelColumns(const nlohmann::json& entry) {
+    std::ostringstream o;
+    for (const char* name : kModelNames) {
+        const nlohmann::json& m = entry["models"][name];
+        o << "," << m["firstTry"] << "," << m["failuresPerAttempt"];
+    }
+    return o.str();
+}
+
+}  // namespace
+
 std::string LevelPlot::csv(const nlohmann::json& report) {
     std::ostringstream o;
-    o << "kind,group,number,passed,attempts,margin,difficulty\n";
+    o << "kind,group,number,passed,attempts,margin,difficulty,trap";
+    for (const char* name : kModelNames)
+        o << "," << name << "FirstTry," << name << "FailuresPerAttempt";
+    o << "\n";
     for (const auto& s : report["stages"]) {
         o << "stage," << s["list"].get<std::string>() << "," << s["index"] << ","
           << (s["passed"].get<bool>() ? 1 : 0) << "," << s["attempts"] << "," << s["margin"] << ","
-          << s["difficulty"] << "\n";
+          << s["difficulty"] << "," << (s.value("trap", false) ? 1 : 0) << modelColumns(s) << "\n";
     }
     for (const auto& system : report["systems"]) {
         for (const auto& l : system["levels"]) {
             o << "level," << system["index"] << "," << l["level"] << ","
               << (l["passed"].get<bool>() ? 1 : 0) << "," << l["attempts"] << "," << l["margin"]
-              << "," << l["difficulty"] << "\n";
+              << "," << l["difficulty"] << ",0" << modelColumns(l) << "\n";
         }
     }
     for (const auto& r : report["ladder"]) {
         o << "rung," << r["system"] << "," << r["rung"] << ",1,1," << r["margin"] << ","
-          << r["difficulty"] << "\n";
+          << r["difficulty"] << ",0" << modelColumns(r) << "\n";
     }
     return o.str();
 }
 
 std::string LevelPlot::svg(const nlohmann::json& report) {
     const double topMargin = report.value("maxMargin", 1.0);
-    double topDifficulty = 0.1;
-    for (const auto& system : report["systems"]) {
-        for (const auto& l : system["levels"])
-            topDifficulty = std::max(topDifficulty, l["difficulty"].get<double>());
-    }
+    // Failures per attempt run from 0 to 1.
+    const double topDifficulty = 1.0;
     Series ladder;
     for (const auto& r : report["ladder"]) {
-        ladder.difficulty.push_back(r["difficulty"].get<double>());
+        for (int m = 0; m < 3; ++m)
+            ladder.models[m].push_back(failuresOf(r, m));
         ladder.margin.push_back(r["margin"].get<double>());
         ladder.passed.push_back(true);
     }
     std::vector<std::pair<std::string, Series>> charts;
-    double ladderTop = 0.1;
-    for (double d : ladder.difficulty)
-        ladderTop = std::max(ladderTop, d);
+    const double ladderTop = 1.0;
     charts.emplace_back("ladder: rungs 1 to 7 (mean per system)", ladder);
     for (const auto& system : report["systems"]) {
         Series s;
         for (const auto& l : system["levels"]) {
-            s.difficulty.push_back(l["difficulty"].get<double>());
+            for (int m = 0; m < 3; ++m)
+                s.models[m].push_back(failuresOf(l, m));
             s.margin.push_back(l["margin"].get<double>());
             s.passed.push_back(l["passed"].get<bool>());
         }
@@ -179,8 +207,10 @@ std::string LevelPlot::svg(const nlohmann::json& report) {
     o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << num(width) << "\" height=\""
       << num(height) << "\" font-family=\"sans-serif\">\n";
     o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    o << "<text x=\"20\" y=\"24\" font-size=\"15\">Level check: difficulty (<tspan fill=\""
-      << kDifficultyColour << "\">blue, left</tspan>) and margin beyond a "
+    o << "<text x=\"20\" y=\"24\" font-size=\"15\">Level check: failures per attempt of the "
+      << "<tspan fill=\"" << kModelColours[0] << "\">novice</tspan>, <tspan fill=\""
+      << kModelColours[1] << "\">casual</tspan> and <tspan fill=\"" << kModelColours[2]
+      << "\">skilled</tspan> players (left, 0 to 1) and the fair bot's margin beyond a "
       << static_cast<int>(std::lround(report.value("reactionSeconds", 0.22) * 1000.0))
       << " ms reaction (<tspan fill=\"" << kMarginColour
       << "\">orange, right</tspan>) per level; bold: mean of 10; red: failed"

@@ -33,8 +33,37 @@ int DrawCallTally::median() const {
     return kMax;
 }
 
+void LevelAttemptLog::observe(const GameManager& gm) {
+    const int level = gm.LEVEL();
+    const bool playing = gm.gameState == GameState::INGAME;
+    if (entries_.empty() || entries_.back().level != level) {
+        if (!entries_.empty() && entries_.back().attempts == 0)
+            entries_.back().level = level;  // a level left before it was played
+        else
+            entries_.push_back({level, 0, false});
+    }
+    Entry& e = entries_.back();
+    if (playing && e.attempts == 0)
+        e.attempts = 1;
+    if (gm.gameOvers > gameOvers_ && e.attempts > 0)
+        e.attempts += gm.gameOvers - gameOvers_;
+    if (gm.levelsCompleted > levelsCompleted_)
+        e.passed = true;
+    gameOvers_ = gm.gameOvers;
+    levelsCompleted_ = gm.levelsCompleted;
+}
+
+nlohmann::json LevelAttemptLog::toJson() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const Entry& e : entries_) {
+        if (e.attempts > 0)
+            list.push_back({{"level", e.level}, {"attempts", e.attempts}, {"passed", e.passed}});
+    }
+    return list;
+}
+
 nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game,
-                              const DrawCallTally* drawCalls) {
+                              const DrawCallTally* drawCalls, const LevelAttemptLog* attempts) {
     using nlohmann::json;
     json r = json::object();
     const GameManager* gm = game.gameManager;
@@ -50,6 +79,7 @@ nlohmann::json buildRunReport(eng::Scene& scene, const GameScene& game,
     r["stagesCompleted"] = gm ? gm->stagesCompleted : 0;
     r["gameOvers"] = gm ? gm->gameOvers : 0;
     r["secondChances"] = gm ? gm->secondChances : 0;
+    r["levelAttempts"] = attempts ? attempts->toJson() : nlohmann::json::array();
     r["hostMessages"] = SendMsgAndroidUtil::sentMessages();
     r["bonusReplays"] = UiManager::instance ? UiManager::instance->bonusReplays : 0;
     r["adEvents"] = AdManager::handledEvents();

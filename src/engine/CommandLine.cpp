@@ -68,6 +68,14 @@ const std::map<std::string, Flag, std::less<>>& flags() {
         {"--help", {false, switchSetter(&Options::help)}},
         {"--headless", {false, switchSetter(&Options::headless)}},
         {"--bot", {false, switchSetter(&Options::bot)}},
+        {"--player",
+         {true,
+          [](Options& o, std::string_view v) {
+              if (v != "novice" && v != "casual" && v != "skilled")
+                  return "--player: expected novice, casual or skilled, got " + quoted(v);
+              o.player = std::string(v);
+              return std::string();
+          }}},
         {"--check-levels", {false, switchSetter(&Options::checkLevels)}},
         {"--tuning", {false, switchSetter(&Options::tuning)}},
         {"--offline", {false, switchSetter(&Options::offline)}},
@@ -237,6 +245,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args) {
 std::string CommandLine::usage() {
     return "usage: ringshot [--headless] [--seconds S | --frames N] [--dt SECONDS] [--seed N]\n"
            "                [--store DIR] [--content DIR] [--input FILE] [--bot]\n"
+           "                [--player novice|casual|skilled]\n"
            "                [--report FILE] [--log FILE] [--screenshot FILE] [--size WxH]\n"
            "                [--host none|pipe|simulated] [--ads none|simulated] [--offline]\n"
            "                [--ad-fault none|load|expire|play] [--tuning] [--remote-settings "
@@ -253,6 +262,7 @@ std::string CommandLine::usage() {
            "  --content DIR           directory of the content files\n"
            "  --input FILE            input script: one event a line, the run's time first\n"
            "  --bot                   an automatic player plays\n"
+           "  --player SKILL          a model of a person plays: novice, casual or skilled\n"
            "  --report FILE           write a JSON report at the end\n"
            "  --log FILE              write the log to FILE as well as to stderr\n"
            "  --screenshot FILE       write the last frame as PNG\n"
@@ -265,8 +275,9 @@ std::string CommandLine::usage() {
            "                          its videos fail to play (load, expire, play)\n"
            "  --tuning                include the developer tuning panel\n"
            "  --remote-settings FILE  JSON of remote settings applied about 1 s after start\n"
-           "  --check-levels          play every stage and level with the bot; exit 2 when one\n"
-           "                          cannot be passed (--report also writes .csv and .svg)\n"
+           "  --check-levels          play every stage and level with the bot and the player\n"
+           "                          models; exit 2 when one cannot be passed or a trap\n"
+           "                          ships (--report also writes .csv and .svg)\n"
            "  --help, -h              show this text\n"
            "\n"
            "exit codes: 0 ran to the end; 1 the window, GL or a file failed during the run;\n"

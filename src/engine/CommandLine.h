@@ -30,6 +30,7 @@ struct Options {
     std::string contentDir;
     std::string inputFile;
     bool bot = false;
+    std::string player;        // a player model plays: novice, casual or skilled; empty: none
     bool checkLevels = false;  // judge every stage and level instead of playing
     std::string reportFile;
     std::string logFile;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -112,44 +113,168 @@ TEST(LevelCheckerTest, AWindowTooNarrowToTimeIsNotPassed) {
     EXPECT_EQ(v.margin, 0.0f);
 }
 
+// ---- The player models in the checker ----
+
+bool sameFigures(const LevelChecker::ModelFigures& a, const LevelChecker::ModelFigures& b) {
+    return a.plays == b.plays && a.firstTries == b.firstTries && a.attempts == b.attempts &&
+           a.failures == b.failures && a.longestStreak == b.longestStreak;
+}
+
+// The checker leaves the cosmetic glass fragments out to save time; nothing it measures may
+// change with them.
+TEST(LevelCheckerTest, GlassFragmentsChangeNoFigure) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
+    for (const StageInfoPtr& s :
+         {stage({5, 6, 14, 23, 24, 32}, 110.0f, 6), stage({0, 1, 18, 19}, -80.0f, 3, {2, 3})}) {
+        const LevelChecker::Verdict without = LevelChecker::judge(shipped(), {s}, true, false);
+        const LevelChecker::Verdict with = LevelChecker::judge(shipped(), {s}, true, true);
+        EXPECT_EQ(without.passed, with.passed);
+        EXPECT_EQ(without.attempts, with.attempts);
+        EXPECT_EQ(without.margin, with.margin);
+        for (int m = 0; m < LevelChecker::kModelCount; ++m)
+            EXPECT_TRUE(sameFigures(without.models[m], with.models[m])) << "model " << m;
+    }
+}
+
+TEST(LevelCheckerTest, TheModelsFailOnAFastCrowdedStageAndNeverOnAFreeRing) {
+    using Skill = PlayerModel::Skill;
+    const StageInfoPtr free = stage({}, 60.0f, 0);
+    const StageInfoPtr crowded = stage({5, 6, 14, 23, 24, 32}, 120.0f, 6);
+    for (Skill skill : {Skill::novice, Skill::skilled}) {
+        const LevelChecker::ModelFigures f = LevelChecker::measure(shipped(), {free}, skill);
+        EXPECT_EQ(f.plays, LevelChecker::kModelPlays);
+        EXPECT_EQ(f.firstTries, f.plays) << PlayerModel::nameOf(skill);
+        EXPECT_EQ(f.failures, 0);
+    }
+    const auto novice = LevelChecker::measure(shipped(), {crowded}, Skill::novice);
+    const auto skilled = LevelChecker::measure(shipped(), {crowded}, Skill::skilled);
+    EXPECT_GT(novice.failures, 0);
+    EXPECT_LT(novice.firstTryRate(), 1.0f);
+    EXPECT_GE(novice.failuresPerAttempt(), skilled.failuresPerAttempt());
+}
+
+TEST(LevelCheckerTest, ATrapFailsFarMoreThanItsLooksPredictOrStopsAPlayerOutright) {
+    std::vector<float> formula;
+    std::vector<LevelChecker::Verdict> verdicts;
+    auto add = [&](float looks, int failures, int attempts, int skilledStreak = 0,
+                   int noviceStreak = 0) {
+        LevelChecker::Verdict v;
+        v.models[1].failures = failures;
+        v.models[1].attempts = attempts;
+        v.models[2].longestStreak = skilledStreak;
+        v.models[0].longestStreak = noviceStreak;
+        formula.push_back(looks);
+        verdicts.push_back(v);
+    };
+    // Failures that grow with the looks of the stage, as most do.
+    for (int i = 0; i < 10; ++i)
+        add(0.1f * static_cast<float>(i), i, 20);
+    add(0.2f, 16, 20);                               // 10: easy to look at, hard to play
+    add(0.9f, 10, 20);                               // 11: hard, as it looks
+    add(0.3f, 3, 20, LevelChecker::kTrapStreak);     // 12: stops the skilled model
+    add(0.3f, 3, 20, 0, LevelChecker::kTrapStreak);  // 13: stops only the novice
+    const std::vector<bool> traps = LevelChecker::findTraps(formula, verdicts);
+    ASSERT_EQ(traps.size(), formula.size());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(traps[static_cast<std::size_t>(i)]) << i;
+    EXPECT_TRUE(traps[10]);
+    EXPECT_FALSE(traps[11]);
+    EXPECT_TRUE(traps[12]);
+    EXPECT_FALSE(traps[13]);
+}
+
 // ---- The shipped default system ----
 
-// Judging every stage of the default system takes the whole game's bot plays; like the check of
-// all shipped content, it runs in the optimised build only.
-TEST(ShippedTimingTest, TheDefaultSystemTightensItsTimingAlongItsLevels) {
+// Every stage of the default system and of the ladder's higher rungs judged alone by the fair
+// bot and the models, once for the tests below.
+struct StageFigures {
+    std::map<const StageInfo*, LevelChecker::Verdict> of;
+    const LevelChecker::Verdict& operator[](const StageInfoPtr& s) const { return of.at(s.get()); }
+};
+
+const StageFigures& ladderFigures() {
+    static const StageFigures figures = [] {
+        StageFigures f;
+        std::vector<std::vector<StageInfoPtr>> singles;
+        for (int index : {12, 15, 16, 17, 18, 19, 20}) {
+            for (const LevelInfo& level :
+                 shipped().levels.wholeLevelList[static_cast<std::size_t>(index)].levelList) {
+                for (const StageInfoPtr& s : level.stages) {
+                    if (f.of.emplace(s.get(), LevelChecker::Verdict{}).second)
+                        singles.push_back({s});
+                }
+            }
+        }
+        const auto verdicts = LevelChecker::judgeEach(shipped(), singles, 0, true);
+        for (std::size_t i = 0; i < singles.size(); ++i)
+            f.of[singles[i].front().get()] = verdicts[i];
+        return f;
+    }();
+    return figures;
+}
+
+// How hard a level feels to model `m`: its stages' failures per attempt, summed.
+float felt(const LevelInfo& level, int m) {
+    float sum = 0.0f;
+    for (const StageInfoPtr& s : level.stages)
+        sum += ladderFigures()[s].models[m].failuresPerAttempt();
+    return sum;
+}
+
+float meanOf(const LevelSystem& system, int from, int to,
+             const std::function<float(const LevelInfo&)>& of) {
+    float sum = 0.0f;
+    for (int l = from; l <= to; ++l)
+        sum += of(system.levelList[static_cast<std::size_t>(l - 1)]);
+    return sum / static_cast<float>(to - from + 1);
+}
+
+// Judging every stage takes the whole game's plays; like the check of all shipped content, it
+// runs in the optimised build only. The early levels leave the fair bot its whole margin, and
+// every player model finds the later levels harder than the first ones.
+TEST(ShippedTimingTest, TheDefaultSystemGetsHarderForEveryModel) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "too slow under the sanitizers; check_levels_shipped covers it in Release";
 #endif
     const auto& systems = shipped().levels.wholeLevelList;
-    ASSERT_GT(systems.size(), 12u);
-    const auto& levels = systems[12].levelList;
-    ASSERT_EQ(levels.size(), 100u);
-    std::vector<std::vector<StageInfoPtr>> singles;
-    std::map<const StageInfo*, std::size_t> indexOf;
-    for (const LevelInfo& level : levels) {
-        for (const StageInfoPtr& s : level.stages) {
-            if (indexOf.emplace(s.get(), singles.size()).second)
-                singles.push_back({s});
-        }
-    }
-    const auto verdicts = LevelChecker::judgeEach(shipped(), singles);
+    ASSERT_GT(systems.size(), 20u);
+    const LevelSystem& system = systems[12];
+    ASSERT_EQ(system.levelList.size(), 100u);
     // A level leaves as much time as its tightest stage.
-    std::vector<float> margin;
-    for (const LevelInfo& level : levels) {
+    auto margin = [&](const LevelInfo& level) {
         float m = LevelChecker::kMaxMargin;
         for (const StageInfoPtr& s : level.stages)
-            m = std::min(m, verdicts[indexOf.at(s.get())].margin);
-        margin.push_back(m);
-    }
-    auto meanOf = [&](int from, int to) {
-        float sum = 0.0f;
-        for (int l = from; l <= to; ++l)
-            sum += margin[static_cast<std::size_t>(l - 1)];
-        return sum / static_cast<float>(to - from + 1);
+            m = std::min(m, ladderFigures()[s].margin);
+        return m;
     };
-    EXPECT_FLOAT_EQ(meanOf(1, 40), LevelChecker::kMaxMargin);
-    EXPECT_LT(meanOf(61, 80), meanOf(41, 60));
-    EXPECT_LT(meanOf(81, 100), meanOf(61, 80));
+    EXPECT_FLOAT_EQ(meanOf(system, 1, 20, margin), LevelChecker::kMaxMargin);
+    for (int m = 0; m < LevelChecker::kModelCount; ++m) {
+        auto byModel = [m](const LevelInfo& l) { return felt(l, m); };
+        EXPECT_GT(meanOf(system, 41, 100, byModel), meanOf(system, 9, 20, byModel))
+            << PlayerModel::nameOf(LevelChecker::kModels[m]);
+    }
+}
+
+// Each rung of the ladder rises along its levels for the casual player, and each is harder
+// than the rung below it, the first against the last.
+TEST(ShippedTimingTest, EveryRungRisesAlongItsLevels) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "too slow under the sanitizers; check_levels_shipped covers it in Release";
+#endif
+    const auto& systems = shipped().levels.wholeLevelList;
+    auto casual = [](const LevelInfo& l) { return felt(l, 1); };
+    std::vector<float> rungs;
+    for (int index : {12, 15, 16, 17, 18, 19, 20}) {
+        const LevelSystem& system = systems[static_cast<std::size_t>(index)];
+        ASSERT_EQ(system.levelList.size(), 100u) << index;
+        EXPECT_LT(meanOf(system, 1, 8, casual), meanOf(system, 9, 48, casual)) << index;
+        EXPECT_LT(meanOf(system, 9, 48, casual), meanOf(system, 59, 98, casual)) << index;
+        rungs.push_back(meanOf(system, 1, 100, casual));
+    }
+    EXPECT_LT(rungs.front(), rungs.back());
+    EXPECT_LT(rungs[0] + rungs[1] + rungs[2], rungs[4] + rungs[5] + rungs[6]);
 }
 
 // ---- The command ----
@@ -219,8 +344,28 @@ std::string hardStageJson(const std::vector<int>& obstacles, int speed, int patt
         .dump();
 }
 
-TEST_F(CheckLevelsRunTest, PassableContentExitsZeroWithReportTableAndPlot) {
+// The stage of the passable content below, with a return at speed: the fair bot passes it,
+// but every model fails on it again and again.
+TEST_F(CheckLevelsRunTest, ATrapShipsAndTheCheckExitsTwoNamingIt) {
     writeContent(hardStageJson({3, 4, 12, 21, 22, 30}, 100, 4));
+    std::string output;
+    ASSERT_EQ(run(output), 2) << output;
+    EXPECT_NE(output.find("stage hard:0 is a trap"), std::string::npos) << output;
+    EXPECT_EQ(output.find("cannot be passed"), std::string::npos) << output;
+    std::ifstream in(dir / "out" / "levels.json");
+    const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    const nlohmann::json& hard = report["stages"][6];
+    EXPECT_TRUE(hard["passed"].get<bool>());
+    EXPECT_TRUE(hard["trap"].get<bool>());
+    EXPECT_GT(hard["difficulty"].get<double>(), 0.5) << "the casual model's failures";
+    EXPECT_EQ(hard["models"]["casual"]["longestStreak"], LevelChecker::kTrapStreak);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_FALSE(report["stages"][i]["trap"].get<bool>()) << i;
+}
+
+TEST_F(CheckLevelsRunTest, PassableContentExitsZeroWithReportTableAndPlot) {
+    writeContent(hardStageJson({3, 4, 21, 22}, 70, 0));
     std::string output;
     ASSERT_EQ(run(output), 0) << output;
     std::ifstream in(dir / "out" / "levels.json");
@@ -232,7 +377,14 @@ TEST_F(CheckLevelsRunTest, PassableContentExitsZeroWithReportTableAndPlot) {
     EXPECT_EQ(hard["index"], 0);
     EXPECT_TRUE(hard["passed"].get<bool>());
     EXPECT_GE(hard["attempts"].get<int>(), 1);
-    EXPECT_GT(hard["difficulty"].get<double>(), 0.0);
+    EXPECT_GT(hard["formula"].get<double>(), 0.0);
+    for (const char* model : {"novice", "casual", "skilled"}) {
+        EXPECT_GE(hard["models"][model]["firstTry"].get<double>(), 0.0) << model;
+        EXPECT_LE(hard["models"][model]["firstTry"].get<double>(), 1.0) << model;
+    }
+    EXPECT_EQ(hard["difficulty"], hard["models"]["casual"]["failuresPerAttempt"]);
+    EXPECT_FALSE(report["systems"][12]["blocks"].empty());
+    EXPECT_TRUE(report["ladder"][0]["models"].contains("novice"));
     ASSERT_EQ(report["systems"].size(), 21u);
     EXPECT_EQ(report["systems"][0]["levels"].size(), 25u);
     const nlohmann::json& level = report["systems"][3]["levels"][0];

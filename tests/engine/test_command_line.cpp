@@ -61,6 +61,8 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
                     o.remoteSettingsFile == "remote.json";
          }},
         {{"--bot", "--tuning"}, [](const Options& o) { return o.bot && o.tuning; }},
+        {{"--player", "skilled"}, [](const Options& o) { return o.player == "skilled" && !o.bot; }},
+        {{}, [](const Options& o) { return o.player.empty(); }},
         {{"--headless"}, [](const Options& o) { return o.adsMode() == eng::AdsMode::none; }},
         {{}, [](const Options& o) { return o.adsMode() == eng::AdsMode::simulated && !o.offline; }},
         {{"--headless", "--ads", "simulated", "--offline"},
@@ -108,6 +110,8 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAClearMessage) {
          R"(--size: expected WxH in pixels (e.g. 540x960), got "540x960x2")"},
         {{"--host", "android"}, R"(--host: expected none, pipe or simulated, got "android")"},
         {{"--ads", "admob"}, R"(--ads: expected none or simulated, got "admob")"},
+        {{"--player", "pro"}, R"(--player: expected novice, casual or skilled, got "pro")"},
+        {{"--player"}, "--player needs a value"},
         {{"--ad-fault", "crash"},
          R"(--ad-fault: expected none, load, expire or play, got "crash")"},
         {{"--offline=yes"}, "--offline takes no value"},

@@ -123,29 +123,8 @@ TEST_F(ShippedContentTest, TheDefaultSystemKeepsGettingHarder) {
     }
 }
 
-TEST_F(ShippedContentTest, EveryRungRisesAlongItsLevelsWithRestsAfterPeaks) {
-    const LevelContent& c = content();
-    ASSERT_GE(c.wholeLevelList.size(), 21u);
-    const auto difficulty = [](const LevelInfo& l) { return LevelDifficulty::levelDifficulty(l); };
-    for (int index : {12, 15, 16, 17, 18, 19, 20}) {
-        const LevelSystem& system = c.wholeLevelList[static_cast<std::size_t>(index)];
-        ASSERT_EQ(system.levelList.size(), 100u) << index;
-        float previousBlock = 0.0f;
-        int rests = 0;
-        for (int block = 0; block < 9; ++block) {
-            const int first = 9 + 10 * block;
-            const float mean = meanOver(system, first, first + 9, difficulty);
-            EXPECT_GT(mean, previousBlock) << "system " << index << " block " << block;
-            previousBlock = mean;
-            // The block opens below where the one before it peaked.
-            if (block > 0 && meanOver(system, first, first + 1, difficulty) <
-                                 meanOver(system, first - 2, first - 1, difficulty)) {
-                ++rests;
-            }
-        }
-        EXPECT_GE(rests, 6) << "system " << index;
-    }
-}
+// How the ladder's rungs rise is measured with the player models, in test_level_checker.cpp
+// (ShippedTimingTest).
 
 TEST_F(ShippedContentTest, EveryLevelOfTheLadderCanBeSelected) {
     LevelManager lm;
