@@ -79,7 +79,9 @@ class QuietStderr {
     QuietStderr& operator=(const QuietStderr&) = delete;
 
   private:
+#ifndef __EMSCRIPTEN__
     int saved_ = -1;
+#endif
 };
 
 constexpr Uint32 kVideo = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
