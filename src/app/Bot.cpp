@@ -39,7 +39,8 @@ void Bot::lookUpButtons(eng::Scene& scene, int level) {
     buttons_ = {scene.find("RePlayBonusButton"),  scene.find("ContinueAfterBonusButton"),
                 scene.find("RateUsLaterButton"),  scene.find("SkipButton"),
                 scene.find("SecondChanceButton"), scene.find("AdConsentYesButton"),
-                scene.find("AdVideoPanel"),       scene.find("AdCloseButton")};
+                scene.find("AdVideoPanel"),       scene.find("AdCloseButton"),
+                scene.find("HostVideoPanel")};
 }
 
 void Bot::lookAway() {
@@ -166,6 +167,9 @@ void Bot::pressPanelButtons(eng::Scene& scene, const Click& click) {
     if (askedForSecondChanceAt_ < 0.0 && pressable(b.secondChance)) {
         click("SecondChanceButton");
         askedForSecondChanceAt_ = now;
+    } else if (askedForSecondChanceAt_ >= 0.0 && b.hostVideoPanel &&
+               b.hostVideoPanel->activeInHierarchy()) {
+        askedForSecondChanceAt_ = now;  // a player watches the video through
     } else if (askedForSecondChanceAt_ < 0.0 ||
                now - askedForSecondChanceAt_ > kRewardWaitSeconds) {
         click("SkipButton");

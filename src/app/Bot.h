@@ -65,6 +65,7 @@ class Bot {
         eng::GameObject* adConsentYes = nullptr;
         eng::GameObject* adVideoPanel = nullptr;
         eng::GameObject* adClose = nullptr;
+        eng::GameObject* hostVideoPanel = nullptr;
     };
     void lookUpButtons(eng::Scene& scene, int level);
     bool modelWantsToFire(const GameManager& gm, const Blocks* obstacles, double now, float flight);
@@ -78,7 +79,8 @@ class Bot {
     // Answers the consent dialog and watches a rewarded video through; true while they show.
     bool answerAds(eng::Scene& scene, const Click& click);
 
-    // How long the bot waits for the host's reward before it skips.
+    // How long the bot waits for the host's reward before it skips, counted once the host's
+    // video (when it shows one) has gone.
     static constexpr double kRewardWaitSeconds = 3.0;
 
     float reactionSeconds_ = kDefaultReactionSeconds;

@@ -400,7 +400,7 @@ TEST_F(CheckLevelsRunTest, PassableContentExitsZeroWithReportTableAndPlot) {
 }
 
 TEST_F(CheckLevelsRunTest, AReportNamedLikeItsTableOrPlotIsNotOverwritten) {
-    writeContent(hardStageJson({3, 4, 12, 21, 22, 30}, 100, 4));
+    writeContent(hardStageJson({3, 4, 21, 22}, 70, 0));
     for (const char* name : {"NAME.csv", "NAME.svg", "NAME.Csv"}) {
         const fs::path out = dir / "out" / name;
         std::string output;
