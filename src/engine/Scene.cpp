@@ -1,6 +1,8 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <bit>
+#include <stdexcept>
 
 namespace eng {
 
@@ -24,6 +26,7 @@ Scene::~Scene() {
         c->onDestroy();
     }
     scheduler_.clear();
+    typeLists_.clear();
     updates_.clear();
     components_.clear();
     objects_.clear();
@@ -74,6 +77,50 @@ GameObject* Scene::find(std::string_view name) const {
 void Scene::registerComponent(Component* component) {
     component->order_ = nextOrder_++;
     components_.push_back(component);
+    for (std::size_t i = 0; i < typeLists_.size(); ++i) {
+        TypeList& list = *typeLists_[i];
+        if (!list.matches(component))
+            continue;
+        component->typeLists_ |= std::uint64_t{1} << i;
+        // Not live yet: its first refreshLiveState lists it where it must be live.
+        if (!list.liveOnly)
+            list.insert(component);
+    }
+}
+
+Scene::TypeList& Scene::typeList(const void* type, bool liveOnly,
+                                 std::unique_ptr<TypeList> (*make)()) {
+    for (const auto& list : typeLists_) {
+        if (list->type == type && list->liveOnly == liveOnly)
+            return *list;
+    }
+    if (typeLists_.size() >= kMaxTypeLists)
+        throw std::length_error("too many kept component lists");
+    const std::size_t bit = typeLists_.size();
+    typeLists_.push_back(make());
+    TypeList& list = *typeLists_.back();
+    list.type = type;
+    list.liveOnly = liveOnly;
+    for (Component* c : components_) {
+        if (c->destroyed_ || !list.matches(c))
+            continue;
+        c->typeLists_ |= std::uint64_t{1} << bit;
+        if (!liveOnly || c->live_)
+            list.insert(c);
+    }
+    return list;
+}
+
+void Scene::refreshTypeLists(Component* component) {
+    for (std::uint64_t bits = component->typeLists_; bits != 0; bits &= bits - 1) {
+        TypeList& list = *typeLists_[static_cast<std::size_t>(std::countr_zero(bits))];
+        if (!list.liveOnly)
+            continue;
+        if (component->live_ && !component->destroyed_)
+            list.insert(component);
+        else
+            list.erase(component);
+    }
 }
 
 void Scene::refreshListing(Component* component) {
@@ -167,6 +214,7 @@ void Scene::releaseComponent(Component* c) {
     c->destroyed_ = true;
     if (c->live_) {
         c->live_ = false;
+        refreshTypeLists(c);
         c->onDisable();
     }
     if (c->listed_)
@@ -204,6 +252,8 @@ void Scene::flushDestroyed() {
             std::erase(root->parent_->children_, root);
     }
     std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
+    for (const auto& list : typeLists_)
+        list->eraseDestroyed();
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
         return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
     });

@@ -468,10 +468,8 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     drawingWireframe_ = drawState.wireframe;
 
     // Animated models: the pose of each playing animator, applied about its object.
-    animators_.clear();
-    scene.findComponents<Animator>(animators_);
     poses_.clear();
-    for (const Animator* a : animators_) {
+    for (const Animator* a : scene.liveComponents<Animator>()) {
         if (!a->isActiveAndEnabled() || a->state().empty())
             continue;
         const Mat4 world = a->gameObject()->worldMatrix();
@@ -480,18 +478,18 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     }
 
     // Gather what is visible.
-    renderers_.clear();
-    if (world)
-        scene.findComponents<MeshRenderer>(renderers_);
+    static const std::vector<MeshRenderer*> kNone;
+    const std::vector<MeshRenderer*>& shown = world ? scene.liveComponents<MeshRenderer>() : kNone;
     opaque_.clear();
     translucent_.clear();
     groups_.clear();
     // Room for every renderer, shown or not (pooled objects wait hidden): the lists do not
     // grow while more of them come into play.
-    opaque_.reserve(renderers_.size());
-    translucent_.reserve(renderers_.size());
+    const std::size_t all = world ? scene.components<MeshRenderer>().size() : 0;
+    opaque_.reserve(all);
+    translucent_.reserve(all);
     const Material* background = nullptr;
-    for (const MeshRenderer* r : renderers_) {
+    for (const MeshRenderer* r : shown) {
         if (!r->visible() || !r->material)
             continue;
         const ShaderKind kind = shaderKindOf(r->material->shader);

@@ -186,8 +186,6 @@ class Renderer {
     std::unordered_map<std::string, unsigned int> textures_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
-    std::vector<MeshRenderer*> renderers_;
-    std::vector<Animator*> animators_;
     std::vector<Pose> poses_;
     std::vector<CameraDrawHook*> hooks_;
     bool drawingWireframe_ = false;
