@@ -6,7 +6,17 @@
 
 namespace eng {
 
+namespace {
+// Shared by every scene: a version is never seen twice, even by a new scene at an old address.
+std::uint64_t gNextStructureVersion = 1;
+}  // namespace
+
+void Scene::structureChanged() {
+    structureVersion_ = gNextStructureVersion++;
+}
+
 Scene::Scene() : scheduler_(clock_), tweens_(clock_) {
+    structureChanged();
     objects_.reserve(256);
     components_.reserve(256);
     updates_.reserve(256);
@@ -35,6 +45,7 @@ Scene::~Scene() {
 GameObject* Scene::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(this, std::move(name))));
     GameObject* o = objects_.back().get();
+    structureChanged();
     if (parent)
         o->setParent(parent, false);
     return o;
@@ -53,6 +64,7 @@ void Scene::destroy(GameObject* object) {
     if (!object || object->destroyed_)
         return;
     markDestroyed(object);
+    structureChanged();
     destroyQueue_.push_back(object);
     // Losing activation now means no more updates or enable calls for the subtree.
     if (object->parent_)
@@ -75,6 +87,7 @@ GameObject* Scene::find(std::string_view name) const {
 }
 
 void Scene::registerComponent(Component* component) {
+    structureChanged();
     component->order_ = nextOrder_++;
     components_.push_back(component);
     for (std::size_t i = 0; i < typeLists_.size(); ++i) {
@@ -229,6 +242,7 @@ void Scene::flushDestroyed() {
         return;
     std::vector<GameObject*> queue;
     queue.swap(destroyQueue_);
+    structureChanged();
     // Collect whole subtrees, children first, then free them.
     std::vector<GameObject*> doomed;
     std::function<void(GameObject*)> collect = [&](GameObject* o) {

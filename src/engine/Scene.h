@@ -66,6 +66,9 @@ class Scene {
     std::function<void()> draw;
 
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Changes (to a value no scene had before) whenever an object is made or destroyed, moves
+    // to another parent or gets a component, so what is derived from the tree can be kept.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     int componentCount() const { return static_cast<int>(components_.size()); }
 
   private:
@@ -125,6 +128,7 @@ class Scene {
     void refreshTypeLists(Component* component);
 
     void registerComponent(Component* component);
+    void structureChanged();
     // Puts the component into the update list or takes it out, as wantsUpdates() says.
     void refreshListing(Component* component);
     void listForUpdates(Component* component);
@@ -147,6 +151,7 @@ class Scene {
     unsigned long long updatesVersion_ = 0;  // bumped on every change of updates_
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::unique_ptr<TypeList>> typeLists_;  // bit i of Component::typeLists_
+    std::uint64_t structureVersion_ = 0;
     bool tearingDown_ = false;
 };
 

@@ -841,11 +841,21 @@ void Renderer::drawUi(Scene& scene) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
+    for (const GameObject* root : uiRoots(scene))
+        drawUiNode(root, UiLayout::referenceRect(), toPixels, pixelScale_);
+}
+
+const std::vector<const GameObject*>& Renderer::uiRoots(const Scene& scene) {
+    if (&scene == uiRootsScene_ && scene.structureVersion() == uiRootsVersion_)
+        return uiRoots_;
+    uiRootsScene_ = &scene;
+    uiRootsVersion_ = scene.structureVersion();
+    uiRoots_.clear();
     for (const auto& object : scene.objects()) {
-        if (object->parent() || object->isDestroyed() || !object->getComponent<RectTransform>())
-            continue;
-        drawUiNode(object.get(), UiLayout::referenceRect(), toPixels, pixelScale_);
+        if (!object->parent() && !object->isDestroyed() && object->getComponent<RectTransform>())
+            uiRoots_.push_back(object.get());
     }
+    return uiRoots_;
 }
 
 bool Renderer::placeUi(const GameObject* object, const UiRect& parentRect,
@@ -857,7 +867,10 @@ bool Renderer::placeUi(const GameObject* object, const UiRect& parentRect,
     out.scale = parentScale;
     if (const RectTransform* rt = object->getComponent<RectTransform>()) {
         const Vec3 s = object->localScale();
-        const float turn = glm::radians(object->localEulerAngles().z);
+        // Most UI is upright: no angles to work out.
+        const float turn = object->localRotation() == Quat(1.0f, 0.0f, 0.0f, 0.0f)
+                               ? 0.0f
+                               : glm::radians(object->localEulerAngles().z);
         if (s != Vec3(1.0f) || turn != 0.0f) {
             const Vec2 pivot = out.rect.min + out.rect.size() * rt->pivot;
             out.toPixels = out.toPixels * translate2(pivot) * rotate2(turn) * scale2({s.x, s.y}) *
@@ -876,11 +889,8 @@ bool Renderer::drawsImage(const Image* image) const {
 const Image* Renderer::findCover(Scene& scene) {
     const Image* cover = nullptr;
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
-    for (const auto& object : scene.objects()) {
-        if (object->parent() || object->isDestroyed() || !object->getComponent<RectTransform>())
-            continue;
-        if (const Image* found =
-                findCover(object.get(), UiLayout::referenceRect(), toPixels, pixelScale_))
+    for (const GameObject* root : uiRoots(scene)) {
+        if (const Image* found = findCover(root, UiLayout::referenceRect(), toPixels, pixelScale_))
             cover = found;
     }
     return cover;

@@ -174,6 +174,9 @@ class Renderer {
                            const Mat3& parentToPixels, float parentScale);
     bool drawsImage(const Image* image) const;
     void drawUi(Scene& scene);
+    // Root objects with a RectTransform in the scene's order, found again only when the
+    // scene's tree has changed.
+    const std::vector<const GameObject*>& uiRoots(const Scene& scene);
     void drawUiNode(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
                     float parentScale);
     void drawText(const GameObject* object, const UiRect& rect, const Mat3& toPixels, float scale);
@@ -211,6 +214,9 @@ class Renderer {
     std::vector<Group> groups_;
     Font::Layout layout_;
     Stats stats_;
+    std::vector<const GameObject*> uiRoots_;
+    const Scene* uiRootsScene_ = nullptr;
+    std::uint64_t uiRootsVersion_ = 0;
     // This frame's cover (findCover); UI drawing starts at it.
     const Image* cover_ = nullptr;
     bool coverReached_ = true;
