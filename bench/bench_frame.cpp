@@ -105,7 +105,8 @@ void reportFrames(benchmark::State& state, const std::string& prefix,
 // and lost, glass breaking and flying, new stages built and levels loaded. Every frame after
 // the first level is loaded is timed and its allocations counted. The bot is the player, not
 // the game: it runs here as --bot runs it, but its time is taken out of the game's frame and
-// reported apart (bot_*), and the physics step's share of the game's frame is game_physics_*.
+// reported apart (bot_*); the physics step's share of the game's frame is game_physics_*, the
+// rest of the frame game_rest_*, and game_max_frame_physics_us the physics of the worst frame.
 // Level loads are among the frames, so game_max_us is the worst of them. Frames are timed in
 // the thread's CPU time (a frame that waited for a core on a busy machine is not longer).
 void BM_RealPlay(benchmark::State& state) {
@@ -150,10 +151,13 @@ void BM_RealPlay(benchmark::State& state) {
         }
 
         const auto expected = static_cast<std::size_t>(kPlaySeconds / options.dt) + 16;
-        std::vector<double> game, bots, physics;
+        std::vector<double> game, bots, physics, rest;
         game.reserve(expected);
         bots.reserve(expected);
         physics.reserve(expected);
+        rest.reserve(expected);
+        double worst = -1.0;
+        double worstPhysics = 0.0;
         long long allocations = 0;
         long long worstAllocations = 0;
         double total = 0.0;
@@ -171,6 +175,11 @@ void BM_RealPlay(benchmark::State& state) {
             game.push_back(us - botMicros);
             bots.push_back(botMicros);
             physics.push_back(physicsMicros);
+            rest.push_back(us - botMicros - physicsMicros);
+            if (us - botMicros > worst) {
+                worst = us - botMicros;
+                worstPhysics = physicsMicros;
+            }
             total += us - botMicros;
         }
         state.SetIterationTime(total * 1e-6);
@@ -179,6 +188,8 @@ void BM_RealPlay(benchmark::State& state) {
         state.counters["frames"] = benchmark::Counter(frames);
         reportFrames(state, "game", game);
         reportFrames(state, "game_physics", physics);
+        reportFrames(state, "game_rest", rest);
+        state.counters["game_max_frame_physics_us"] = benchmark::Counter(worstPhysics);
         reportFrames(state, "bot", bots);
         state.counters["allocs_per_frame"] =
             benchmark::Counter(frames > 0 ? static_cast<double>(allocations) / frames : 0.0);

@@ -160,6 +160,7 @@ Mat4 clipPose(const std::string& state, float t) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+    releaseTarget();
     for (auto& [name, m] : meshes_) {
         if (m.valid) {
             glDeleteVertexArrays(1, &m.vao);
@@ -417,7 +418,125 @@ std::optional<Vec2> Renderer::screenPoint(const Scene& scene, const Vec3& world)
     return Vec2(x, static_cast<float>(drawableHeight_) - yUp);
 }
 
+float Renderer::scaleFor(int drawableWidth, int drawableHeight) const {
+    float s = renderScale;
+    if (!(s > 0.0f)) {
+        // Automatic: no more pixels than the budget, and never more than the drawable has.
+        const double pixels = static_cast<double>(drawableWidth) * drawableHeight;
+        s = pixels > kAutoPixelBudget ? static_cast<float>(std::sqrt(kAutoPixelBudget / pixels))
+                                      : 1.0f;
+    }
+    return std::clamp(s, kMinRenderScale, 1.0f);
+}
+
 void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
+    const float s = scaleFor(drawableWidth, drawableHeight);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableWidth) * s)));
+    const int h =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableHeight) * s)));
+    if (windowSamples_ < 0) {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        windowSamples_ = samples;
+    }
+    // The window's own buffer serves a full-size frame with its own multisampling, and a
+    // window with multisampling of its own is drawn at full size (GLES blits into no
+    // multisampled buffer).
+    const bool sameSize = w == drawableWidth && h == drawableHeight;
+    if (drawableWidth <= 0 || drawableHeight <= 0 || windowSamples_ > 0 ||
+        (sameSize && multisamples <= 0)) {
+        drawFrame(scene, drawableWidth, drawableHeight);
+        return;
+    }
+    if (!ensureTarget(w, h)) {
+        drawFrame(scene, drawableWidth, drawableHeight);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.drawFbo);
+    drawFrame(scene, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    if (target_.resolveFbo) {
+        // Multisampled pixels resolve at the same size; only a plain buffer can be scaled.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.resolveFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER,
+                      target_.resolveFbo ? target_.resolveFbo : target_.drawFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Queries about the frame (screenPoint, viewport) speak of the drawable's pixels.
+    drawableHeight_ = drawableHeight;
+    viewport_ = Letterbox::fit(drawableWidth, drawableHeight);
+}
+
+bool Renderer::ensureTarget(int width, int height) {
+    const int samples = std::max(0, multisamples);
+    if (target_.drawFbo && target_.width == width && target_.height == height &&
+        target_.samples == samples)
+        return true;
+    if (target_.failed && target_.width == width && target_.height == height &&
+        target_.samples == samples)
+        return false;
+    releaseTarget();
+    target_.width = width;
+    target_.height = height;
+    target_.samples = samples;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int used = std::min(samples, static_cast<int>(most));
+    auto buffer = [&](GLenum format, int n) {
+        unsigned int rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, width, height);
+        return rb;
+    };
+    glGenFramebuffers(1, &target_.drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.drawFbo);
+    target_.color = buffer(GL_RGBA8, used);
+    target_.depth = buffer(GL_DEPTH_COMPONENT24, used);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && used > 0) {
+        glGenFramebuffers(1, &target_.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.resolveFbo);
+        target_.resolveColor = buffer(GL_RGBA8, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  target_.resolveColor);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::error("the scaled drawing buffer cannot be made; drawing at full size");
+        releaseTarget();
+        target_.width = width;
+        target_.height = height;
+        target_.samples = samples;
+        target_.failed = true;
+    }
+    return ok;
+}
+
+void Renderer::releaseTarget() {
+    const unsigned int buffers[] = {target_.color, target_.depth, target_.resolveColor};
+    const unsigned int fbos[] = {target_.drawFbo, target_.resolveFbo};
+    for (unsigned int b : buffers) {
+        if (b)
+            glDeleteRenderbuffers(1, &b);
+    }
+    for (unsigned int f : fbos) {
+        if (f)
+            glDeleteFramebuffers(1, &f);
+    }
+    target_ = ScaledTarget{};
+}
+
+void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     stats_ = Stats{};
     drawableHeight_ = drawableHeight;
     viewport_ = Letterbox::fit(drawableWidth, drawableHeight);

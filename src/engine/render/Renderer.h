@@ -75,6 +75,20 @@ class Renderer {
     // is the same either way.
     bool skipCovered = true;
 
+    // Fill: the frame is drawn at this fraction of the drawable's width and height (0.25 .. 1)
+    // into a buffer of the renderer's, with `multisamples` samples per pixel, and scaled up
+    // into the window's buffer. 0 or less: automatic, 1 up to kAutoPixelBudget drawable
+    // pixels, above that the scale that keeps to the budget. A window whose own buffer is
+    // multisampled is drawn straight into, at full size, as is a full-size frame without
+    // multisampling.
+    float renderScale = 1.0f;
+    // Samples per pixel of the renderer's buffer (0: none; at most the driver's most).
+    int multisamples = 4;
+    static constexpr double kAutoPixelBudget = 540.0 * 960.0;
+    static constexpr float kMinRenderScale = 0.25f;
+    // The scale a frame of this drawable is drawn at.
+    float scaleFor(int drawableWidth, int drawableHeight) const;
+
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -136,6 +150,21 @@ class Renderer {
         const GameObject* object;
         Mat4 matrix;  // world-space offset of everything under the animated object
     };
+
+    // One frame into the bound framebuffer of this size.
+    void drawFrame(Scene& scene, int drawableWidth, int drawableHeight);
+    // The buffers a scaled frame is drawn into (and resolved in, when multisampled); false
+    // when the driver cannot make them (logged once for a size).
+    bool ensureTarget(int width, int height);
+    void releaseTarget();
+    struct ScaledTarget {
+        unsigned int drawFbo = 0, color = 0, depth = 0;
+        unsigned int resolveFbo = 0, resolveColor = 0;
+        int width = 0, height = 0, samples = 0;
+        bool failed = false;
+    };
+    ScaledTarget target_;
+    int windowSamples_ = -1;  // of the window's buffer, read at the first frame
 
     Mat4 posed(const GameObject* object) const;
     // Links the mesh, background and particle programs; false (and logged) when they fail.

@@ -23,7 +23,8 @@ class Window {
     // Returns false with a message in `error` when no window or no GLES 3 context can be
     // made. With SDL_VIDEODRIVER=offscreen it needs no display (Mesa makes the context
     // through EGL on a pbuffer surface).
-    bool open(const std::string& title, int width, int height, std::string& error);
+    // `samples`: multisampling of the window's buffer where the driver offers it (else none).
+    bool open(const std::string& title, int width, int height, std::string& error, int samples = 4);
     // Whether SDL finds a real display (not its offscreen or dummy fallback, which it takes
     // quietly when there is none). False with the display named in `error`. A display driver
     // chosen through SDL_VIDEODRIVER counts as found.
