@@ -538,6 +538,8 @@ void Renderer::releaseTarget() {
 
 void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     stats_ = Stats{};
+    stats_.drawnWidth = drawableWidth;
+    stats_.drawnHeight = drawableHeight;
     drawableHeight_ = drawableHeight;
     viewport_ = Letterbox::fit(drawableWidth, drawableHeight);
     if (viewport_.width <= 0 || viewport_.height <= 0)

@@ -44,6 +44,9 @@ class Renderer {
         // An opaque UI picture over the whole game area (the loading screen) hid everything
         // that would be drawn before it, so none of that was drawn.
         bool covered = false;
+        // Pixels the frame was drawn at (less than the drawable's under a render scale).
+        int drawnWidth = 0;
+        int drawnHeight = 0;
     };
 
     // The global lighting values (ShaderGlobals) the lit shaders read: a colour that tints
