@@ -243,17 +243,18 @@ void Scene::flushDestroyed() {
     std::vector<GameObject*> queue;
     queue.swap(destroyQueue_);
     structureChanged();
-    // Collect whole subtrees, children first, then free them.
+    // Collect whole subtrees, children first, then free them. Collected objects are marked,
+    // so a flush takes time in proportion to what it frees, however much that is.
     std::vector<GameObject*> doomed;
     std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        o->collected_ = true;
         for (GameObject* c : o->children_)
             collect(c);
         doomed.push_back(o);
     };
     for (GameObject* root : queue) {
-        if (std::find(doomed.begin(), doomed.end(), root) != doomed.end())
-            continue;
-        collect(root);
+        if (!root->collected_)
+            collect(root);
     }
     for (GameObject* o : doomed) {
         for (auto& c : o->components_)
@@ -268,9 +269,7 @@ void Scene::flushDestroyed() {
     std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
     for (const auto& list : typeLists_)
         list->eraseDestroyed();
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
-        return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
-    });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->collected_; });
 }
 
 }  // namespace eng
