@@ -88,16 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"autoSmall", 0.0f, 4, 480}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Above the budget the automatic scale keeps the drawn pixels to it.
-TEST(RenderScaleChoice, AutomaticScaleKeepsToThePixelBudget) {
+// Automatic: multisampled full size up to 540x960 pixels, full size without multisampling up
+// to 1080x1920, and beyond that scaled to keep to 1080x1920 pixels.
+TEST(RenderScaleChoice, AutomaticSettingsFollowTheDrawablesPixels) {
     eng::Renderer renderer;
     renderer.renderScale = 0.0f;
+    renderer.multisamples = 4;
     EXPECT_EQ(renderer.scaleFor(540, 960), 1.0f);
-    EXPECT_NEAR(renderer.scaleFor(1080, 1920), 0.5f, 1e-6f);
-    const float s = renderer.scaleFor(1440, 2560);
-    EXPECT_NEAR(1440.0 * s * 2560.0 * s, eng::Renderer::kAutoPixelBudget, 1000.0);
+    EXPECT_EQ(renderer.samplesFor(540, 960), 4);
+    EXPECT_EQ(renderer.scaleFor(1080, 1920), 1.0f);
+    EXPECT_EQ(renderer.samplesFor(1080, 1920), 0) << "no 4x at a phone's full density";
+    const float s = renderer.scaleFor(2160, 3840);
+    EXPECT_NEAR(s, 0.5f, 1e-6f);
+    EXPECT_EQ(renderer.samplesFor(2160, 3840), 0);
     renderer.renderScale = 0.1f;
     EXPECT_EQ(renderer.scaleFor(1080, 1920), eng::Renderer::kMinRenderScale);
+    EXPECT_EQ(renderer.samplesFor(1080, 1920), 4) << "a chosen scale keeps the chosen samples";
 }
 
 }  // namespace

@@ -421,12 +421,18 @@ std::optional<Vec2> Renderer::screenPoint(const Scene& scene, const Vec3& world)
 float Renderer::scaleFor(int drawableWidth, int drawableHeight) const {
     float s = renderScale;
     if (!(s > 0.0f)) {
-        // Automatic: no more pixels than the budget, and never more than the drawable has.
         const double pixels = static_cast<double>(drawableWidth) * drawableHeight;
-        s = pixels > kAutoPixelBudget ? static_cast<float>(std::sqrt(kAutoPixelBudget / pixels))
-                                      : 1.0f;
+        s = pixels > kFullSizePixels ? static_cast<float>(std::sqrt(kFullSizePixels / pixels))
+                                     : 1.0f;
     }
     return std::clamp(s, kMinRenderScale, 1.0f);
+}
+
+int Renderer::samplesFor(int drawableWidth, int drawableHeight) const {
+    if (renderScale > 0.0f)
+        return std::max(0, multisamples);
+    const double pixels = static_cast<double>(drawableWidth) * drawableHeight;
+    return pixels > kMultisampledPixels ? 0 : std::max(0, multisamples);
 }
 
 void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
@@ -443,12 +449,13 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     // window with multisampling of its own is drawn at full size (GLES blits into no
     // multisampled buffer).
     const bool sameSize = w == drawableWidth && h == drawableHeight;
+    const int samples = samplesFor(drawableWidth, drawableHeight);
     if (drawableWidth <= 0 || drawableHeight <= 0 || windowSamples_ > 0 ||
-        (sameSize && multisamples <= 0)) {
+        (sameSize && samples <= 0)) {
         drawFrame(scene, drawableWidth, drawableHeight);
         return;
     }
-    if (!ensureTarget(w, h)) {
+    if (!ensureTarget(w, h, samples)) {
         drawFrame(scene, drawableWidth, drawableHeight);
         return;
     }
@@ -472,8 +479,7 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     viewport_ = Letterbox::fit(drawableWidth, drawableHeight);
 }
 
-bool Renderer::ensureTarget(int width, int height) {
-    const int samples = std::max(0, multisamples);
+bool Renderer::ensureTarget(int width, int height, int samples) {
     if (target_.drawFbo && target_.width == width && target_.height == height &&
         target_.samples == samples)
         return true;

@@ -80,17 +80,21 @@ class Renderer {
 
     // Fill: the frame is drawn at this fraction of the drawable's width and height (0.25 .. 1)
     // into a buffer of the renderer's, with `multisamples` samples per pixel, and scaled up
-    // into the window's buffer. 0 or less: automatic, 1 up to kAutoPixelBudget drawable
-    // pixels, above that the scale that keeps to the budget. A window whose own buffer is
-    // multisampled is drawn straight into, at full size, as is a full-size frame without
-    // multisampling.
+    // into the window's buffer. A window whose own buffer is multisampled is drawn straight
+    // into, at full size, as is a full-size frame without multisampling.
+    // 0 or less: automatic, by the drawable's pixels (measured in software GL, where fill is
+    // the cost): up to kMultisampledPixels, full size with `multisamples`; above that no
+    // multisampling (it doubles a frame's cost, and dense screens hide the steps), at full
+    // size up to kFullSizePixels and at the scale that keeps to them beyond.
     float renderScale = 1.0f;
     // Samples per pixel of the renderer's buffer (0: none; at most the driver's most).
     int multisamples = 4;
-    static constexpr double kAutoPixelBudget = 540.0 * 960.0;
+    static constexpr double kMultisampledPixels = 540.0 * 960.0;
+    static constexpr double kFullSizePixels = 1080.0 * 1920.0;
     static constexpr float kMinRenderScale = 0.25f;
-    // The scale a frame of this drawable is drawn at.
+    // The scale and the samples per pixel a frame of this drawable is drawn with.
     float scaleFor(int drawableWidth, int drawableHeight) const;
+    int samplesFor(int drawableWidth, int drawableHeight) const;
 
     Renderer();
     ~Renderer();
@@ -158,7 +162,7 @@ class Renderer {
     void drawFrame(Scene& scene, int drawableWidth, int drawableHeight);
     // The buffers a scaled frame is drawn into (and resolved in, when multisampled); false
     // when the driver cannot make them (logged once for a size).
-    bool ensureTarget(int width, int height);
+    bool ensureTarget(int width, int height, int samples);
     void releaseTarget();
     struct ScaledTarget {
         unsigned int drawFbo = 0, color = 0, depth = 0;
