@@ -105,7 +105,7 @@ void reportFrames(benchmark::State& state, const std::string& prefix,
 // and lost, glass breaking and flying, new stages built and levels loaded. Every frame after
 // the first level is loaded is timed and its allocations counted. The bot is the player, not
 // the game: it runs here as --bot runs it, but its time is taken out of the game's frame and
-// reported apart (bot_*); the physics step's share of the game's frame is game_physics_*, the
+// reported apart (bot_*; what the buttons it presses do counts as the game's); the physics step's share of the game's frame is game_physics_*, the
 // rest of the frame game_rest_*, and game_max_frame_physics_us the physics of the worst frame.
 // Level loads are among the frames, so game_max_us is the worst of them. Frames are timed in
 // the thread's CPU time (a frame that waited for a core on a busy machine is not longer).
@@ -130,11 +130,18 @@ void BM_RealPlay(benchmark::State& state) {
         eng::Scene& scene = app.scene();
         Bot bot;
         double botMicros = 0.0;
-        const Bot::Click click = [&scene](std::string_view name) { pressButton(scene, name); };
+        // What a pressed button does (a level load, a panel) is the game's work, not the bot's.
+        double pressMicros = 0.0;
+        const Bot::Click click = [&](std::string_view name) {
+            const double t0 = threadMicros();
+            pressButton(scene, name);
+            pressMicros += threadMicros() - t0;
+        };
         const std::function<void(eng::Input&)> feed = [&](eng::Input& input) {
+            pressMicros = 0.0;
             const double t0 = threadMicros();
             bot.feed(scene, input, click);
-            botMicros = threadMicros() - t0;
+            botMicros = threadMicros() - t0 - pressMicros;
         };
         double physicsMicros = 0.0;
         if (scene.physicsStep) {
