@@ -105,10 +105,11 @@ void reportFrames(benchmark::State& state, const std::string& prefix,
 // and lost, glass breaking and flying, new stages built and levels loaded. Every frame after
 // the first level is loaded is timed and its allocations counted. The bot is the player, not
 // the game: it runs here as --bot runs it, but its time is taken out of the game's frame and
-// reported apart (bot_*; what the buttons it presses do counts as the game's); the physics step's share of the game's frame is game_physics_*, the
-// rest of the frame game_rest_*, and game_max_frame_physics_us the physics of the worst frame.
-// Level loads are among the frames, so game_max_us is the worst of them. Frames are timed in
-// the thread's CPU time (a frame that waited for a core on a busy machine is not longer).
+// reported apart (bot_*; what the buttons it presses do counts as the game's); the physics step's
+// share of the game's frame is game_physics_*, the rest of the frame game_rest_*, and
+// game_max_frame_physics_us the physics of the worst frame. Level loads are among the frames, so
+// game_max_us is the worst of them. Frames are timed in the thread's CPU time (a frame that waited
+// for a core on a busy machine is not longer).
 void BM_RealPlay(benchmark::State& state) {
     constexpr double kPlaySeconds = 120.0;
     for (auto _ : state) {
