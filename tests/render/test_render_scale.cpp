@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DriverAllocations.h"
 #include "SampleScene.h"
 #include "engine/Scene.h"
 #include "engine/render/Png.h"
@@ -38,6 +39,7 @@ class RenderScale : public ::testing::TestWithParam<ScaleCase> {
         return renderer.readPixels(window.drawableWidth(), window.drawableHeight());
     }
 
+    DriverAllocations driver;
     eng::Window window;
     eng::Renderer renderer;
     eng::Scene scene;
