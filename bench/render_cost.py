@@ -22,7 +22,7 @@ RUNTIME = ("libc.so", "libstdc++", "libm.so", "libgcc_s", "ld-linux")
 
 def main():
     if len(sys.argv) < 2:
-        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        print("usage: " + __doc__.strip().splitlines()[3].strip(), file=sys.stderr)
         return 2
     program = os.path.abspath(sys.argv[1])
     pattern = sys.argv[2] if len(sys.argv) > 2 else "BM_RenderSteadyPlay/"
