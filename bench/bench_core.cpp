@@ -8,8 +8,10 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
+#include "engine/ui/Button.h"
 #include "levels/ContentLoader.h"
 #include "scene/GameScene.h"
+#include "tuning/SettingsManager.h"
 
 namespace {
 
@@ -71,6 +73,95 @@ void BM_SpineFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SpineFrame);
+
+// The game built headless on the shipped content, past the loading screen (the start panel
+// shows), with the tuning panel when asked for; null when the content does not load.
+struct PilingGame {
+    LevelContent content;
+    std::unique_ptr<eng::Scene> scene;
+    bool build(bool tuning) {
+        eng::Log::setEchoToStderr(false);
+        eng::Log::setKeepLines(false);
+        LoadResult loaded = ContentLoader::load(RINGSHOT_SOURCE_CONTENT_DIR);
+        if (!loaded.ok())
+            return false;
+        content = std::move(*loaded.content);
+        eng::Store::setShared(std::make_unique<eng::Store>());
+        eng::Random::seed(1);
+        SceneConfig config;
+        config.content = &content;
+        config.tuning = tuning;
+        scene = std::make_unique<eng::Scene>();
+        buildGameScene(*scene, config);
+        for (int i = 0; i < 8 * 60; ++i)
+            frame();
+        return true;
+    }
+    void frame() {
+        scene->input().beginFrame();
+        scene->step(1.0f / 60.0f);
+        eng::Log::clearMemory();
+    }
+    bool click(const char* name) {
+        eng::GameObject* o = scene->find(name);
+        eng::Button* b = o ? o->getComponent<eng::Button>() : nullptr;
+        return b && b->click();
+    }
+};
+
+// Many clicks in one frame, as an input script or a frantic player can send: the shop opened
+// and closed N times, each close sliding the panel anew (and replacing the slide under way).
+// The frame's time per click stays the same however many there are (s_per_click).
+void BM_ShopClicksInOneFrame(benchmark::State& state) {
+    PilingGame g;
+    if (!g.build(false)) {
+        state.SkipWithError("content does not load");
+        return;
+    }
+    const auto clicks = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (!g.click("MarketButton")) {
+            state.SkipWithError("the shop button is not there");
+            return;
+        }
+        for (int i = 0; i < clicks; ++i)
+            g.click("MarketCloseButton");
+        g.frame();
+        state.PauseTiming();
+        for (int i = 0; i < 60; ++i)
+            g.frame();  // the slide ends and the shop button comes back
+        state.ResumeTiming();
+    }
+    state.counters["s_per_click"] = benchmark::Counter(
+        static_cast<double>(clicks),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ShopClicksInOneFrame)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Many level loads in one frame through the tuning panel (`tune loadCustomLevel` lines).
+void BM_LevelLoadsInOneFrame(benchmark::State& state) {
+    PilingGame g;
+    if (!g.build(true) || !SettingsManager::instance) {
+        state.SkipWithError("no tuning panel in the scene");
+        return;
+    }
+    const auto loads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        for (int i = 0; i < loads; ++i) {
+            SettingsManager::instance->customLevelInputField.text = std::to_string(1 + i % 50);
+            SettingsManager::instance->loadCustomLevel();
+        }
+        g.frame();
+        state.PauseTiming();
+        for (int i = 0; i < 30; ++i)
+            g.frame();
+        state.ResumeTiming();
+    }
+    state.counters["s_per_load"] = benchmark::Counter(
+        static_cast<double>(loads),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LevelLoadsInOneFrame)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

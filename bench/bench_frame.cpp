@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchGame.h"
+#include "app/Bot.h"
 #include "app/GameApp.h"
 #include "core/GameManager.h"
 #include "engine/Log.h"
+#include "engine/ui/Button.h"
 #include "player/BallPool.h"
 
 namespace {
@@ -74,16 +77,45 @@ double percentile(std::vector<double> values, double fraction) {
     return values[at];
 }
 
+// This thread's CPU time in microseconds: on a shared machine a frame's figure does not grow
+// while the thread waits for a core.
+double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// The bot's panel presses, as --bot makes them.
+void pressButton(eng::Scene& scene, std::string_view name) {
+    eng::GameObject* o = scene.find(name);
+    if (eng::Button* button = o ? o->getComponent<eng::Button>() : nullptr)
+        button->click();
+}
+
+// Median, p99 and worst of one figure per frame, as counters named PREFIX_median_us, ...
+void reportFrames(benchmark::State& state, const std::string& prefix,
+                  const std::vector<double>& micros) {
+    state.counters[prefix + "_median_us"] = benchmark::Counter(percentile(micros, 0.5));
+    state.counters[prefix + "_p99_us"] = benchmark::Counter(percentile(micros, 0.99));
+    state.counters[prefix + "_max_us"] =
+        benchmark::Counter(micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end()));
+}
+
 // Real play: the bot plays two minutes of game time from a fresh SQLite store, levels won
 // and lost, glass breaking and flying, new stages built and levels loaded. Every frame after
-// the first level is loaded is timed and its allocations counted.
+// the first level is loaded is timed and its allocations counted. The bot is the player, not
+// the game: it runs here as --bot runs it, but its time is taken out of the game's frame and
+// reported apart (bot_*; what the buttons it presses do counts as the game's); the physics step's
+// share of the game's frame is game_physics_*, the rest of the frame game_rest_*, and
+// game_max_frame_physics_us the physics of the worst frame. Level loads are among the frames, so
+// game_max_us is the worst of them. Frames are timed in the thread's CPU time (a frame that waited
+// for a core on a busy machine is not longer).
 void BM_RealPlay(benchmark::State& state) {
     constexpr double kPlaySeconds = 120.0;
     for (auto _ : state) {
         TempStore store;
         eng::Options options;
         options.headless = true;
-        options.bot = true;
         options.seed = 7;
         options.seconds = kPlaySeconds;
         options.storeDir = store.dir.string();
@@ -96,36 +128,77 @@ void BM_RealPlay(benchmark::State& state) {
             state.SkipWithError("the game does not start");
             return;
         }
+        eng::Scene& scene = app.scene();
+        Bot bot;
+        double botMicros = 0.0;
+        // What a pressed button does (a level load, a panel) is the game's work, not the bot's.
+        double pressMicros = 0.0;
+        const Bot::Click click = [&](std::string_view name) {
+            const double t0 = threadMicros();
+            pressButton(scene, name);
+            pressMicros += threadMicros() - t0;
+        };
+        const std::function<void(eng::Input&)> feed = [&](eng::Input& input) {
+            pressMicros = 0.0;
+            const double t0 = threadMicros();
+            bot.feed(scene, input, click);
+            botMicros = threadMicros() - t0 - pressMicros;
+        };
+        double physicsMicros = 0.0;
+        if (scene.physicsStep) {
+            scene.physicsStep = [step = scene.physicsStep, &physicsMicros](float dt) {
+                const double t0 = threadMicros();
+                step(dt);
+                physicsMicros += threadMicros() - t0;
+            };
+        }
         const auto dt = static_cast<float>(options.dt);
         while (!app.finished() && GameManager::instance->gameState != GameState::READY_FOR_SHOOT) {
-            app.frame(dt);
+            app.frame(dt, feed);
             eng::Log::clearMemory();
         }
 
-        std::vector<double> micros;
-        micros.reserve(static_cast<std::size_t>(kPlaySeconds / options.dt) + 16);
+        const auto expected = static_cast<std::size_t>(kPlaySeconds / options.dt) + 16;
+        std::vector<double> game, bots, physics, rest;
+        game.reserve(expected);
+        bots.reserve(expected);
+        physics.reserve(expected);
+        rest.reserve(expected);
+        double worst = -1.0;
+        double worstPhysics = 0.0;
         long long allocations = 0;
         long long worstAllocations = 0;
         double total = 0.0;
         while (!app.finished()) {
+            botMicros = 0.0;
+            physicsMicros = 0.0;
             const long long before = allocationCount();
-            const auto t0 = std::chrono::steady_clock::now();
-            app.frame(dt);
-            const auto t1 = std::chrono::steady_clock::now();
+            const double t0 = threadMicros();
+            app.frame(dt, feed);
+            const double us = threadMicros() - t0;
             eng::Log::clearMemory();
             const long long made = allocationCount() - before;
             allocations += made;
             worstAllocations = std::max(worstAllocations, made);
-            const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-            micros.push_back(us);
-            total += us;
+            game.push_back(us - botMicros);
+            bots.push_back(botMicros);
+            physics.push_back(physicsMicros);
+            rest.push_back(us - botMicros - physicsMicros);
+            if (us - botMicros > worst) {
+                worst = us - botMicros;
+                worstPhysics = physicsMicros;
+            }
+            total += us - botMicros;
         }
         state.SetIterationTime(total * 1e-6);
 
-        const auto frames = static_cast<double>(micros.size());
+        const auto frames = static_cast<double>(game.size());
         state.counters["frames"] = benchmark::Counter(frames);
-        state.counters["median_us"] = benchmark::Counter(percentile(micros, 0.5));
-        state.counters["p99_us"] = benchmark::Counter(percentile(micros, 0.99));
+        reportFrames(state, "game", game);
+        reportFrames(state, "game_physics", physics);
+        reportFrames(state, "game_rest", rest);
+        state.counters["game_max_frame_physics_us"] = benchmark::Counter(worstPhysics);
+        reportFrames(state, "bot", bots);
         state.counters["allocs_per_frame"] =
             benchmark::Counter(frames > 0 ? static_cast<double>(allocations) / frames : 0.0);
         state.counters["allocs_worst_frame"] =

@@ -6,6 +6,12 @@
 
 #include <chrono>
 #include <functional>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "AllocationCounter.h"
 #include "BenchGame.h"
@@ -40,10 +46,37 @@ Gl& gl() {
 
 constexpr float kDt = BenchGame::kDt;
 
+// Under callgrind (run with --collect-atstart=no, as bench/render_cost.py does), the
+// renderer's instructions are counted over kCountedFrames steady frames, after the first
+// frames have made meshes, programs and glyphs; bench/render_cost.py splits them into the
+// game's own code and the GL driver's.
+constexpr int kWarmFrames = 10;
+constexpr int kCountedFrames = 50;
+void countFrames(benchmark::State& state, eng::Scene& scene,
+                 const std::function<void()>& beforeStep) {
+    Gl& g = gl();
+    for (int i = 0; i < kWarmFrames + kCountedFrames; ++i) {
+        if (beforeStep)
+            beforeStep();
+        scene.input().beginFrame();
+        scene.step(kDt);
+        eng::Log::clearMemory();
+        if (i >= kWarmFrames)
+            CALLGRIND_TOGGLE_COLLECT;
+        g.renderer.render(scene, g.window.drawableWidth(), g.window.drawableHeight());
+        if (i >= kWarmFrames)
+            CALLGRIND_TOGGLE_COLLECT;
+        glFinish();
+    }
+    state.counters["counted_frames"] = kCountedFrames;
+}
+
 // `beforeStep` keeps a situation going from frame to frame (it is not timed).
 void renderFrames(benchmark::State& state, eng::Scene& scene,
                   const std::function<void()>& beforeStep = {}) {
     Gl& g = gl();
+    if (RUNNING_ON_VALGRIND)
+        countFrames(state, scene, beforeStep);
     long long allocations = 0;
     long long frames = 0;
     for (auto _ : state) {

@@ -183,7 +183,14 @@ class WindowedRun {
             width = options_.size->width;
             height = options_.size->height;
         }
-        if (!window_.open("Ringshot", width, height, error)) {
+        // A frame at full size uses the window's own multisampled buffer; a scaled one is
+        // drawn (and multisampled) in the renderer's buffer, so the window needs none.
+        const bool full = options_.renderScale >= 1.0 ||
+                          (options_.renderScale <= 0.0 && static_cast<double>(width) * height <=
+                                                              eng::Renderer::kMultisampledPixels);
+        renderer_.renderScale = static_cast<float>(options_.renderScale);
+        renderer_.multisamples = options_.msaa;
+        if (!window_.open("Ringshot", width, height, error, full ? options_.msaa : 0)) {
             eng::Log::error(error);
             return false;
         }

@@ -161,6 +161,30 @@ const std::map<std::string, Flag, std::less<>>& flags() {
                   o.size = size;
               return error;
           }}},
+        {"--render-scale",
+         {true,
+          [](Options& o, std::string_view v) {
+              double scale = 0.0;
+              if (v == "auto") {
+                  o.renderScale = 0.0;
+                  return std::string();
+              }
+              if (!parseWhole(v, scale) || !std::isfinite(scale) || scale < 0.25 || scale > 1.0)
+                  return "--render-scale: expected auto or a number from 0.25 to 1, got " +
+                         quoted(v);
+              o.renderScale = scale;
+              return std::string();
+          }}},
+        {"--msaa",
+         {true,
+          [](Options& o, std::string_view v) {
+              int samples = -1;
+              if (!parseWhole(v, samples) ||
+                  (samples != 0 && samples != 2 && samples != 4 && samples != 8))
+                  return "--msaa: expected 0, 2, 4 or 8 samples per pixel, got " + quoted(v);
+              o.msaa = samples;
+              return std::string();
+          }}},
         {"--host",
          {true,
           [](Options& o, std::string_view v) {
@@ -247,6 +271,7 @@ std::string CommandLine::usage() {
            "                [--store DIR] [--content DIR] [--input FILE] [--bot]\n"
            "                [--player novice|casual|skilled]\n"
            "                [--report FILE] [--log FILE] [--screenshot FILE] [--size WxH]\n"
+           "                [--render-scale auto|S] [--msaa 0|2|4|8]\n"
            "                [--host none|pipe|simulated] [--ads none|simulated] [--offline]\n"
            "                [--ad-fault none|load|expire|play] [--tuning] [--remote-settings "
            "FILE]\n"
@@ -267,6 +292,11 @@ std::string CommandLine::usage() {
            "  --log FILE              write the log to FILE as well as to stderr\n"
            "  --screenshot FILE       write the last frame as PNG\n"
            "  --size WxH              screen size in pixels (window default 540x960)\n"
+           "  --render-scale auto|S   draw the frame at S (0.25 to 1) of the window's pixels\n"
+           "                          and scale it up; auto (default): full size, with\n"
+           "                          --msaa up to 540x960 pixels and without it above,\n"
+           "                          scaled down past 1080x1920 pixels\n"
+           "  --msaa N                multisampling: 0, 2, 4 (default) or 8 samples a pixel\n"
            "  --host MODE             host stand-in: none, pipe or simulated\n"
            "                          (default: simulated in a window, none headless)\n"
            "  --ads MODE              advertising SDK: none or simulated (default as --host)\n"

@@ -36,6 +36,10 @@ struct Options {
     std::string logFile;
     std::string screenshotFile;
     std::optional<ScreenSize> size;
+    // Fill settings of a window: the fraction of the drawable's size the frame is drawn at
+    // (0: automatic, by the drawable's pixels) and the multisampling level.
+    double renderScale = 0.0;
+    int msaa = 4;
     std::optional<HostMode> host;
     std::optional<AdsMode> ads;
     bool offline = false;  // the platform reports no network

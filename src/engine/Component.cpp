@@ -26,6 +26,7 @@ void Component::refreshLiveState() {
         return;
     live_ = now;
     gameObject_->scene().refreshListing(this);
+    gameObject_->scene().refreshTypeLists(this);
     if (now) {
         onEnable();
     } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace eng {
 
 class GameObject;
@@ -44,6 +46,7 @@ class Component {
 
     GameObject* gameObject_ = nullptr;
     unsigned long long order_ = 0;  // creation order, from the scene
+    std::uint64_t typeLists_ = 0;   // the scene's kept type lists this component belongs to
     bool hasUpdate_ = true;         // false once the base update() has run
     bool listed_ = false;           // in the scene's update list
     bool enabled_ = true;

@@ -39,6 +39,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent_)
         std::erase(parent_->children_, this);
     parent_ = parent;
+    scene_->structureChanged();
     if (parent_)
         parent_->children_.push_back(this);
     markDirty();

@@ -1,10 +1,22 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <bit>
+#include <stdexcept>
 
 namespace eng {
 
+namespace {
+// Shared by every scene: a version is never seen twice, even by a new scene at an old address.
+std::uint64_t gNextStructureVersion = 1;
+}  // namespace
+
+void Scene::structureChanged() {
+    structureVersion_ = gNextStructureVersion++;
+}
+
 Scene::Scene() : scheduler_(clock_), tweens_(clock_) {
+    structureChanged();
     objects_.reserve(256);
     components_.reserve(256);
     updates_.reserve(256);
@@ -24,6 +36,7 @@ Scene::~Scene() {
         c->onDestroy();
     }
     scheduler_.clear();
+    typeLists_.clear();
     updates_.clear();
     components_.clear();
     objects_.clear();
@@ -32,6 +45,7 @@ Scene::~Scene() {
 GameObject* Scene::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(this, std::move(name))));
     GameObject* o = objects_.back().get();
+    structureChanged();
     if (parent)
         o->setParent(parent, false);
     return o;
@@ -50,6 +64,7 @@ void Scene::destroy(GameObject* object) {
     if (!object || object->destroyed_)
         return;
     markDestroyed(object);
+    structureChanged();
     destroyQueue_.push_back(object);
     // Losing activation now means no more updates or enable calls for the subtree.
     if (object->parent_)
@@ -72,8 +87,53 @@ GameObject* Scene::find(std::string_view name) const {
 }
 
 void Scene::registerComponent(Component* component) {
+    structureChanged();
     component->order_ = nextOrder_++;
     components_.push_back(component);
+    for (std::size_t i = 0; i < typeLists_.size(); ++i) {
+        TypeList& list = *typeLists_[i];
+        if (!list.matches(component))
+            continue;
+        component->typeLists_ |= std::uint64_t{1} << i;
+        // Not live yet: its first refreshLiveState lists it where it must be live.
+        if (!list.liveOnly)
+            list.insert(component);
+    }
+}
+
+Scene::TypeList& Scene::typeList(const void* type, bool liveOnly,
+                                 std::unique_ptr<TypeList> (*make)()) {
+    for (const auto& list : typeLists_) {
+        if (list->type == type && list->liveOnly == liveOnly)
+            return *list;
+    }
+    if (typeLists_.size() >= kMaxTypeLists)
+        throw std::length_error("too many kept component lists");
+    const std::size_t bit = typeLists_.size();
+    typeLists_.push_back(make());
+    TypeList& list = *typeLists_.back();
+    list.type = type;
+    list.liveOnly = liveOnly;
+    for (Component* c : components_) {
+        if (c->destroyed_ || !list.matches(c))
+            continue;
+        c->typeLists_ |= std::uint64_t{1} << bit;
+        if (!liveOnly || c->live_)
+            list.insert(c);
+    }
+    return list;
+}
+
+void Scene::refreshTypeLists(Component* component) {
+    for (std::uint64_t bits = component->typeLists_; bits != 0; bits &= bits - 1) {
+        TypeList& list = *typeLists_[static_cast<std::size_t>(std::countr_zero(bits))];
+        if (!list.liveOnly)
+            continue;
+        if (component->live_ && !component->destroyed_)
+            list.insert(component);
+        else
+            list.erase(component);
+    }
 }
 
 void Scene::refreshListing(Component* component) {
@@ -167,6 +227,7 @@ void Scene::releaseComponent(Component* c) {
     c->destroyed_ = true;
     if (c->live_) {
         c->live_ = false;
+        refreshTypeLists(c);
         c->onDisable();
     }
     if (c->listed_)
@@ -181,17 +242,19 @@ void Scene::flushDestroyed() {
         return;
     std::vector<GameObject*> queue;
     queue.swap(destroyQueue_);
-    // Collect whole subtrees, children first, then free them.
+    structureChanged();
+    // Collect whole subtrees, children first, then free them. Collected objects are marked,
+    // so a flush takes time in proportion to what it frees, however much that is.
     std::vector<GameObject*> doomed;
     std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        o->collected_ = true;
         for (GameObject* c : o->children_)
             collect(c);
         doomed.push_back(o);
     };
     for (GameObject* root : queue) {
-        if (std::find(doomed.begin(), doomed.end(), root) != doomed.end())
-            continue;
-        collect(root);
+        if (!root->collected_)
+            collect(root);
     }
     for (GameObject* o : doomed) {
         for (auto& c : o->components_)
@@ -204,9 +267,9 @@ void Scene::flushDestroyed() {
             std::erase(root->parent_->children_, root);
     }
     std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
-        return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
-    });
+    for (const auto& list : typeLists_)
+        list->eraseDestroyed();
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->collected_; });
 }
 
 }  // namespace eng

@@ -43,6 +43,7 @@ TweenManager::TweenManager(Clock& clock) : clock_(clock) {
     freeTweens_.reserve(kReservedTweens * 2);
     freeSequences_.reserve(kReservedSequences * 2);
     active_.reserve((kReservedTweens + kReservedSequences) * 2);
+    doomed_.reserve(kReservedTweens);
     // Highest index last, so the pool fills from slot 0.
     for (std::size_t i = kReservedTweens; i-- > 0;)
         freeTweens_.push_back(static_cast<std::uint32_t>(i));
@@ -108,8 +109,28 @@ Tween TweenManager::handleOf(std::uint32_t index) {
     return Tween(this, index, tweens_[index].generation);
 }
 
+void TweenManager::indexTween(std::uint32_t index) {
+    TweenSlot& t = tweens_[index];
+    if (t.indexed || (!t.target && !t.altTarget))
+        return;
+    t.indexed = true;
+    byTarget_.add(t.target, index);
+    if (t.altTarget != t.target)
+        byTarget_.add(t.altTarget, index);
+}
+
+void TweenManager::unindexTween(TweenSlot& t, std::uint32_t index) {
+    if (!t.indexed)
+        return;
+    t.indexed = false;
+    byTarget_.remove(t.target, index);
+    if (t.altTarget != t.target)
+        byTarget_.remove(t.altTarget, index);
+}
+
 void TweenManager::freeTween(std::uint32_t index) {
     TweenSlot& t = tweens_[index];
+    unindexTween(t, index);
     t.state = TweenSlotState::Free;
     t.setter = nullptr;
     t.onComplete = nullptr;
@@ -129,6 +150,10 @@ void TweenManager::freeTween(std::uint32_t index) {
 
 void TweenManager::freeSequence(std::uint32_t index) {
     TweenSequenceSlot& s = sequences_[index];
+    if (s.indexed) {
+        s.indexed = false;
+        byTarget_.remove(s.target, index | kSequenceBit);
+    }
     for (const TweenSequenceEntry& e : s.entries) {
         if (!e.callback && tweens_[e.tween].sequence == static_cast<std::int32_t>(index))
             freeTween(e.tween);
@@ -177,6 +202,7 @@ Tween TweenManager::makeTransformTween(TweenKind kind, GameObject* object, const
     t.target = object;
     t.toVec = to;
     t.axes = axes;
+    indexTween(index);
     return handleOf(index);
 }
 
@@ -189,6 +215,7 @@ Tween TweenManager::makeRotationTween(TweenKind kind, GameObject* object, const 
     t.object = object;
     t.target = object;
     t.toQuat = glm::normalize(to);
+    indexTween(index);
     return handleOf(index);
 }
 
@@ -262,6 +289,7 @@ Tween TweenManager::fade(Fadable* fadable, float to, float duration, const void*
     const auto* component = dynamic_cast<const Component*>(fadable);
     t.target = target ? target : component ? static_cast<const void*>(component) : fadable;
     t.altTarget = fadable;
+    indexTween(index);
     return handleOf(index);
 }
 
@@ -274,6 +302,7 @@ Tween TweenManager::floatTo(float from, float to, float duration, std::function<
     t.captured = true;
     t.setter = std::move(setter);
     t.target = target;
+    indexTween(index);
     return handleOf(index);
 }
 
@@ -290,6 +319,7 @@ Tween TweenManager::shakeRotation(GameObject* object, float duration, const Vec3
         shakePaths_.pop_back();
     }
     TweenShake::buildPath(t.shakePath, duration, strength, vibrato, randomness, fadeOut);
+    indexTween(index);
     return handleOf(index);
 }
 
@@ -312,6 +342,10 @@ TweenSequence TweenManager::sequence(const void* target) {
     s.playback = TweenPlayback{};
     s.entries.clear();
     s.onComplete = nullptr;
+    if (target) {
+        s.indexed = true;
+        byTarget_.add(target, index | kSequenceBit);
+    }
     active_.push_back(index | kSequenceBit);
     return TweenSequence(this, index, s.generation);
 }
@@ -524,23 +558,30 @@ bool TweenManager::playEntry(std::uint32_t sequence, std::size_t entry, const Tw
     return s.state == TweenSlotState::Active;
 }
 
-void TweenManager::markDead(TweenSlot& t) {
+void TweenManager::markDead(std::uint32_t index) {
+    TweenSlot& t = tweens_[index];
     t.state = TweenSlotState::Dead;
     nextGeneration(t.generation);
+    unindexTween(t, index);
 }
 
-void TweenManager::markSequenceDead(TweenSequenceSlot& s) {
+void TweenManager::markSequenceDead(std::uint32_t index) {
+    TweenSequenceSlot& s = sequences_[index];
     s.state = TweenSlotState::Dead;
     nextGeneration(s.generation);
+    if (s.indexed) {
+        s.indexed = false;
+        byTarget_.remove(s.target, index | kSequenceBit);
+    }
     for (const TweenSequenceEntry& e : s.entries) {
         if (!e.callback && tweens_[e.tween].state == TweenSlotState::Active)
-            markDead(tweens_[e.tween]);
+            markDead(e.tween);
     }
 }
 
 void TweenManager::finishTween(std::uint32_t index) {
     TweenSlot& t = tweens_[index];
-    markDead(t);
+    markDead(index);
     // The slot is freed only between updates, so the callback can run from it.
     if (t.onComplete)
         t.onComplete();
@@ -548,7 +589,7 @@ void TweenManager::finishTween(std::uint32_t index) {
 
 void TweenManager::finishSequence(std::uint32_t index) {
     TweenSequenceSlot& s = sequences_[index];
-    markSequenceDead(s);
+    markSequenceDead(index);
     if (s.onComplete)
         s.onComplete();
 }
@@ -562,7 +603,7 @@ void TweenManager::killTween(std::uint32_t index, bool complete) {
         return;
     }
     if (!complete) {
-        markDead(t);
+        markDead(index);
         return;
     }
     if (!t.captured)
@@ -576,7 +617,7 @@ void TweenManager::killSequence(std::uint32_t index, bool complete) {
     if (s.state != TweenSlotState::Active)
         return;
     if (!complete) {
-        markSequenceDead(s);
+        markSequenceDead(index);
         return;
     }
     const bool forward = s.playback.endsForward();
@@ -599,34 +640,27 @@ void TweenManager::kill(const void* target) {
 void TweenManager::kill(const void* target, bool complete) {
     if (!target)
         return;
-    // Tweens made by onComplete callbacks during this call are left alone.
-    const std::uint64_t before = nextSerial_;
-    for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        const TweenSlot& t = tweens_[i];
-        if (t.state != TweenSlotState::Active || t.serial >= before)
-            continue;
-        if (t.target == target || t.altTarget == target)
-            killTween(static_cast<std::uint32_t>(i), complete);
+    // Tweens made by onComplete callbacks during this call are left alone: only those filed
+    // now are killed. Tweens first by slot, then sequences by slot, as the pool holds them.
+    const std::size_t first = doomed_.size();  // kills from callbacks nest on the scratch list
+    byTarget_.take(target, doomed_);
+    std::sort(doomed_.begin() + static_cast<std::ptrdiff_t>(first), doomed_.end());
+    for (std::size_t i = first; i < doomed_.size(); ++i) {
+        const std::uint32_t entry = doomed_[i];
+        if (entry & kSequenceBit) {
+            TweenSequenceSlot& s = sequences_[entry & ~kSequenceBit];
+            s.indexed = false;
+            killSequence(entry & ~kSequenceBit, complete);
+        } else {
+            // Out of the index under this key already; the other key goes when it dies.
+            killTween(entry, complete);
+        }
     }
-    for (std::size_t i = 0; i < sequences_.size(); ++i) {
-        const TweenSequenceSlot& s = sequences_[i];
-        if (s.state == TweenSlotState::Active && s.serial < before && s.target == target)
-            killSequence(static_cast<std::uint32_t>(i), complete);
-    }
+    doomed_.resize(first);
 }
 
 bool TweenManager::isTweening(const void* target) const {
-    if (!target)
-        return false;
-    for (const TweenSlot& t : tweens_) {
-        if (t.state == TweenSlotState::Active && (t.target == target || t.altTarget == target))
-            return true;
-    }
-    for (const TweenSequenceSlot& s : sequences_) {
-        if (s.state == TweenSlotState::Active && s.target == target)
-            return true;
-    }
-    return false;
+    return byTarget_.contains(target);
 }
 
 int TweenManager::activeCount() const {
@@ -651,7 +685,7 @@ void TweenManager::appendTween(std::uint32_t sequence, const Tween& tween, bool 
     TweenSequenceSlot& s = sequences_[sequence];
     if (s.traversing) {
         // Steps cannot be added while the sequence plays them; the tween must not run loose.
-        markDead(*t);
+        markDead(tween.index_);
         return;
     }
     const double start = join ? s.lastStart : s.cursor;

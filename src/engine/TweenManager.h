@@ -10,6 +10,7 @@
 #include "engine/TweenSequence.h"
 #include "engine/TweenSequenceSlot.h"
 #include "engine/TweenSlot.h"
+#include "engine/TweenTargetIndex.h"
 
 namespace eng {
 
@@ -19,7 +20,8 @@ class GameObject;
 
 // Runs every tween and tween sequence of a scene on scaled game time. Tweens live in a pool
 // reserved up front: once running, nothing allocates per frame. Every tween has a target key
-// (the object for transform tweens) so that kill(target) stops all of an object's tweens.
+// (the object for transform tweens) so that kill(target) stops all of an object's tweens, in
+// time that grows with their number and not with the number of tweens running.
 //
 // Timing: each update advances every tween made before it by the frame's scaled time; a tween
 // made during an update (from a callback) starts at the next one. A tween of duration D ends
@@ -103,6 +105,9 @@ class TweenManager {
                              float duration);
     Tween makeRotationTween(TweenKind kind, GameObject* object, const Quat& to, float duration);
     void freeTween(std::uint32_t index);
+    // Files a running tween or sequence under its target keys, and takes it out when it stops.
+    void indexTween(std::uint32_t index);
+    void unindexTween(TweenSlot& tween, std::uint32_t index);
     void freeSequence(std::uint32_t index);
     void compact();
 
@@ -120,8 +125,8 @@ class TweenManager {
     bool playEntry(std::uint32_t sequence, std::size_t entry, const TweenSegment& segment);
     void finishTween(std::uint32_t index);
     void finishSequence(std::uint32_t index);
-    void markDead(TweenSlot& tween);
-    void markSequenceDead(TweenSequenceSlot& sequence);
+    void markDead(std::uint32_t index);
+    void markSequenceDead(std::uint32_t index);
     void killTween(std::uint32_t index, bool complete);
     void killSequence(std::uint32_t index, bool complete);
 
@@ -137,6 +142,8 @@ class TweenManager {
     std::vector<std::vector<Vec3>> shakePaths_;  // spare shake paths with their storage
     std::vector<std::uint32_t> freeSequences_;
     std::vector<std::uint32_t> active_;  // tween or sequence (kSequenceBit) slots, creation order
+    TweenTargetIndex byTarget_;          // running tweens and sequences by target key
+    std::vector<std::uint32_t> doomed_;  // scratch of kill()
     std::uint64_t nextSerial_ = 1;
     bool updating_ = false;
 };

@@ -22,6 +22,7 @@ struct TweenSequenceSlot {
     std::uint32_t generation = 1;
     TweenSlotState state = TweenSlotState::Free;
     bool traversing = false;  // its steps are being played; appends are refused meanwhile
+    bool indexed = false;     // filed under its target in the manager's index
     std::uint64_t serial = 0;
     const void* target = nullptr;
     double cursor = 0.0;     // end of the timeline, where the next append goes

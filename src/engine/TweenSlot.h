@@ -41,6 +41,7 @@ struct TweenSlot {
     TweenKind kind = TweenKind::Float;
     Ease ease = Ease::OutQuad;
     bool captured = false;  // start values read
+    bool indexed = false;   // filed under its target keys in the manager's index
     std::uint8_t axes = kAllAxes;
     std::int32_t sequence = -1;  // owning sequence slot, or -1
     std::uint64_t serial = 0;    // creation order

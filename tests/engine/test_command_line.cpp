@@ -50,6 +50,11 @@ TEST(CommandLineTest, AcceptsTheDocumentedForms) {
          [](const Options& o) {
              return o.size && o.size->width == 1080 && o.size->height == 1920;
          }},
+        {{"--render-scale", "0.5", "--msaa", "0"},
+         [](const Options& o) { return o.renderScale == 0.5 && o.msaa == 0; }},
+        {{"--render-scale=auto", "--msaa=8"},
+         [](const Options& o) { return o.renderScale == 0.0 && o.msaa == 8; }},
+        {{"--render-scale", "1"}, [](const Options& o) { return o.renderScale == 1.0; }},
         {{"--store", "/tmp/s", "--content=/c", "--input", "in.txt", "--report", "r.json"},
          [](const Options& o) {
              return o.storeDir == "/tmp/s" && o.contentDir == "/c" && o.inputFile == "in.txt" &&
@@ -104,6 +109,14 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAClearMessage) {
         {{"--seconds", "86400.5"}, R"(--seconds: at most 86400 seconds, got "86400.5")"},
         {{"--frames", "10000001"}, R"(--frames: at most 10000000 frames, got "10000001")"},
         {{"--size", "540"}, R"(--size: expected WxH in pixels (e.g. 540x960), got "540")"},
+        {{"--render-scale", "0.2"},
+         R"(--render-scale: expected auto or a number from 0.25 to 1, got "0.2")"},
+        {{"--render-scale", "2"},
+         R"(--render-scale: expected auto or a number from 0.25 to 1, got "2")"},
+        {{"--render-scale=nan"},
+         R"(--render-scale: expected auto or a number from 0.25 to 1, got "nan")"},
+        {{"--msaa", "3"}, R"(--msaa: expected 0, 2, 4 or 8 samples per pixel, got "3")"},
+        {{"--msaa", "-4"}, R"(--msaa: expected 0, 2, 4 or 8 samples per pixel, got "-4")"},
         {{"--size", "0x960"}, R"(--size: expected WxH in pixels (e.g. 540x960), got "0x960")"},
         {{"--size", "540x-1"}, R"(--size: expected WxH in pixels (e.g. 540x960), got "540x-1")"},
         {{"--size", "540x960x2"},

@@ -370,3 +370,111 @@ TEST_F(TweenTest, TweensRunOnScaledGameTime) {
 }
 
 }  // namespace
+
+namespace {
+
+class Faded : public eng::Component, public eng::Fadable {
+  public:
+    float alpha() const override { return alpha_; }
+    void setAlpha(float a) override { alpha_ = a; }
+
+  private:
+    float alpha_ = 1.0f;
+};
+
+}  // namespace
+
+// Thousands of tweens made and killed in one frame (a pile of clicks or level loads): every
+// kill by target finds exactly its target's tweens, under either key of a fade, and sequences
+// made with the target or holding its tweens, wherever in the grown pool they sit.
+TEST_F(TweenTest, KillByTargetFindsExactlyItsTweensAmongThousandsInOneFrame) {
+    constexpr int kObjects = 300;
+    std::vector<eng::GameObject*> objects;
+    std::vector<eng::Tween> moves, scales;
+    std::vector<eng::TweenSequence> sequences;
+    std::vector<Faded*> faded;
+    for (int i = 0; i < kObjects; ++i) {
+        eng::GameObject* o = scene.createObject("o" + std::to_string(i));
+        objects.push_back(o);
+        faded.push_back(o->addComponent<Faded>());
+    }
+    std::vector<eng::Tween> fades;
+    // Killed and made again ten times in the frame, as a repeated click does: the pool grows
+    // with the dead ones until the next update.
+    std::vector<int> keys(kObjects);
+    std::vector<eng::Tween> replaced;
+    for (int round = 0; round < 10; ++round) {
+        for (int& key : keys) {
+            tweens.kill(&key);
+            replaced.push_back(
+                tweens
+                    .floatTo(
+                        0.0f, 1.0f, 1.0f, [](float) {}, &key)
+                    .onComplete([] { ADD_FAILURE() << "a killed tween completed"; }));
+        }
+    }
+    for (int i = 0; i < kObjects; ++i) {
+        eng::GameObject* o = objects[static_cast<std::size_t>(i)];
+        moves.push_back(tweens.localMoveX(o, 1.0f, 1.0f));
+        scales.push_back(tweens.scale(o, 2.0f, 1.0f));
+        fades.push_back(tweens.fade(faded[static_cast<std::size_t>(i)], 0.0f, 1.0f));
+        sequences.push_back(tweens.sequence().append(tweens.localMoveY(o, 1.0f, 1.0f)));
+    }
+    int alive = 0;
+    for (const eng::Tween& t : replaced)
+        alive += t.isActive() ? 1 : 0;
+    EXPECT_EQ(alive, kObjects) << "only the last of each target's replaced tweens runs";
+    for (int& key : keys)
+        EXPECT_TRUE(tweens.isTweening(&key));
+
+    // Every third object: by the object; every fifth: its fade, by the fadable.
+    for (int i = 0; i < kObjects; i += 3)
+        tweens.kill(objects[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kObjects; i += 5)
+        tweens.kill(static_cast<eng::Fadable*>(faded[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < kObjects; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const bool byObject = i % 3 == 0;
+        EXPECT_EQ(moves[k].isActive(), !byObject) << i;
+        EXPECT_EQ(scales[k].isActive(), !byObject) << i;
+        EXPECT_EQ(sequences[k].isActive(), !byObject) << i << ": its tween was the object's";
+        EXPECT_EQ(fades[k].isActive(), i % 5 != 0) << i;
+        EXPECT_EQ(tweens.isTweening(objects[k]), !byObject) << i;
+    }
+    // A fade is found by its component too, as the scene kills what it destroys.
+    tweens.kill(static_cast<const eng::Component*>(faded[1]));
+    EXPECT_FALSE(fades[1].isActive());
+    EXPECT_TRUE(fades[2].isActive());
+    step(2);
+    EXPECT_FALSE(moves[0].isActive());
+    EXPECT_TRUE(moves[1].isActive());
+}
+
+// A kill with completion finishes each of the target's tweens once, wherever their slots are,
+// and a tween a callback makes for the same target meanwhile lives on.
+TEST_F(TweenTest, KillWithCompletionFinishesEachOnceAndSparesNewTweens) {
+    eng::GameObject* o = scene.createObject("o");
+    std::vector<int> order;
+    eng::Tween madeDuringKill;
+    // Slots freed out of order, so creation order and slot order differ.
+    std::vector<eng::Tween> spare;
+    for (int i = 0; i < 6; ++i)
+        spare.push_back(floatTween(0.0f, 1.0f, 1.0f));
+    for (int i : {4, 1, 3})
+        spare[static_cast<std::size_t>(i)].kill();
+    step(1);
+    for (int i = 0; i < 3; ++i) {
+        tweens.localMoveX(o, 1.0f, 1.0f).onComplete([&, i] {
+            order.push_back(i);
+            if (i == 0)
+                madeDuringKill = tweens.localMoveY(o, 5.0f, 1.0f);
+        });
+    }
+    tweens.kill(o, true);
+    EXPECT_EQ(o->localPosition().x, 1.0f);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(madeDuringKill.isActive());
+    EXPECT_TRUE(tweens.isTweening(o));
+}

@@ -75,11 +75,9 @@ void ParticleSimulator::burst(const ParticleSystem& system, Emitter& e, int coun
 }
 
 void ParticleSimulator::step(Scene& scene, float dt) {
-    systems_.clear();
-    scene.findComponents<ParticleSystem>(systems_);
     for (auto& [system, e] : emitters_)
         e.alive = false;
-    for (ParticleSystem* system : systems_) {
+    for (ParticleSystem* system : scene.components<ParticleSystem>()) {
         auto [it, added] = emitters_.try_emplace(system);
         Emitter& e = it->second;
         // Room for the most particles a system holds, so steady play does not allocate.

@@ -47,7 +47,6 @@ class ParticleSimulator {
     void burst(const ParticleSystem& system, Emitter& e, int count, bool stream);
 
     std::unordered_map<const ParticleSystem*, Emitter> emitters_;
-    std::vector<ParticleSystem*> systems_;
     std::uint32_t seed_ = 12345u;
     float random01();
 };

@@ -160,6 +160,7 @@ Mat4 clipPose(const std::string& state, float t) {
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+    releaseTarget();
     for (auto& [name, m] : meshes_) {
         if (m.valid) {
             glDeleteVertexArrays(1, &m.vao);
@@ -417,8 +418,134 @@ std::optional<Vec2> Renderer::screenPoint(const Scene& scene, const Vec3& world)
     return Vec2(x, static_cast<float>(drawableHeight_) - yUp);
 }
 
+float Renderer::scaleFor(int drawableWidth, int drawableHeight) const {
+    float s = renderScale;
+    if (!(s > 0.0f)) {
+        const double pixels = static_cast<double>(drawableWidth) * drawableHeight;
+        s = pixels > kFullSizePixels ? static_cast<float>(std::sqrt(kFullSizePixels / pixels))
+                                     : 1.0f;
+    }
+    return std::clamp(s, kMinRenderScale, 1.0f);
+}
+
+int Renderer::samplesFor(int drawableWidth, int drawableHeight) const {
+    if (renderScale > 0.0f)
+        return std::max(0, multisamples);
+    const double pixels = static_cast<double>(drawableWidth) * drawableHeight;
+    return pixels > kMultisampledPixels ? 0 : std::max(0, multisamples);
+}
+
 void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
+    const float s = scaleFor(drawableWidth, drawableHeight);
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableWidth) * s)));
+    const int h =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableHeight) * s)));
+    if (windowSamples_ < 0) {
+        GLint samples = 0;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        windowSamples_ = samples;
+    }
+    // The window's own buffer serves a full-size frame with its own multisampling, and a
+    // window with multisampling of its own is drawn at full size (GLES blits into no
+    // multisampled buffer).
+    const bool sameSize = w == drawableWidth && h == drawableHeight;
+    const int samples = samplesFor(drawableWidth, drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0 || windowSamples_ > 0 ||
+        (sameSize && samples <= 0)) {
+        drawFrame(scene, drawableWidth, drawableHeight);
+        return;
+    }
+    if (!ensureTarget(w, h, samples)) {
+        drawFrame(scene, drawableWidth, drawableHeight);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.drawFbo);
+    drawFrame(scene, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    if (target_.resolveFbo) {
+        // Multisampled pixels resolve at the same size; only a plain buffer can be scaled.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_.resolveFbo);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER,
+                      target_.resolveFbo ? target_.resolveFbo : target_.drawFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Queries about the frame (screenPoint, viewport) speak of the drawable's pixels.
+    drawableHeight_ = drawableHeight;
+    viewport_ = Letterbox::fit(drawableWidth, drawableHeight);
+}
+
+bool Renderer::ensureTarget(int width, int height, int samples) {
+    if (target_.drawFbo && target_.width == width && target_.height == height &&
+        target_.samples == samples)
+        return true;
+    if (target_.failed && target_.width == width && target_.height == height &&
+        target_.samples == samples)
+        return false;
+    releaseTarget();
+    target_.width = width;
+    target_.height = height;
+    target_.samples = samples;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int used = std::min(samples, static_cast<int>(most));
+    auto buffer = [&](GLenum format, int n) {
+        unsigned int rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, width, height);
+        return rb;
+    };
+    glGenFramebuffers(1, &target_.drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.drawFbo);
+    target_.color = buffer(GL_RGBA8, used);
+    target_.depth = buffer(GL_DEPTH_COMPONENT24, used);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target_.depth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && used > 0) {
+        glGenFramebuffers(1, &target_.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.resolveFbo);
+        target_.resolveColor = buffer(GL_RGBA8, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  target_.resolveColor);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        Log::error("the scaled drawing buffer cannot be made; drawing at full size");
+        releaseTarget();
+        target_.width = width;
+        target_.height = height;
+        target_.samples = samples;
+        target_.failed = true;
+    }
+    return ok;
+}
+
+void Renderer::releaseTarget() {
+    const unsigned int buffers[] = {target_.color, target_.depth, target_.resolveColor};
+    const unsigned int fbos[] = {target_.drawFbo, target_.resolveFbo};
+    for (unsigned int b : buffers) {
+        if (b)
+            glDeleteRenderbuffers(1, &b);
+    }
+    for (unsigned int f : fbos) {
+        if (f)
+            glDeleteFramebuffers(1, &f);
+    }
+    target_ = ScaledTarget{};
+}
+
+void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     stats_ = Stats{};
+    stats_.drawnWidth = drawableWidth;
+    stats_.drawnHeight = drawableHeight;
     drawableHeight_ = drawableHeight;
     viewport_ = Letterbox::fit(drawableWidth, drawableHeight);
     if (viewport_.width <= 0 || viewport_.height <= 0)
@@ -468,10 +595,8 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     drawingWireframe_ = drawState.wireframe;
 
     // Animated models: the pose of each playing animator, applied about its object.
-    animators_.clear();
-    scene.findComponents<Animator>(animators_);
     poses_.clear();
-    for (const Animator* a : animators_) {
+    for (const Animator* a : scene.liveComponents<Animator>()) {
         if (!a->isActiveAndEnabled() || a->state().empty())
             continue;
         const Mat4 world = a->gameObject()->worldMatrix();
@@ -480,18 +605,18 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     }
 
     // Gather what is visible.
-    renderers_.clear();
-    if (world)
-        scene.findComponents<MeshRenderer>(renderers_);
+    static const std::vector<MeshRenderer*> kNone;
+    const std::vector<MeshRenderer*>& shown = world ? scene.liveComponents<MeshRenderer>() : kNone;
     opaque_.clear();
     translucent_.clear();
     groups_.clear();
     // Room for every renderer, shown or not (pooled objects wait hidden): the lists do not
     // grow while more of them come into play.
-    opaque_.reserve(renderers_.size());
-    translucent_.reserve(renderers_.size());
+    const std::size_t all = world ? scene.components<MeshRenderer>().size() : 0;
+    opaque_.reserve(all);
+    translucent_.reserve(all);
     const Material* background = nullptr;
-    for (const MeshRenderer* r : renderers_) {
+    for (const MeshRenderer* r : shown) {
         if (!r->visible() || !r->material)
             continue;
         const ShaderKind kind = shaderKindOf(r->material->shader);
@@ -843,11 +968,21 @@ void Renderer::drawUi(Scene& scene) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
+    for (const GameObject* root : uiRoots(scene))
+        drawUiNode(root, UiLayout::referenceRect(), toPixels, pixelScale_);
+}
+
+const std::vector<const GameObject*>& Renderer::uiRoots(const Scene& scene) {
+    if (&scene == uiRootsScene_ && scene.structureVersion() == uiRootsVersion_)
+        return uiRoots_;
+    uiRootsScene_ = &scene;
+    uiRootsVersion_ = scene.structureVersion();
+    uiRoots_.clear();
     for (const auto& object : scene.objects()) {
-        if (object->parent() || object->isDestroyed() || !object->getComponent<RectTransform>())
-            continue;
-        drawUiNode(object.get(), UiLayout::referenceRect(), toPixels, pixelScale_);
+        if (!object->parent() && !object->isDestroyed() && object->getComponent<RectTransform>())
+            uiRoots_.push_back(object.get());
     }
+    return uiRoots_;
 }
 
 bool Renderer::placeUi(const GameObject* object, const UiRect& parentRect,
@@ -859,7 +994,10 @@ bool Renderer::placeUi(const GameObject* object, const UiRect& parentRect,
     out.scale = parentScale;
     if (const RectTransform* rt = object->getComponent<RectTransform>()) {
         const Vec3 s = object->localScale();
-        const float turn = glm::radians(object->localEulerAngles().z);
+        // Most UI is upright: no angles to work out.
+        const float turn = object->localRotation() == Quat(1.0f, 0.0f, 0.0f, 0.0f)
+                               ? 0.0f
+                               : glm::radians(object->localEulerAngles().z);
         if (s != Vec3(1.0f) || turn != 0.0f) {
             const Vec2 pivot = out.rect.min + out.rect.size() * rt->pivot;
             out.toPixels = out.toPixels * translate2(pivot) * rotate2(turn) * scale2({s.x, s.y}) *
@@ -878,11 +1016,8 @@ bool Renderer::drawsImage(const Image* image) const {
 const Image* Renderer::findCover(Scene& scene) {
     const Image* cover = nullptr;
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
-    for (const auto& object : scene.objects()) {
-        if (object->parent() || object->isDestroyed() || !object->getComponent<RectTransform>())
-            continue;
-        if (const Image* found =
-                findCover(object.get(), UiLayout::referenceRect(), toPixels, pixelScale_))
+    for (const GameObject* root : uiRoots(scene)) {
+        if (const Image* found = findCover(root, UiLayout::referenceRect(), toPixels, pixelScale_))
             cover = found;
     }
     return cover;

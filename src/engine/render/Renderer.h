@@ -44,6 +44,9 @@ class Renderer {
         // An opaque UI picture over the whole game area (the loading screen) hid everything
         // that would be drawn before it, so none of that was drawn.
         bool covered = false;
+        // Pixels the frame was drawn at (less than the drawable's under a render scale).
+        int drawnWidth = 0;
+        int drawnHeight = 0;
     };
 
     // The global lighting values (ShaderGlobals) the lit shaders read: a colour that tints
@@ -74,6 +77,24 @@ class Renderer {
     // before it) is not drawn at all (Stats::covered). Off, everything is drawn: the picture
     // is the same either way.
     bool skipCovered = true;
+
+    // Fill: the frame is drawn at this fraction of the drawable's width and height (0.25 .. 1)
+    // into a buffer of the renderer's, with `multisamples` samples per pixel, and scaled up
+    // into the window's buffer. A window whose own buffer is multisampled is drawn straight
+    // into, at full size, as is a full-size frame without multisampling.
+    // 0 or less: automatic, by the drawable's pixels (measured in software GL, where fill is
+    // the cost): up to kMultisampledPixels, full size with `multisamples`; above that no
+    // multisampling (it doubles a frame's cost, and dense screens hide the steps), at full
+    // size up to kFullSizePixels and at the scale that keeps to them beyond.
+    float renderScale = 1.0f;
+    // Samples per pixel of the renderer's buffer (0: none; at most the driver's most).
+    int multisamples = 4;
+    static constexpr double kMultisampledPixels = 540.0 * 960.0;
+    static constexpr double kFullSizePixels = 1080.0 * 1920.0;
+    static constexpr float kMinRenderScale = 0.25f;
+    // The scale and the samples per pixel a frame of this drawable is drawn with.
+    float scaleFor(int drawableWidth, int drawableHeight) const;
+    int samplesFor(int drawableWidth, int drawableHeight) const;
 
     Renderer();
     ~Renderer();
@@ -137,6 +158,21 @@ class Renderer {
         Mat4 matrix;  // world-space offset of everything under the animated object
     };
 
+    // One frame into the bound framebuffer of this size.
+    void drawFrame(Scene& scene, int drawableWidth, int drawableHeight);
+    // The buffers a scaled frame is drawn into (and resolved in, when multisampled); false
+    // when the driver cannot make them (logged once for a size).
+    bool ensureTarget(int width, int height, int samples);
+    void releaseTarget();
+    struct ScaledTarget {
+        unsigned int drawFbo = 0, color = 0, depth = 0;
+        unsigned int resolveFbo = 0, resolveColor = 0;
+        int width = 0, height = 0, samples = 0;
+        bool failed = false;
+    };
+    ScaledTarget target_;
+    int windowSamples_ = -1;  // of the window's buffer, read at the first frame
+
     Mat4 posed(const GameObject* object) const;
     // Links the mesh, background and particle programs; false (and logged) when they fail.
     bool makeWorldPrograms();
@@ -174,6 +210,9 @@ class Renderer {
                            const Mat3& parentToPixels, float parentScale);
     bool drawsImage(const Image* image) const;
     void drawUi(Scene& scene);
+    // Root objects with a RectTransform in the scene's order, found again only when the
+    // scene's tree has changed.
+    const std::vector<const GameObject*>& uiRoots(const Scene& scene);
     void drawUiNode(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
                     float parentScale);
     void drawText(const GameObject* object, const UiRect& rect, const Mat3& toPixels, float scale);
@@ -186,8 +225,6 @@ class Renderer {
     std::unordered_map<std::string, unsigned int> textures_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
-    std::vector<MeshRenderer*> renderers_;
-    std::vector<Animator*> animators_;
     std::vector<Pose> poses_;
     std::vector<CameraDrawHook*> hooks_;
     bool drawingWireframe_ = false;
@@ -213,6 +250,9 @@ class Renderer {
     std::vector<Group> groups_;
     Font::Layout layout_;
     Stats stats_;
+    std::vector<const GameObject*> uiRoots_;
+    const Scene* uiRootsScene_ = nullptr;
+    std::uint64_t uiRootsVersion_ = 0;
     // This frame's cover (findCover); UI drawing starts at it.
     const Image* cover_ = nullptr;
     bool coverReached_ = true;

@@ -1,5 +1,7 @@
 #include "engine/window/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -158,7 +160,8 @@ Window::~Window() {
         SDL_Quit();
 }
 
-bool Window::open(const std::string& title, int width, int height, std::string& error) {
+bool Window::open(const std::string& title, int width, int height, std::string& error,
+                  int samples) {
     if (width <= 0 || height <= 0) {
         error = "the window needs a positive size";
         return false;
@@ -174,10 +177,10 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // Smooth edges with 4x multisampling where the driver offers it, else without.
-    for (const int samples : {4, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    // Smooth edges with multisampling where the driver offers it, else without.
+    for (const int tried : {std::max(0, samples), 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, tried > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, tried);
         window_ = SDL_CreateWindow(
             title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -25,8 +25,9 @@ class Window {
     // it (SDL takes that fallback quietly when a display connection fails, and the game would
     // run unseen). With SDL_VIDEODRIVER=offscreen it needs no display (Mesa makes the context
     // through EGL on a pbuffer surface). Opens on the connection connectDisplay() made, when
-    // it was called.
-    bool open(const std::string& title, int width, int height, std::string& error);
+    // it was called. `samples`: multisampling of the window's buffer where the driver offers it
+    // (else none).
+    bool open(const std::string& title, int width, int height, std::string& error, int samples = 4);
     // Starts SDL's video on a real display and keeps it started for open(), so the window
     // needs no second connection that could fail. Tries Wayland (WAYLAND_DISPLAY) and X11
     // (DISPLAY), each once more when all fail; a driver chosen through SDL_VIDEODRIVER is
