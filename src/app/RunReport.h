@@ -31,6 +31,9 @@ class GameManager;
 // level, its attempts (the one under way and every game over at it) and whether it was passed.
 class LevelAttemptLog {
   public:
+    // Room for a long session's levels up front, so that watching play allocates nothing.
+    static constexpr std::size_t kReservedEntries = 512;
+    LevelAttemptLog() { entries_.reserve(kReservedEntries); }
     struct Entry {
         int level = 0;
         int attempts = 0;
