@@ -68,9 +68,11 @@ const Recipe kMedium{2, 6, 3, 50, 80, 35, {1, 2, 3, 4, 5, 6}, 74, 0, 6};
 const Recipe kHard{4, 9, 4, 65, 105, 60, {1, 2, 3, 4, 6}, 0, 4, 12};
 // Up to level kNoviceLevels a stage also feels as hard as a share of the novice's failures on
 // it, so that a new player meets the stages a novice cannot pass only later; the share then
-// fades out over kNoviceFade levels, so the later blocks do not jump.
-constexpr int kNoviceLevels = 20;
-constexpr int kNoviceFade = 20;
+// fades out over kNoviceFade levels, so the later blocks do not jump. It starts fading before
+// level 20 and is gone by 40, so that 21-30 already draws a few stages a casual player fails
+// now and then and 31-40 does not rise all at once.
+constexpr int kNoviceLevels = 15;
+constexpr int kNoviceFade = 25;
 constexpr float kNoviceWeight = 0.3f;
 
 float noviceWeight(int level) {
