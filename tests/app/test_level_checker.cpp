@@ -277,6 +277,30 @@ TEST(ShippedTimingTest, EveryRungRisesAlongItsLevels) {
     EXPECT_LT(rungs[0] + rungs[1] + rungs[2], rungs[4] + rungs[5] + rungs[6]);
 }
 
+// Each block of ten levels after the teaching ones ends on a peak and the next opens on a rest:
+// for the casual player no rest is harder than the peak before it, and over the ladder the
+// rests are clearly easier than the peaks.
+TEST(ShippedTimingTest, EveryRestIsEasierThanThePeakBeforeIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "too slow under the sanitizers; check_levels_shipped covers it in Release";
+#endif
+    const auto& systems = shipped().levels.wholeLevelList;
+    float peaks = 0.0f;
+    float rests = 0.0f;
+    for (int index : {12, 15, 16, 17, 18, 19, 20}) {
+        const auto& levels = systems[static_cast<std::size_t>(index)].levelList;
+        ASSERT_EQ(levels.size(), 100u) << index;
+        for (int peak = 18; peak < 100; peak += 10) {  // 1-based: the rest is level peak + 1
+            const float p = felt(levels[static_cast<std::size_t>(peak - 1)], 1);
+            const float r = felt(levels[static_cast<std::size_t>(peak)], 1);
+            EXPECT_LE(r, p) << "system " << index << " level " << peak + 1;
+            peaks += p;
+            rests += r;
+        }
+    }
+    EXPECT_LT(rests, 0.85f * peaks);
+}
+
 // ---- The command ----
 
 class CheckLevelsRunTest : public ::testing::Test {
