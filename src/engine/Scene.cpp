@@ -154,21 +154,39 @@ bool Scene::earlierThan(const Component* c, unsigned long long order) {
 }
 
 void Scene::listForUpdates(Component* component) {
-    // Most components join at the end: they are the newest.
-    auto at = updates_.end();
-    if (!updates_.empty() && updates_.back()->order_ > component->order_)
-        at = std::lower_bound(updates_.begin(), updates_.end(), component->order_, earlierThan);
-    updates_.insert(at, component);
     component->listed_ = true;
+    // Most components join at the end: they are the newest.
+    if (updates_.empty() || updates_.back()->order_ < component->order_) {
+        if (updates_.size() == updates_.capacity() && staleUpdates_ > 0)
+            compactUpdates();
+        updates_.push_back(component);
+        ++updatesVersion_;
+        return;
+    }
+    auto at = std::lower_bound(updates_.begin(), updates_.end(), component->order_, earlierThan);
+    if (at != updates_.end() && *at == component) {
+        // Its entry was left in place when it went out: it takes it back, order kept.
+        --staleUpdates_;
+        return;
+    }
+    if (updates_.size() == updates_.capacity() && staleUpdates_ > 0) {
+        compactUpdates();
+        at = std::lower_bound(updates_.begin(), updates_.end(), component->order_, earlierThan);
+    }
+    updates_.insert(at, component);
     ++updatesVersion_;
 }
 
 void Scene::unlistFromUpdates(Component* component) {
-    const auto at =
-        std::lower_bound(updates_.begin(), updates_.end(), component->order_, earlierThan);
-    if (at != updates_.end() && *at == component)
-        updates_.erase(at);
+    // The entry stays until the next compaction: taking it out of the middle would move
+    // the rest of the list once per component a level load switches off.
     component->listed_ = false;
+    ++staleUpdates_;
+}
+
+void Scene::compactUpdates() {
+    std::erase_if(updates_, [](const Component* c) { return !c->listed_; });
+    staleUpdates_ = 0;
     ++updatesVersion_;
 }
 
@@ -209,6 +227,8 @@ void Scene::runUpdates() {
             break;
         last = c->order_;
         ++i;
+        if (!c->listed_)
+            continue;
         if (!c->started_) {
             c->started_ = true;
             c->start();
@@ -238,8 +258,12 @@ void Scene::releaseComponent(Component* c) {
 }
 
 void Scene::flushDestroyed() {
-    if (destroyQueue_.empty())
+    if (destroyQueue_.empty()) {
+        // Left entries are skipped in every pass; past a quarter of the list they go.
+        if (staleUpdates_ * 4 > updates_.size())
+            compactUpdates();
         return;
+    }
     std::vector<GameObject*> queue;
     queue.swap(destroyQueue_);
     structureChanged();
@@ -266,6 +290,9 @@ void Scene::flushDestroyed() {
         if (root->parent_ && !root->parent_->destroyed_)
             std::erase(root->parent_->children_, root);
     }
+    // No entry may outlive its component.
+    if (staleUpdates_ > 0)
+        compactUpdates();
     std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
     for (const auto& list : typeLists_)
         list->eraseDestroyed();

@@ -133,6 +133,8 @@ class Scene {
     void refreshListing(Component* component);
     void listForUpdates(Component* component);
     void unlistFromUpdates(Component* component);
+    // Drops the entries of components that left the update list.
+    void compactUpdates();
     static bool earlierThan(const Component* c, unsigned long long order);
     void markDestroyed(GameObject* object);
     void runUpdates();
@@ -145,10 +147,12 @@ class Scene {
     Input input_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order
-    // The live components that are not started or have an update, in creation order.
+    // The live components that are not started or have an update, in creation order, and
+    // staleUpdates_ entries of ones that left since (listed_ false), skipped by the pass.
     std::vector<Component*> updates_;
+    std::size_t staleUpdates_ = 0;
     unsigned long long nextOrder_ = 1;
-    unsigned long long updatesVersion_ = 0;  // bumped on every change of updates_
+    unsigned long long updatesVersion_ = 0;  // bumped when entries of updates_ move
     std::vector<GameObject*> destroyQueue_;
     std::vector<std::unique_ptr<TypeList>> typeLists_;  // bit i of Component::typeLists_
     std::uint64_t structureVersion_ = 0;

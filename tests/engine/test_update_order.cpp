@@ -1,6 +1,7 @@
 // Which components update in a frame, and in what order, as activation changes under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,6 +102,37 @@ TEST_F(UpdateOrder, DestroyedBeforeItsTurnDoesNotRun) {
     EXPECT_EQ(frame(), (Log{"a"}));
     a->onUpdate = nullptr;
     EXPECT_EQ(frame(), (Log{"a"}));
+}
+
+// Many components switched off, some destroyed while off, the rest back on, and enough new
+// ones that the list must grow: each live one runs once a frame, in creation order.
+TEST_F(UpdateOrder, ManyLeavingAndComingBackKeepCreationOrder) {
+    std::vector<Tagged*> all;
+    for (int i = 0; i < 300; ++i)
+        all.push_back(make(std::to_string(i)));
+    frame();
+    for (int i = 0; i < 300; i += 2)
+        all[static_cast<std::size_t>(i)]->setEnabled(false);
+    for (int i = 0; i < 300; i += 6)
+        scene.destroy(all[static_cast<std::size_t>(i)]->gameObject());
+    frame();
+    for (int i = 2; i < 300; i += 6)
+        all[static_cast<std::size_t>(i)]->setEnabled(true);
+    for (int i = 300; i < 700; ++i)
+        make(std::to_string(i));
+    frame();  // the new ones start
+    Log expected;
+    for (int i = 0; i < 700; ++i) {
+        if (i >= 300 || i % 2 == 1 || i % 6 == 2)
+            expected.push_back(std::to_string(i));
+    }
+    EXPECT_EQ(frame(), expected);
+    for (int i = 4; i < 300; i += 6)
+        all[static_cast<std::size_t>(i)]->setEnabled(true);
+    for (int i = 4; i < 300; i += 6)
+        expected.insert(std::find(expected.begin(), expected.end(), std::to_string(i + 1)),
+                        std::to_string(i));
+    EXPECT_EQ(frame(), expected);
 }
 
 TEST_F(UpdateOrder, ActivationFollowsTheWholeAncestry) {

@@ -2,28 +2,38 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace eng {
 
-ShaderKind shaderKindOf(const std::string& name) {
-    std::string n(name);
-    std::transform(n.begin(), n.end(), n.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (n == "glass")
+namespace {
+
+// Case-blind equality without a lowered copy: this runs per renderer per frame.
+bool sameName(const std::string& name, std::string_view lower) {
+    return name.size() == lower.size() &&
+           std::equal(name.begin(), name.end(), lower.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+}  // namespace
+
+ShaderKind shaderKindOf(const std::string& n) {
+    if (sameName(n, "glass"))
         return ShaderKind::Glass;
-    if (n == "obstacle")
+    if (sameName(n, "obstacle"))
         return ShaderKind::Obstacle;
-    if (n == "map" || n == "mappart")
+    if (sameName(n, "map") || sameName(n, "mappart"))
         return ShaderKind::Map;
-    if (n == "background" || n == "backgroundgradient")
+    if (sameName(n, "background") || sameName(n, "backgroundgradient"))
         return ShaderKind::Background;
-    if (n == "gradient")
+    if (sameName(n, "gradient"))
         return ShaderKind::Gradient;
-    if (n == "road")
+    if (sameName(n, "road"))
         return ShaderKind::Road;
-    if (n == "unlit")
+    if (sameName(n, "unlit"))
         return ShaderKind::Unlit;
-    if (n == "particles" || n == "particle")
+    if (sameName(n, "particles") || sameName(n, "particle"))
         return ShaderKind::Particles;
     return ShaderKind::Standard;
 }
