@@ -10,6 +10,9 @@ add_compile_options(-Wno-unknown-warning-option)
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 # clang, unlike GCC, reports unused constants; the native build keeps them honest enough.
 add_compile_options(-Wno-unused-const-variable)
+# The first visit downloads the whole wasm: optimise the game for size, not speed.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
 if(NOT EXISTS "${WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "no web libraries in '${WEB_PREFIX}': build with scripts/web build")
 endif()
@@ -45,6 +48,11 @@ target_link_options(ringshot PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${RINGSHOT_WEB_FONT}@/fonts/ringshot.otf"
   "SHELL:--exclude-file *.md")
+# The effect clips as Ogg (scripts/web makes them) in place of the WAVs.
+if(RINGSHOT_WEB_SOUNDS)
+  target_link_options(ringshot PRIVATE "SHELL:--exclude-file */content/sounds/*.wav"
+    "SHELL:--preload-file ${RINGSHOT_WEB_SOUNDS}@/content/sounds")
+endif()
 # The compressed music, where there is one, in place of the raw one.
 if(EXISTS "${CMAKE_SOURCE_DIR}/content/sounds/bgm.ogg")
   target_link_options(ringshot PRIVATE "SHELL:--exclude-file *bgm.wav")
