@@ -10,9 +10,6 @@ add_compile_options(-Wno-unknown-warning-option)
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 # clang, unlike GCC, reports unused constants; the native build keeps them honest enough.
 add_compile_options(-Wno-unused-const-variable)
-# The first visit downloads the whole wasm: optimise the game for size, not speed.
-set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
-set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
 if(NOT EXISTS "${WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "no web libraries in '${WEB_PREFIX}': build with scripts/web build")
 endif()
