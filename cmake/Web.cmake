@@ -45,6 +45,11 @@ target_link_options(ringshot PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${RINGSHOT_WEB_FONT}@/fonts/ringshot.otf"
   "SHELL:--exclude-file *.md")
+# The effect clips as Ogg (scripts/web makes them) in place of the WAVs.
+if(RINGSHOT_WEB_SOUNDS)
+  target_link_options(ringshot PRIVATE "SHELL:--exclude-file */content/sounds/*.wav"
+    "SHELL:--preload-file ${RINGSHOT_WEB_SOUNDS}@/content/sounds")
+endif()
 # The compressed music, where there is one, in place of the raw one.
 if(EXISTS "${CMAKE_SOURCE_DIR}/content/sounds/bgm.ogg")
   target_link_options(ringshot PRIVATE "SHELL:--exclude-file *bgm.wav")

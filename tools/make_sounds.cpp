@@ -3,7 +3,9 @@
 // refusal; and a gentle background loop as Ogg Vorbis (bgm.ogg). Fixed seeds, so a rerun
 // writes the same files.
 //
-//   make_sounds [OUTPUT_DIR]   (default: the source tree's content/sounds)
+//   make_sounds [OUTPUT_DIR]              (default: the source tree's content/sounds)
+//   make_sounds --ogg-clips OUTPUT_DIR    the effect clips alone, as Ogg Vorbis (the browser's
+//                                         smaller download); no music
 
 #include <algorithm>
 #include <cmath>
@@ -269,23 +271,27 @@ std::vector<float> refusal() {
     return out;
 }
 
-// The music as Ogg Vorbis. The comments LOOPSTART and LOOPLENGTH mark the whole file as the
-// loop, so the mixer wraps at the exact sample, whatever padding the encoder leaves.
-bool writeOgg(const std::filesystem::path& path, const std::vector<float>& samples) {
+// Ogg Vorbis at `quality` (-0.1..1). For the music (`loop`) the comments LOOPSTART and
+// LOOPLENGTH mark the whole file as the loop, so the mixer wraps at the exact sample, whatever
+// padding the encoder leaves.
+bool writeOgg(const std::filesystem::path& path, const std::vector<float>& samples, float quality,
+              bool loop) {
     std::ofstream f(path, std::ios::binary);
     if (!f)
         return false;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, kRate, 0.3f) != 0) {
+    if (vorbis_encode_init_vbr(&info, 1, kRate, quality) != 0) {
         vorbis_info_clear(&info);
         return false;
     }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
     vorbis_comment_add_tag(&comment, "ENCODER", "ringshot make_sounds");
-    vorbis_comment_add_tag(&comment, "LOOPSTART", "0");
-    vorbis_comment_add_tag(&comment, "LOOPLENGTH", std::to_string(samples.size()).c_str());
+    if (loop) {
+        vorbis_comment_add_tag(&comment, "LOOPSTART", "0");
+        vorbis_comment_add_tag(&comment, "LOOPLENGTH", std::to_string(samples.size()).c_str());
+    }
     vorbis_dsp_state dsp;
     vorbis_block block;
     vorbis_analysis_init(&dsp, &info);
@@ -350,14 +356,22 @@ constexpr int kBreakNotes[] = {84, 86, 88, 91, 93, 96, 98, 100};
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path dir =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(RINGSHOT_SOUNDS_DIR);
+    const bool oggClips = argc > 1 && std::string(argv[1]) == "--ogg-clips";
+    if (oggClips && argc != 3) {
+        std::cerr << "make_sounds: --ogg-clips needs an output folder\n";
+        return 2;
+    }
+    const int dirArg = oggClips ? 2 : 1;
+    const std::filesystem::path dir = argc > dirArg ? std::filesystem::path(argv[dirArg])
+                                                    : std::filesystem::path(RINGSHOT_SOUNDS_DIR);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     int written = 0;
+    // The breaks ring up to E7 with overtones above: a quality that keeps them bright.
+    constexpr float kClipQuality = 0.4f;
     auto wav = [&](const std::string& name, const std::vector<float>& samples) {
-        const auto path = dir / (name + ".wav");
-        if (!writeWav(path, samples)) {
+        const auto path = dir / (name + (oggClips ? ".ogg" : ".wav"));
+        if (!(oggClips ? writeOgg(path, samples, kClipQuality, false) : writeWav(path, samples))) {
             std::cerr << "make_sounds: cannot write " << path << "\n";
             return false;
         }
@@ -376,8 +390,12 @@ int main(int argc, char** argv) {
         !wav("levelCompleted", arpeggio({72, 76, 79, 84, 88}, 0.09, 0.7)) || !wav("coin", coin()) ||
         !wav("button", button()) || !wav("refusal", refusal()))
         return 1;
+    if (oggClips) {
+        std::cout << "make_sounds: wrote " << written << " files to " << dir.string() << "\n";
+        return 0;
+    }
     std::filesystem::remove(dir / "bgm.wav", ec);
-    if (!writeOgg(dir / "bgm.ogg", music())) {
+    if (!writeOgg(dir / "bgm.ogg", music(), 0.3f, true)) {
         std::cerr << "make_sounds: cannot write " << (dir / "bgm.ogg") << "\n";
         return 1;
     }

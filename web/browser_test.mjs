@@ -22,7 +22,7 @@ const [siteDir, shotDir] = process.argv.slice(2);
 const MEASURE = process.argv.includes('--measure');
 const here = path.dirname(new URL(import.meta.url).pathname);
 const PHONE = { width: 360, height: 640, deviceScaleFactor: 2, mobile: true };
-const GOAL_BYTES = 8 * 1024 * 1024;
+const GOAL_BYTES = 2 * 1024 * 1024;
 const GOAL_FIRST_FRAME_MS = 3000;
 // Start on the loading screen's end, then hold fire: the desktop's game-over script.
 const SCRIPT = '5.5 down 180 230\n5.6 up\n5.8 down 180 230\n';

@@ -62,9 +62,9 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(const std::string& director
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
         const std::filesystem::path& path = entry.path();
         const std::string name = path.stem().string();
-        // Clips are WAV; the music may be Ogg Vorbis (the shipped one is).
+        // WAV or Ogg Vorbis, clips and music alike (the browser's clips are Ogg).
         const bool music = name == kMusicClip;
-        if (path.extension() != ".wav" && !(music && path.extension() == ".ogg"))
+        if (path.extension() != ".wav" && path.extension() != ".ogg")
             continue;
         if (music) {
             if (out->music_)
@@ -74,6 +74,8 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(const std::string& director
                 Log::error("cannot load the music " + path.string() + ": " + Mix_GetError());
             continue;
         }
+        if (out->chunks_.count(name))
+            continue;  // one clip a name: the first file found
         if (Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str()))
             out->chunks_[name] = chunk;
         else

@@ -11,8 +11,8 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace eng {
 
-// The device output: SDL_mixer plays the clips of a folder of WAV files by file name (without
-// ".wav") and loops its music file ("bgm.ogg" or "bgm.wav") under them.
+// The device output: SDL_mixer plays the clips of a folder of WAV or Ogg Vorbis files by file
+// name (without ".wav" or ".ogg") and loops its music file ("bgm.ogg" or "bgm.wav") under them.
 class SdlAudioOutput : public AudioOutput {
   public:
     static constexpr const char* kMusicClip = "bgm";

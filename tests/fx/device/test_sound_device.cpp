@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,6 +299,62 @@ TEST_F(DriverTest, ADeviceOpenedLateTakesOverTheMusicMuteAndThePause) {
         EXPECT_EQ(Mix_PausedMusic() == 1, c.paused) << c.muted << c.paused;
     }
     eng::AudioOutput::setShared(nullptr);
+}
+
+// The browser ships the clips as Ogg Vorbis: each must play as long and about as loud as its
+// WAV, under the same name.
+TEST_F(DriverTest, TheOggClipsPlayLikeTheirWavs) {
+    use("dummy");
+    const std::string oggDir = std::string(RINGSHOT_TEST_TMP) + "/oggclips";
+    std::filesystem::remove_all(oggDir);
+    const std::string command =
+        std::string(RINGSHOT_MAKE_SOUNDS) + " --ogg-clips " + oggDir + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::uintmax_t wavBytes = 0;
+    std::uintmax_t oggBytes = 0;
+    std::vector<std::string> names = kBreaks;
+    names.insert(names.end(), kEffects.begin(), kEffects.end());
+    for (const std::string& name : names) {
+        ASSERT_TRUE(std::filesystem::exists(oggDir + "/" + name + ".ogg")) << name;
+        wavBytes += std::filesystem::file_size(kSounds + "/" + name + ".wav");
+        oggBytes += std::filesystem::file_size(oggDir + "/" + name + ".ogg");
+    }
+    EXPECT_LT(oggBytes, wavBytes / 4) << "the point of Ogg: a smaller download";
+    EXPECT_FALSE(std::filesystem::exists(oggDir + "/bgm.ogg")) << "the music is shipped once";
+
+    // Converted to the device's format, so both are measured alike.
+    struct Played {
+        Uint32 bytes = 0;
+        double level = 0.0;
+    };
+    auto play = [&](const std::string& dir) {
+        std::map<std::string, Played> played;
+        std::string error;
+        std::unique_ptr<eng::SdlAudioOutput> out = eng::SdlAudioOutput::open(dir, error);
+        EXPECT_NE(out, nullptr) << error;
+        if (!out)
+            return played;
+        for (const std::string& name : names) {
+            const Mix_Chunk* c = out->chunk(name);
+            if (!c)
+                continue;
+            std::vector<std::int16_t> pcm(c->alen / 2);
+            std::memcpy(pcm.data(), c->abuf, pcm.size() * 2);
+            played[name] = {c->alen, rms(pcm)};
+        }
+        return played;
+    };
+    const std::map<std::string, Played> wav = play(kSounds);
+    const std::map<std::string, Played> ogg = play(oggDir);
+    for (const std::string& name : names) {
+        ASSERT_TRUE(ogg.count(name)) << name;
+        ASSERT_TRUE(wav.count(name)) << name;
+        const Played& w = wav.at(name);
+        const Played& o = ogg.at(name);
+        EXPECT_NEAR(static_cast<double>(o.bytes), static_cast<double>(w.bytes), w.bytes * 0.02)
+            << name;
+        EXPECT_NEAR(o.level, w.level, w.level * 0.1) << name;
+    }
 }
 
 TEST_F(DriverTest, WithoutADeviceTheRecordingStandInStaysAndSaysSo) {
