@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Instructions of BM_RealPlay's level-load frames and glass-burst frames, counted by callgrind
+"""Instructions of BM_RealPlay's level-load, next-stage and glass-burst frames (and of the frames
+named in RINGSHOT_COUNT_FRAMES, e.g. a run's other_max_frame), counted by callgrind
 (repeatable on a shared machine, unlike time; the bot's own work is left out).
 
-    bench/frame_instructions.py build/bench/bench_frame [TOP]
+    bench/frame_instructions.py build/bench/bench_frame [TOP [DUMP_FOLDER]]
 
-bench_frame, run under callgrind, dumps each load frame and burst frame apart (see BM_RealPlay).
+bench_frame, run under callgrind, dumps each of those frames apart (see BM_RealPlay).
 This prints, for each kind, how many frames, the median and the worst frame's instructions, and
-the functions with the most inclusive instructions in the worst one (TOP of them, 25 unless told)."""
+the functions with the most inclusive instructions in the worst one (TOP of them, 25 unless told).
+With DUMP_FOLDER the dumps are kept there (callgrind_annotate --inclusive=yes reads them; the
+self-cost view is not meaningful for dumps cut mid-call)."""
 import glob
 import os
 import re
@@ -15,9 +18,6 @@ import subprocess
 import sys
 import tempfile
 
-KEEP = ("PhysicsWorld::step", "btDiscreteDynamicsWorld::stepSimulation", "GameManager::loadLevel")
-
-
 def total_of(path):
     desc = ""
     total = 0
@@ -25,7 +25,9 @@ def total_of(path):
         for line in f:
             if line.startswith("desc: Trigger:"):
                 desc = line.split("Client Request:", 1)[-1].strip()
-            elif line.startswith("summary:") or line.startswith("totals:"):
+            elif line.startswith("summary:"):
+                # The frame's own count (the "totals:" line also holds what the toggled-off
+                # bot ran).
                 total = int(line.split()[1])
     return desc, total
 
@@ -48,7 +50,12 @@ def main():
         return 2
     program = os.path.abspath(sys.argv[1])
     top = int(sys.argv[2]) if len(sys.argv) > 2 else 25
-    with tempfile.TemporaryDirectory() as tmp:
+    keep = sys.argv[3] if len(sys.argv) > 3 else None
+    with tempfile.TemporaryDirectory() as scratch:
+        tmp = keep or scratch
+        os.makedirs(tmp, exist_ok=True)
+        for old in glob.glob(os.path.join(tmp, "cg.out*")):
+            os.remove(old)
         out = os.path.join(tmp, "cg.out")
         subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, program,
                         "--benchmark_filter=BM_RealPlay"],
