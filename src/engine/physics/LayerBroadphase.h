@@ -8,10 +8,11 @@ namespace eng {
 
 // A broadphase that looks for overlaps only between bodies whose layers let them meet. Bodies
 // are kept in groups of one layer and mask; a group is tested only against the groups it may
-// touch, and a pair only when one of its two bodies moved since the last step. A burst of glass
-// chips that meet the road alone costs one bounds test per chip and step, however close together
-// they fly (a sweep-and-prune sorts them past each other on every axis; a tree keeps testing
-// them against each other). It suits a world whose bodies meet few others, as the game's do.
+// touch, and a pair only when one of its two bodies moved since the last step. A swarm of small
+// bodies that meet only the ground costs one bounds test per body and step, however close
+// together they fly (a sweep-and-prune sorts them past each other on every axis; a tree keeps
+// testing them against each other). It suits a world whose bodies meet few others; a group that
+// meets itself is tested pair by pair. A body's layer and mask are those it was added with.
 // Room for `maxProxies` bodies and kRoomForGroups layer-and-mask groups is made up front, so
 // adding a body allocates nothing (past maxProxies, createProxy gives none).
 class LayerBroadphase : public btBroadphaseInterface {
