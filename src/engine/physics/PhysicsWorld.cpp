@@ -10,6 +10,20 @@
 
 namespace eng {
 
+namespace {
+
+// No body asks for swept (continuous) collision, so the pass that predicts every moving body's
+// next place only to look for a fast one is skipped.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    void createPredictiveContacts(btScalar /*timeStep*/) override {}
+};
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -18,7 +32,7 @@ struct PhysicsWorld::Impl {
     // each other and a tree keeps testing against each other every step.
     LayerBroadphase broadphase{kMaxBodies + 2};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     Impl() {
         world.setGravity(btVector3(0.0f, kGravity, 0.0f));
