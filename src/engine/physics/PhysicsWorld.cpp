@@ -12,11 +12,14 @@ namespace eng {
 
 namespace {
 
-// No body asks for swept (continuous) collision, so the pass that predicts every moving body's
-// next place only to look for a fast one is skipped.
+// Two passes over every moving body that the game's bodies do not need are skipped: no body asks
+// for swept (continuous) collision, so none is predicted ahead to look for a fast one; and bodies
+// are read back from their own transforms (RigidBody::pullTransform), so none is copied into its
+// motion state after the step.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void synchronizeMotionStates() override {}
 
   protected:
     void createPredictiveContacts(btScalar /*timeStep*/) override {}
