@@ -12,10 +12,10 @@ namespace eng {
 
 namespace {
 
-// Two passes over every moving body that the game's bodies do not need are skipped: no body asks
-// for swept (continuous) collision, so none is predicted ahead to look for a fast one; and bodies
-// are read back from their own transforms (RigidBody::pullTransform), so none is copied into its
-// motion state after the step.
+// Two passes over every moving body are skipped: RigidBody offers no swept (continuous)
+// collision, so no body is predicted ahead to look for a fast one; and bodies are read back from
+// their own transforms (RigidBody::pullTransform), so none is copied into its motion state after
+// the step.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
