@@ -7,6 +7,14 @@
 #include <ctime>
 #include <filesystem>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include "AllocationCounter.h"
 #include "BenchGame.h"
@@ -16,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "player/BallPool.h"
+#include "rings/MeshFracture.h"
 
 namespace {
 
@@ -109,7 +118,11 @@ void reportFrames(benchmark::State& state, const std::string& prefix,
 // share of the game's frame is game_physics_*, the rest of the frame game_rest_*, and
 // game_max_frame_physics_us the physics of the worst frame. Level loads are among the frames, so
 // game_max_us is the worst of them. Frames are timed in the thread's CPU time (a frame that waited
-// for a core on a busy machine is not longer).
+// for a core on a busy machine is not longer). load_max_us, stage_max_us, burst_max_us and
+// other_max_us are the worst level-load frame, move to the next stage, glass-burst frame and other
+// frame apart. Run under callgrind
+// (bench/frame_instructions.py), each load, stage and burst frame's instructions, the bot's left
+// out, go to a dump of their own.
 void BM_RealPlay(benchmark::State& state) {
     constexpr double kPlaySeconds = 120.0;
     for (auto _ : state) {
@@ -133,16 +146,26 @@ void BM_RealPlay(benchmark::State& state) {
         double botMicros = 0.0;
         // What a pressed button does (a level load, a panel) is the game's work, not the bot's.
         double pressMicros = 0.0;
+        // Under callgrind the bot's own instructions are left out of the frame's count.
+        const bool counting = RUNNING_ON_VALGRIND;
         const Bot::Click click = [&](std::string_view name) {
+            if (counting)
+                CALLGRIND_TOGGLE_COLLECT;
             const double t0 = threadMicros();
             pressButton(scene, name);
             pressMicros += threadMicros() - t0;
+            if (counting)
+                CALLGRIND_TOGGLE_COLLECT;
         };
         const std::function<void(eng::Input&)> feed = [&](eng::Input& input) {
             pressMicros = 0.0;
+            if (counting)
+                CALLGRIND_TOGGLE_COLLECT;
             const double t0 = threadMicros();
             bot.feed(scene, input, click);
             botMicros = threadMicros() - t0 - pressMicros;
+            if (counting)
+                CALLGRIND_TOGGLE_COLLECT;
         };
         double physicsMicros = 0.0;
         if (scene.physicsStep) {
@@ -169,13 +192,66 @@ void BM_RealPlay(benchmark::State& state) {
         long long allocations = 0;
         long long worstAllocations = 0;
         double total = 0.0;
+        // The worst frame of each kind: level loads, glass bursts (the frame that throws the
+        // fragments and the next, whose physics step first moves them), moves to the next stage
+        // of a level, and every other frame.
+        std::vector<double> loads, bursts, stages, others;
+        loads.reserve(expected);
+        bursts.reserve(expected);
+        stages.reserve(expected);
+        others.reserve(expected);
+        int burstsSeen = MeshFracture::instance ? MeshFracture::instance->burstCount() : 0;
+        int sinceBurst = 2;
+        // Frames are numbered from the first timed one; play is the same every run, so the
+        // worst other frame (other_max_frame) can be counted under callgrind by naming it in
+        // RINGSHOT_COUNT_FRAMES (numbers split by commas).
+        std::vector<long> picked;
+        if (const char* list = std::getenv("RINGSHOT_COUNT_FRAMES")) {
+            for (char* at = const_cast<char*>(list); *at;) {
+                char* end = nullptr;
+                const long n = std::strtol(at, &end, 10);
+                if (end == at)
+                    break;
+                picked.push_back(n);
+                at = *end ? end + 1 : end;
+            }
+        }
+        long frame = 0;
+        long worstOtherFrame = -1;
+        double worstOther = -1.0;
         while (!app.finished()) {
             botMicros = 0.0;
             physicsMicros = 0.0;
+            const int loadsBefore = GameManager::instance->levelLoads();
+            const int stageBefore = GameManager::instance->currentStage;
+            if (counting)
+                CALLGRIND_ZERO_STATS;
             const long long before = allocationCount();
             const double t0 = threadMicros();
             app.frame(dt, feed);
             const double us = threadMicros() - t0;
+            const int burstsNow = MeshFracture::instance ? MeshFracture::instance->burstCount() : 0;
+            sinceBurst = burstsNow != burstsSeen ? 0 : sinceBurst + 1;
+            burstsSeen = burstsNow;
+            const bool load = GameManager::instance->levelLoads() != loadsBefore;
+            const bool stage = !load && GameManager::instance->currentStage != stageBefore;
+            const bool burst = !load && !stage && sinceBurst < 2;
+            // Each load, stage and burst frame's instructions in a dump of its own, named by its
+            // kind.
+            if (counting && load)
+                CALLGRIND_DUMP_STATS_AT("load frame");
+            else if (counting && stage)
+                CALLGRIND_DUMP_STATS_AT("stage frame");
+            else if (counting && burst)
+                CALLGRIND_DUMP_STATS_AT("burst frame");
+            else if (counting && std::find(picked.begin(), picked.end(), frame) != picked.end())
+                CALLGRIND_DUMP_STATS_AT("picked frame");
+            if (!load && !stage && !burst && us - botMicros > worstOther) {
+                worstOther = us - botMicros;
+                worstOtherFrame = frame;
+            }
+            ++frame;
+            (load ? loads : stage ? stages : burst ? bursts : others).push_back(us - botMicros);
             eng::Log::clearMemory();
             const long long made = allocationCount() - before;
             allocations += made;
@@ -199,6 +275,18 @@ void BM_RealPlay(benchmark::State& state) {
         reportFrames(state, "game_rest", rest);
         state.counters["game_max_frame_physics_us"] = benchmark::Counter(worstPhysics);
         reportFrames(state, "bot", bots);
+        const auto worstOf = [](const std::vector<double>& v) {
+            return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+        };
+        state.counters["load_frames"] = benchmark::Counter(static_cast<double>(loads.size()));
+        state.counters["load_max_us"] = benchmark::Counter(worstOf(loads));
+        state.counters["burst_frames"] = benchmark::Counter(static_cast<double>(bursts.size()));
+        state.counters["burst_max_us"] = benchmark::Counter(worstOf(bursts));
+        state.counters["stage_frames"] = benchmark::Counter(static_cast<double>(stages.size()));
+        state.counters["stage_max_us"] = benchmark::Counter(worstOf(stages));
+        state.counters["other_max_us"] = benchmark::Counter(worstOf(others));
+        state.counters["other_max_frame"] =
+            benchmark::Counter(static_cast<double>(worstOtherFrame));
         state.counters["allocs_per_frame"] =
             benchmark::Counter(frames > 0 ? static_cast<double>(allocations) / frames : 0.0);
         state.counters["allocs_worst_frame"] =

@@ -336,6 +336,7 @@ void GameManager::buildEndlessLevel() {
 }
 
 void GameManager::loadLevel(bool isFirstTime) {
+    ++levelLoads_;
     if (!isFirstTime && LEVEL() >= kRateUsFromLevel && RateUsManager::instance) {
         RateUsManager::instance->showRateUs();
     }

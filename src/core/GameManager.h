@@ -102,6 +102,8 @@ class GameManager : public eng::Component {
 
     // Level loading and the stage-object services.
     void loadLevel(bool isFirstTime);
+    // Levels loaded so far (benchmarks tell load frames by it).
+    int levelLoads() const { return levelLoads_; }
     const LevelInfo* getCurrentLevelInfo() const { return currentLevelInfo; }
     const BonusStageInfo* getBonusStageInfo() const;
     int getCurrentStageBallCount() const;
@@ -150,6 +152,7 @@ class GameManager : public eng::Component {
     void returnFlyingBalls();
 
     int score_ = 0;
+    int levelLoads_ = 0;
     LevelInfo endlessLevelInfo_;
     // The obstacle slot a failing ball met, from shot resolution to the failure steps.
     eng::GameObject* hitObstacle_ = nullptr;

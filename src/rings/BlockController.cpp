@@ -224,15 +224,16 @@ void BlockController::arrangeBonus() {
     }
 
     eng::GameObject* ring = bonusCircle->gameObject();
-    for (eng::GameObject* child : ring->children())
-        child->setActive(false);
+    const int n = std::min(ring->childCount(), Blocks::kExaminedChildren);
+    // Each part is switched once, to what it shows: switched off and on again, a part would
+    // disable and enable all it holds for nothing.
+    for (int i = 0; i < ring->childCount(); ++i)
+        ring->child(i)->setActive(i < n);
     bonusCircle->remainingLife = 0;
     bonusCircle->partCount = 0;
     bonusCircle->setBonusStageInfo(*info);
-    const int n = std::min(ring->childCount(), Blocks::kExaminedChildren);
     for (int i = 0; i < n; ++i) {
         eng::GameObject* child = ring->child(i);
-        child->setActive(true);
         if (Blocks::isBrokenPartsHolder(child)) {
             resetBrokenPieces(child);
             continue;

@@ -5,22 +5,37 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/physics/BulletIncludes.h"
+#include "engine/physics/LayerBroadphase.h"
 #include "engine/physics/RigidBody.h"
 
 namespace eng {
 
+namespace {
+
+// Two passes over every moving body are skipped: RigidBody offers no swept (continuous)
+// collision, so no body is predicted ahead to look for a fast one; and bodies are read back from
+// their own transforms (RigidBody::pullTransform), so none is copied into its motion state after
+// the step.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void synchronizeMotionStates() override {}
+
+  protected:
+    void createPredictiveContacts(btScalar /*timeStep*/) override {}
+};
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    // Sweep and prune: a burst throws tens of glass chips close together, which a tree
-    // broadphase keeps testing against each other every step although they never touch. No
-    // ray casts are made, so no second tree is kept for them.
-    bt32BitAxisSweep3 broadphase{btVector3(-kWorldHalfSize, -kWorldHalfSize, -kWorldHalfSize),
-                                 btVector3(kWorldHalfSize, kWorldHalfSize, kWorldHalfSize),
-                                 static_cast<unsigned int>(kMaxBodies + 2), nullptr,
-                                 /*disableRaycastAccelerator=*/true};
+    // Bodies are looked at only against the layers they meet: a burst throws tens of glass
+    // chips close together that meet only the road, which a sweep-and-prune keeps sorting past
+    // each other and a tree keeps testing against each other every step.
+    LayerBroadphase broadphase{kMaxBodies + 2};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     Impl() {
         world.setGravity(btVector3(0.0f, kGravity, 0.0f));

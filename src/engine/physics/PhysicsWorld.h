@@ -20,10 +20,8 @@ class PhysicsWorld : public Component {
     static constexpr float kGravity = -9.81f;
     // How long a body that may sleep rests before it does.
     static constexpr float kSleepAfterSeconds = 0.1f;
-    // Bodies the world can hold, and how far from the origin (metres) they are sorted well;
-    // further out they still move, but meet others at the edge.
+    // Bodies the world can hold.
     static constexpr int kMaxBodies = 2048;
-    static constexpr float kWorldHalfSize = 1000.0f;
 
     PhysicsWorld();
     ~PhysicsWorld() override;

@@ -177,8 +177,8 @@ void RigidBody::pullTransform() {
     // A sleeping body has not moved.
     if (isStatic() || (synced_ && body_->getActivationState() == ISLAND_SLEEPING))
         return;
-    btTransform t;
-    motion_->getWorldTransform(t);
+    // Read from the body itself: the world does not copy bodies into their motion states.
+    const btTransform& t = body_->getWorldTransform();
     const Quat q = fromBt(t.getRotation());
     GameObject& o = *gameObject();
     o.setRotation(q);
