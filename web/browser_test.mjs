@@ -512,6 +512,16 @@ async function serverAnswers() {
       /no-cache/.test(after.headers.get('cache-control')) && after.headers.get('etag'),
       `${hashed && hashed.headers.get('cache-control')}; page ${after.headers.get('cache-control')}`);
     if (hashed) await hashed.arrayBuffer();
+    // Brotli where the browser takes it, gzip where it takes only that.
+    const encodings = [];
+    for (const accept of ['gzip, deflate, br', 'gzip']) {
+      const r = wasm && await fetch(site.url + wasm[1], { headers: { 'accept-encoding': accept },
+        signal: AbortSignal.timeout(5000) });
+      encodings.push(r ? r.headers.get('content-encoding') : null);
+      if (r) await r.arrayBuffer();
+    }
+    check('the server sends brotli to a browser that takes it, else gzip',
+      encodings[0] === 'br' && encodings[1] === 'gzip', JSON.stringify(encodings));
     const again = await fetch(site.url, { headers: { 'if-none-match': after.headers.get('etag') },
       signal: AbortSignal.timeout(5000) });
     check('an unchanged page is answered 304', again.status === 304, String(again.status));
@@ -844,8 +854,14 @@ async function measurements() {
       });
     }
   }
-  // Visits on a 9 Mbps line with 170 ms of latency, and on the plain local line.
-  for (const slow of [false, true]) {
+  await visits();
+}
+
+// Visits on a 9 Mbps line with 170 ms of latency, and on the plain local line: the bytes from
+// the server and the time to the first frame, first and second (RINGSHOT_VISITS=N repeats).
+async function visits() {
+  const rounds = Number(process.env.RINGSHOT_VISITS) || 1;
+  for (let round = 0; round < rounds; round++) for (const slow of [false, true]) {
     await withBrowser({}, async (state, site, profile) => {
       const conditions = async (cdp) => {
         if (slow) await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 170,
@@ -855,13 +871,20 @@ async function measurements() {
       const visit = async (name) => {
         const cdp = state.browser.cdp;
         site.sent.bytes = 0;
+        site.sent.requests = 0;
         const started = Date.now();
         await openPage(cdp, page, [], { total: 0 }, { cache: true, before: () => conditions(cdp) });
         if (!await cdp.waitFor(firstFrame, 60000)) return;
         const ms = await cdp.evaluate('ringshot.firstFrameMs');
+        // When each file started, began to arrive and ended, in ms from the page's start.
+        const files = await cdp.evaluate("performance.getEntriesByType('resource').map((e) => " +
+          "`${e.name.split('/').pop().replace(/\\?.*/, '')} ${Math.round(e.startTime)}/" +
+          "${Math.round(e.responseStart)}/${Math.round(e.responseEnd)}`).join(', ')");
+        if (process.env.RINGSHOT_VISITS) console.log(`  files (start/first byte/end ms): ${files}`);
         console.log(`MEASURE ${slow ? '9 Mbps / 170 ms' : 'local line'}, ${name} visit: ` +
-          `${site.sent.bytes} bytes from the server, first frame ${Math.round(ms)} ms after the page ` +
-          `began (${Date.now() - started} ms for the whole step)`);
+          `${site.sent.bytes} bytes in ${site.sent.requests} answers from the server, first frame ${Math.round(ms)} ms after the page ` +
+          `began (${Date.now() - started} ms for the whole step; Accept-Encoding ` +
+          `"${site.sent.acceptEncoding}")`);
       };
       await visit('first');
       await state.browser.cdp.waitFor(
@@ -922,7 +945,7 @@ async function main() {
   // RINGSHOT_PARTS=twoTabs,... runs only those parts, RINGSHOT_SKIP_PARTS=... all but those.
   if (process.env.RINGSHOT_PARTS) {
     const only = process.env.RINGSHOT_PARTS.split(',');
-    parts = parts.concat([['pictures', pictures], ['measurements', measurements]])
+    parts = parts.concat([['pictures', pictures], ['measurements', measurements], ['visits', visits]])
       .filter(([, p]) => only.includes(p.name));
   }
   const skip = (process.env.RINGSHOT_SKIP_PARTS || '').split(',');
