@@ -41,7 +41,7 @@ target_link_options(ringshot PRIVATE
   "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp"
   --shell-file "${CMAKE_SOURCE_DIR}/web/shell.html"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\",\"IDBFS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\",\"_ringshot_page_hidden\",\"_ringshot_page_touched\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\",\"_ringshot_page_hidden\",\"_ringshot_page_touched\",\"_ringshot_page_handed_over\"]"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${RINGSHOT_WEB_FONT}@/fonts/ringshot.otf"
   "SHELL:--exclude-file *.md")

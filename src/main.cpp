@@ -66,6 +66,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_page_touched() {
     if (pageTouched)
         pageTouched();
 }
+
+// This tab handed the game to another: its frames stop for good, nothing shows under its card.
+extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_page_handed_over() {
+    emscripten_cancel_main_loop();
+}
 #endif
 
 namespace {

@@ -661,6 +661,58 @@ async function tallPhone() {
   });
 }
 
+// A finger on the coloured bars above or below the 9:16 game on a tall phone touches the
+// game at its nearest edge: a thumb low on the screen fires.
+async function touchesOnTheBars() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, [], { total: 0 }, { viewport: TALL_PHONE });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the tall phone starts', false); return; }
+    const ready = await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    const box = JSON.parse(await cdp.evaluate(
+      "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"));
+    // Halfway down the bottom bar.
+    const y = Math.round((box.bottom + TALL_PHONE.height) / 2);
+    await touch(cdp, { x: TALL_PHONE.width / 2, y });
+    const fired = ready && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    check('a touch on the bar below the game fires', fired && y > box.bottom,
+      `touch at y ${y} below the game's ${Math.round(box.bottom)}, state ${await cdp.evaluate(gameState)}`);
+  });
+}
+
+// Back on a page that hiding paused, the first touch only ends the pause, as a click that
+// gives the desktop window its focus back; the next one plays.
+async function resumeTouchOnlyResumes() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, [], { total: 0 });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the page starts', false); return; }
+    await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    const other = await newTab(browser);
+    await activate(browser, other.id);
+    await cdp.waitFor('document.hidden', 3000);
+    other.cdp.close();
+    await cdp.send('Page.bringToFront');
+    await cdp.waitFor('!document.hidden', 3000);
+    await sleep(500);
+    // The game reads its touches from the canvas: count what reaches it.
+    await cdp.evaluate("window.__toGame = 0; ['touchstart', 'touchend', 'mousedown', 'mouseup']" +
+      ".forEach((t) => document.getElementById('canvas').addEventListener(t, () => window.__toGame++))");
+    // A quick tap: down and up within one frame, so the frame that resumes sees both.
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...FIRE_AT, id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const resumed = await cdp.waitFor("ringshot.log.some((l) => /\\] resumed/.test(l))", 3000);
+    await sleep(500);
+    const after = await cdp.evaluate(gameState);
+    const toGame = await cdp.evaluate('window.__toGame');
+    check('the touch that ends a hidden page\'s pause only resumes', resumed && after === 'READY_FOR_SHOOT' &&
+      toGame === 0, `resumed ${resumed}, state ${after}, ${toGame} events reached the game`);
+    await touch(cdp, FIRE_AT);
+    const plays = await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    check('the next touch plays', plays, await cdp.evaluate(gameState));
+  });
+}
+
 async function offlineCopy() {
   await withBrowser({}, async (state, site, profile) => {
     let cdp = state.browser.cdp;
@@ -708,8 +760,13 @@ async function twoTabs({ noLocks = false } = {}) {
     const a = browser.cdp;
     const page = `${url}?host=none&ads=none&seed=1`;
     const openPage = (cdp, target, log, bytes) => openPageWith(cdp, target, log, bytes, {
-      before: noLocks ? () => cdp.send('Page.addScriptToEvaluateOnNewDocument', {
-        source: "Object.defineProperty(navigator, 'locks', { value: undefined });" }) : null,
+      before: async () => {
+        await cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: TIME_FRAMES });
+        if (noLocks) {
+          await cdp.send('Page.addScriptToEvaluateOnNewDocument', {
+            source: "Object.defineProperty(navigator, 'locks', { value: undefined });" });
+        }
+      },
     });
     await openPage(a, page, [], { total: 0 });
     if (!await a.waitFor(firstFrame, 30000)) { check('the first tab starts', false); return; }
@@ -740,6 +797,16 @@ async function twoTabs({ noLocks = false } = {}) {
     const third = await c.cdp.waitFor(firstFrame, 30000);
     const opensC = third && await c.cdp.evaluate(storeInt('GAME_OPEN_COUNT'));
     check('no tab wrote an older copy over newer progress', opensC === 3, `GAME_OPEN_COUNT ${opensC}`);
+    // The first tab, in front again under its card, draws no more frames.
+    await a.send('Page.bringToFront');
+    await a.waitFor('!document.hidden', 3000);
+    await sleep(300);
+    const framesBefore = await a.evaluate('window.__frames.n');
+    await sleep(1000);
+    const framesAfter = await a.evaluate('window.__frames.n');
+    check('a tab that handed the game over draws nothing under its card',
+      await a.evaluate('!document.hidden') && framesAfter === framesBefore,
+      `${framesAfter - framesBefore} frames in 1 s, visible ${await a.evaluate('!document.hidden')}`);
     c.cdp.close();
   });
 }
@@ -938,6 +1005,7 @@ async function main() {
   let parts = [['the basics', basics], ['the development server', serverAnswers],
     ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
     ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
+    ['touches on the bars', touchesOnTheBars], ['the resume touch', resumeTouchOnlyResumes],
     ['the offline copy', offlineCopy], ['two tabs', twoTabs],
     ['two tabs without Web Locks', function twoTabsNoLocks() { return twoTabs({ noLocks: true }); }],
     ['abrupt kills', abruptKills]];
