@@ -713,6 +713,41 @@ async function resumeTouchOnlyResumes() {
   });
 }
 
+// The first frame does not wait for the sounds: they come after it and the sound device
+// opens on them; without them the game plays on, silent.
+async function soundsAfterTheFirstFrame() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, log, { total: 0 }, {
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_AUDIO }),
+    });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the page starts', false); return; }
+    const arrived = await cdp.waitFor("ringshot.sounds === 'ok' && __contexts.length > 0", 10000);
+    const when = JSON.parse(await cdp.evaluate("JSON.stringify({ frame: ringshot.firstFrameMs, " +
+      "sounds: (performance.getEntriesByType('resource').find((e) => /\\.sounds$/.test(e.name)) || {}).startTime })"));
+    check('the sounds are fetched after the first frame and the sound device opens on them',
+      arrived && when.sounds >= when.frame, `sounds ${await cdp.evaluate('ringshot.sounds')}, asked at ` +
+      `${Math.round(when.sounds)} ms, first frame at ${Math.round(when.frame)} ms`);
+
+    // The sound file cannot be had: the page says so in the console and the game plays.
+    await cdp.send('Network.setBlockedURLs', { urls: ['*.sounds'] });
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Page.navigate', { url: `${url}?host=none&ads=none&seed=1&no-offline` });
+    await sleep(300);
+    const started = await cdp.waitFor(firstFrame, 30000);
+    const without = started && await cdp.waitFor("ringshot.sounds === 'unavailable'", 10000);
+    const ready = without && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    if (ready) await touch(cdp, FIRE_AT);
+    const plays = ready && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    const errors = log.filter((l) => /page exception|Uncaught/.test(l));
+    check('without the sound file the game plays on, silent', plays && errors.length === 0 &&
+      await cdp.evaluate('__contexts.length') === 0,
+      `sounds ${await cdp.evaluate('ringshot.sounds')}, state ${await cdp.evaluate(gameState)}, ${errors.join(' | ')}`);
+    await cdp.send('Network.setBlockedURLs', { urls: [] });
+  });
+}
+
 async function offlineCopy() {
   await withBrowser({}, async (state, site, profile) => {
     let cdp = state.browser.cdp;
@@ -747,6 +782,9 @@ async function offlineCopy() {
     if (played) await touch(cdp, FIRE_AT);
     const inGame = played && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
     check('the game plays with no network', inGame, log2.concat(log).slice(-4).join(' | '));
+    const sounds = await cdp.waitFor("ringshot.sounds !== 'loading'", 10000) &&
+      await cdp.evaluate('ringshot.sounds');
+    check('with no network the sounds come from the offline copy', /^(ok|in the data)$/.test(sounds), sounds);
   });
 }
 
@@ -1005,6 +1043,7 @@ async function main() {
   let parts = [['the basics', basics], ['the development server', serverAnswers],
     ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
     ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
+    ['the sounds after the first frame', soundsAfterTheFirstFrame],
     ['touches on the bars', touchesOnTheBars], ['the resume touch', resumeTouchOnlyResumes],
     ['the offline copy', offlineCopy], ['two tabs', twoTabs],
     ['two tabs without Web Locks', function twoTabsNoLocks() { return twoTabs({ noLocks: true }); }],
