@@ -41,16 +41,17 @@ target_link_options(ringshot PRIVATE
   "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp"
   --shell-file "${CMAKE_SOURCE_DIR}/web/shell.html"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\",\"IDBFS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\",\"_ringshot_page_hidden\",\"_ringshot_page_touched\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\",\"_ringshot_page_hidden\",\"_ringshot_page_touched\",\"_ringshot_page_handed_over\",\"_ringshot_sounds_arrived\"]"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${RINGSHOT_WEB_FONT}@/fonts/ringshot.otf"
   "SHELL:--exclude-file *.md")
-# The effect clips as Ogg (scripts/web makes them) in place of the WAVs.
+# With RINGSHOT_WEB_SOUNDS (scripts/web makes the effect clips there as Ogg) no sound is in the
+# data file: web/make_site.mjs packs the Ogg clips and music into a file of their own, which
+# the page fetches after the first frame.
 if(RINGSHOT_WEB_SOUNDS)
   target_link_options(ringshot PRIVATE "SHELL:--exclude-file */content/sounds/*.wav"
-    "SHELL:--preload-file ${RINGSHOT_WEB_SOUNDS}@/content/sounds")
-endif()
-# The compressed music, where there is one, in place of the raw one.
-if(EXISTS "${CMAKE_SOURCE_DIR}/content/sounds/bgm.ogg")
+    "SHELL:--exclude-file */content/sounds/*.ogg")
+# Otherwise the compressed music, where there is one, in place of the raw one.
+elseif(EXISTS "${CMAKE_SOURCE_DIR}/content/sounds/bgm.ogg")
   target_link_options(ringshot PRIVATE "SHELL:--exclude-file *bgm.wav")
 endif()

@@ -41,6 +41,8 @@ GameApp* browserApp = nullptr;
 // The page's hidden/touched notices reach the run through these.
 std::function<void()> pageHidden;
 std::function<void()> pageTouched;
+std::function<void()> soundsArrived;
+bool soundsHere = false;
 }  // namespace
 
 // The page reads stored values and the run report through these (the browser tests check a
@@ -65,6 +67,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_page_hidden() {
 extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_page_touched() {
     if (pageTouched)
         pageTouched();
+}
+
+// The sound files have reached /content/sounds (the page fetches them after the first frame):
+// the sound device opens on them. Until then the game plays silent.
+extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_sounds_arrived() {
+    soundsHere = true;
+    if (soundsArrived)
+        soundsArrived();
+}
+
+// This tab handed the game to another: its frames stop for good, nothing shows under its card.
+extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_page_handed_over() {
+    emscripten_cancel_main_loop();
 }
 #endif
 
@@ -339,10 +354,15 @@ class WindowedRun {
         eng::Log::info("first frame drawn");
         // The devices open once the loading screen shows (a sound device can take long to
         // open); the audio output takes over the music's mute the scene has set.
-        eng::installDeviceAudio(contentDir_ + "/sounds");
 #ifdef __EMSCRIPTEN__
+        // A page that fetches the sounds after the first frame says when they are there.
+        const std::string sounds = contentDir_ + "/sounds";
+        soundsArrived = [sounds] { eng::installDeviceAudio(sounds); };
+        if (soundsHere || !EM_ASM_INT(return Module.ringshotSoundsLater ? 1 : 0;))
+            soundsArrived();
         eng::installWebHaptics();
 #else
+        eng::installDeviceAudio(contentDir_ + "/sounds");
         eng::installDeviceHaptics();
 #endif
     }

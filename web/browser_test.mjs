@@ -512,6 +512,16 @@ async function serverAnswers() {
       /no-cache/.test(after.headers.get('cache-control')) && after.headers.get('etag'),
       `${hashed && hashed.headers.get('cache-control')}; page ${after.headers.get('cache-control')}`);
     if (hashed) await hashed.arrayBuffer();
+    // Brotli where the browser takes it, gzip where it takes only that.
+    const encodings = [];
+    for (const accept of ['gzip, deflate, br', 'gzip']) {
+      const r = wasm && await fetch(site.url + wasm[1], { headers: { 'accept-encoding': accept },
+        signal: AbortSignal.timeout(5000) });
+      encodings.push(r ? r.headers.get('content-encoding') : null);
+      if (r) await r.arrayBuffer();
+    }
+    check('the server sends brotli to a browser that takes it, else gzip',
+      encodings[0] === 'br' && encodings[1] === 'gzip', JSON.stringify(encodings));
     const again = await fetch(site.url, { headers: { 'if-none-match': after.headers.get('etag') },
       signal: AbortSignal.timeout(5000) });
     check('an unchanged page is answered 304', again.status === 304, String(again.status));
@@ -651,6 +661,93 @@ async function tallPhone() {
   });
 }
 
+// A finger on the coloured bars above or below the 9:16 game on a tall phone touches the
+// game at its nearest edge: a thumb low on the screen fires.
+async function touchesOnTheBars() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, [], { total: 0 }, { viewport: TALL_PHONE });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the tall phone starts', false); return; }
+    const ready = await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    const box = JSON.parse(await cdp.evaluate(
+      "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"));
+    // Halfway down the bottom bar.
+    const y = Math.round((box.bottom + TALL_PHONE.height) / 2);
+    await touch(cdp, { x: TALL_PHONE.width / 2, y });
+    const fired = ready && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    check('a touch on the bar below the game fires', fired && y > box.bottom,
+      `touch at y ${y} below the game's ${Math.round(box.bottom)}, state ${await cdp.evaluate(gameState)}`);
+  });
+}
+
+// Back on a page that hiding paused, the first touch only ends the pause, as a click that
+// gives the desktop window its focus back; the next one plays.
+async function resumeTouchOnlyResumes() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, [], { total: 0 });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the page starts', false); return; }
+    await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    const other = await newTab(browser);
+    await activate(browser, other.id);
+    await cdp.waitFor('document.hidden', 3000);
+    other.cdp.close();
+    await cdp.send('Page.bringToFront');
+    await cdp.waitFor('!document.hidden', 3000);
+    await sleep(500);
+    // The game reads its touches from the canvas: count what reaches it.
+    await cdp.evaluate("window.__toGame = 0; ['touchstart', 'touchend', 'mousedown', 'mouseup']" +
+      ".forEach((t) => document.getElementById('canvas').addEventListener(t, () => window.__toGame++))");
+    // A quick tap: down and up within one frame, so the frame that resumes sees both.
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...FIRE_AT, id: 1 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const resumed = await cdp.waitFor("ringshot.log.some((l) => /\\] resumed/.test(l))", 3000);
+    await sleep(500);
+    const after = await cdp.evaluate(gameState);
+    const toGame = await cdp.evaluate('window.__toGame');
+    check('the touch that ends a hidden page\'s pause only resumes', resumed && after === 'READY_FOR_SHOOT' &&
+      toGame === 0, `resumed ${resumed}, state ${after}, ${toGame} events reached the game`);
+    await touch(cdp, FIRE_AT);
+    const plays = await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    check('the next touch plays', plays, await cdp.evaluate(gameState));
+  });
+}
+
+// The first frame does not wait for the sounds: they come after it and the sound device
+// opens on them; without them the game plays on, silent.
+async function soundsAfterTheFirstFrame() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, log, { total: 0 }, {
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_AUDIO }),
+    });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the page starts', false); return; }
+    const arrived = await cdp.waitFor("ringshot.sounds === 'ok' && __contexts.length > 0", 10000);
+    const when = JSON.parse(await cdp.evaluate("JSON.stringify({ frame: ringshot.firstFrameMs, " +
+      "sounds: (performance.getEntriesByType('resource').find((e) => /\\.sounds$/.test(e.name)) || {}).startTime })"));
+    check('the sounds are fetched after the first frame and the sound device opens on them',
+      arrived && when.sounds >= when.frame, `sounds ${await cdp.evaluate('ringshot.sounds')}, asked at ` +
+      `${Math.round(when.sounds)} ms, first frame at ${Math.round(when.frame)} ms`);
+
+    // The sound file cannot be had: the page says so in the console and the game plays.
+    await cdp.send('Network.setBlockedURLs', { urls: ['*.sounds'] });
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Page.navigate', { url: `${url}?host=none&ads=none&seed=1&no-offline` });
+    await sleep(300);
+    const started = await cdp.waitFor(firstFrame, 30000);
+    const without = started && await cdp.waitFor("ringshot.sounds === 'unavailable'", 10000);
+    const ready = without && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    if (ready) await touch(cdp, FIRE_AT);
+    const plays = ready && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    const errors = log.filter((l) => /page exception|Uncaught/.test(l));
+    check('without the sound file the game plays on, silent', plays && errors.length === 0 &&
+      await cdp.evaluate('__contexts.length') === 0,
+      `sounds ${await cdp.evaluate('ringshot.sounds')}, state ${await cdp.evaluate(gameState)}, ${errors.join(' | ')}`);
+    await cdp.send('Network.setBlockedURLs', { urls: [] });
+  });
+}
+
 async function offlineCopy() {
   await withBrowser({}, async (state, site, profile) => {
     let cdp = state.browser.cdp;
@@ -685,6 +782,9 @@ async function offlineCopy() {
     if (played) await touch(cdp, FIRE_AT);
     const inGame = played && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
     check('the game plays with no network', inGame, log2.concat(log).slice(-4).join(' | '));
+    const sounds = await cdp.waitFor("ringshot.sounds !== 'loading'", 10000) &&
+      await cdp.evaluate('ringshot.sounds');
+    check('with no network the sounds come from the offline copy', /^(ok|in the data)$/.test(sounds), sounds);
   });
 }
 
@@ -698,8 +798,13 @@ async function twoTabs({ noLocks = false } = {}) {
     const a = browser.cdp;
     const page = `${url}?host=none&ads=none&seed=1`;
     const openPage = (cdp, target, log, bytes) => openPageWith(cdp, target, log, bytes, {
-      before: noLocks ? () => cdp.send('Page.addScriptToEvaluateOnNewDocument', {
-        source: "Object.defineProperty(navigator, 'locks', { value: undefined });" }) : null,
+      before: async () => {
+        await cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: TIME_FRAMES });
+        if (noLocks) {
+          await cdp.send('Page.addScriptToEvaluateOnNewDocument', {
+            source: "Object.defineProperty(navigator, 'locks', { value: undefined });" });
+        }
+      },
     });
     await openPage(a, page, [], { total: 0 });
     if (!await a.waitFor(firstFrame, 30000)) { check('the first tab starts', false); return; }
@@ -730,6 +835,16 @@ async function twoTabs({ noLocks = false } = {}) {
     const third = await c.cdp.waitFor(firstFrame, 30000);
     const opensC = third && await c.cdp.evaluate(storeInt('GAME_OPEN_COUNT'));
     check('no tab wrote an older copy over newer progress', opensC === 3, `GAME_OPEN_COUNT ${opensC}`);
+    // The first tab, in front again under its card, draws no more frames.
+    await a.send('Page.bringToFront');
+    await a.waitFor('!document.hidden', 3000);
+    await sleep(300);
+    const framesBefore = await a.evaluate('window.__frames.n');
+    await sleep(1000);
+    const framesAfter = await a.evaluate('window.__frames.n');
+    check('a tab that handed the game over draws nothing under its card',
+      await a.evaluate('!document.hidden') && framesAfter === framesBefore,
+      `${framesAfter - framesBefore} frames in 1 s, visible ${await a.evaluate('!document.hidden')}`);
     c.cdp.close();
   });
 }
@@ -844,8 +959,14 @@ async function measurements() {
       });
     }
   }
-  // Visits on a 9 Mbps line with 170 ms of latency, and on the plain local line.
-  for (const slow of [false, true]) {
+  await visits();
+}
+
+// Visits on a 9 Mbps line with 170 ms of latency, and on the plain local line: the bytes from
+// the server and the time to the first frame, first and second (RINGSHOT_VISITS=N repeats).
+async function visits() {
+  const rounds = Number(process.env.RINGSHOT_VISITS) || 1;
+  for (let round = 0; round < rounds; round++) for (const slow of [false, true]) {
     await withBrowser({}, async (state, site, profile) => {
       const conditions = async (cdp) => {
         if (slow) await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 170,
@@ -855,13 +976,20 @@ async function measurements() {
       const visit = async (name) => {
         const cdp = state.browser.cdp;
         site.sent.bytes = 0;
+        site.sent.requests = 0;
         const started = Date.now();
         await openPage(cdp, page, [], { total: 0 }, { cache: true, before: () => conditions(cdp) });
         if (!await cdp.waitFor(firstFrame, 60000)) return;
         const ms = await cdp.evaluate('ringshot.firstFrameMs');
+        // When each file started, began to arrive and ended, in ms from the page's start.
+        const files = await cdp.evaluate("performance.getEntriesByType('resource').map((e) => " +
+          "`${e.name.split('/').pop().replace(/\\?.*/, '')} ${Math.round(e.startTime)}/" +
+          "${Math.round(e.responseStart)}/${Math.round(e.responseEnd)}`).join(', ')");
+        if (process.env.RINGSHOT_VISITS) console.log(`  files (start/first byte/end ms): ${files}`);
         console.log(`MEASURE ${slow ? '9 Mbps / 170 ms' : 'local line'}, ${name} visit: ` +
-          `${site.sent.bytes} bytes from the server, first frame ${Math.round(ms)} ms after the page ` +
-          `began (${Date.now() - started} ms for the whole step)`);
+          `${site.sent.bytes} bytes in ${site.sent.requests} answers from the server, first frame ${Math.round(ms)} ms after the page ` +
+          `began (${Date.now() - started} ms for the whole step; Accept-Encoding ` +
+          `"${site.sent.acceptEncoding}")`);
       };
       await visit('first');
       await state.browser.cdp.waitFor(
@@ -915,6 +1043,8 @@ async function main() {
   let parts = [['the basics', basics], ['the development server', serverAnswers],
     ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
     ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
+    ['the sounds after the first frame', soundsAfterTheFirstFrame],
+    ['touches on the bars', touchesOnTheBars], ['the resume touch', resumeTouchOnlyResumes],
     ['the offline copy', offlineCopy], ['two tabs', twoTabs],
     ['two tabs without Web Locks', function twoTabsNoLocks() { return twoTabs({ noLocks: true }); }],
     ['abrupt kills', abruptKills]];
@@ -922,7 +1052,7 @@ async function main() {
   // RINGSHOT_PARTS=twoTabs,... runs only those parts, RINGSHOT_SKIP_PARTS=... all but those.
   if (process.env.RINGSHOT_PARTS) {
     const only = process.env.RINGSHOT_PARTS.split(',');
-    parts = parts.concat([['pictures', pictures], ['measurements', measurements]])
+    parts = parts.concat([['pictures', pictures], ['measurements', measurements], ['visits', visits]])
       .filter(([, p]) => only.includes(p.name));
   }
   const skip = (process.env.RINGSHOT_SKIP_PARTS || '').split(',');

@@ -2,7 +2,10 @@
 // names that carry their content's hash (so browsers and the service worker keep them for
 // ever), the page pointing at them, the service worker's list of them, the manifest and the
 // home-screen icons drawn here, and a gzip copy of everything the server sends compressed.
-// usage: node make_site.mjs GAME_DIR SITE_DIR
+// usage: node make_site.mjs GAME_DIR SITE_DIR [SOUND_FILE...]
+//   The sound files, when given, go into ringshot.<hash>.sounds, which the page fetches after
+//   the first frame: a 4-byte little-endian length, that many bytes of JSON [[name, size], ...],
+//   then the files one after another.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -66,11 +69,19 @@ export function iconPng(size) {
   });
 }
 
+export function packSounds(files) {
+  const list = files.map((f) => [path.basename(f), fs.statSync(f).size]);
+  const head = Buffer.from(JSON.stringify(list));
+  const length = Buffer.alloc(4);
+  length.writeUInt32LE(head.length);
+  return Buffer.concat([length, head, ...files.map((f) => fs.readFileSync(f))]);
+}
+
 const hashOf = (buf) => crypto.createHash('sha256').update(buf).digest('hex').slice(0, 12);
 const hashedName = (name, buf) => name.replace(/\.([a-z]+)$/, `.${hashOf(buf)}.$1`);
 
 function main() {
-  const [gameDir, siteDir] = process.argv.slice(2);
+  const [gameDir, siteDir, ...soundFiles] = process.argv.slice(2);
   if (!gameDir || !siteDir) {
     console.error('usage: node make_site.mjs GAME_DIR SITE_DIR');
     process.exit(2);
@@ -87,6 +98,11 @@ function main() {
     names[name] = hashedName(name, buf);
     sizes[name] = buf.length;
     write(names[name], buf);
+  }
+  if (soundFiles.length) {
+    const buf = packSounds(soundFiles);
+    names['ringshot.sounds'] = hashedName('ringshot.sounds', buf);
+    write(names['ringshot.sounds'], buf);
   }
   const script = fs.readFileSync(path.join(gameDir, 'ringshot.js'));
   names['ringshot.js'] = hashedName('ringshot.js', Buffer.concat([script,
@@ -108,7 +124,12 @@ function main() {
   page = page.replace('src="ringshot.js"', `src="${names['ringshot.js']}"`)
     .replace('/*RINGSHOT_FILES*/{}', JSON.stringify(names))
     .replace('/*RINGSHOT_SIZES*/{}', JSON.stringify(sizes))
-    .replaceAll('RINGSHOT_ICON', icons[0].src);
+    .replaceAll('RINGSHOT_ICON', icons[0].src)
+    // The wasm and the data start with the page, not once the script has arrived: one
+    // round trip less on a slow line. The script asks for both the same way (same-origin
+    // credentials), so the browser hands it these.
+    .replace('<!--RINGSHOT_PRELOAD-->', ['ringshot.wasm', 'ringshot.data']
+      .map((n) => `<link rel="preload" href="${names[n]}" as="fetch" crossorigin>`).join('\n'));
   write('index.html', page);
 
   // The service worker keeps every file the game needs to start with no network.
@@ -119,10 +140,16 @@ function main() {
     .replace('/*RINGSHOT_FILES*/[]', JSON.stringify(keep));
   write('sw.js', worker);
 
+  // Brotli for the browsers that take it (a fifth smaller than gzip on the wasm), gzip for
+  // the rest.
   for (const name of fs.readdirSync(siteDir)) {
-    if (name.endsWith('.png')) continue;  // already compressed
+    if (/\.(png|sounds)$/.test(name)) continue;  // already compressed
     const buf = fs.readFileSync(path.join(siteDir, name));
     write(name + '.gz', zlib.gzipSync(buf, { level: 9 }));
+    write(name + '.br', zlib.brotliCompressSync(buf, { params: {
+      [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+      [zlib.constants.BROTLI_PARAM_LGWIN]: zlib.constants.BROTLI_MAX_WINDOW_BITS,
+      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: buf.length } }));
   }
 }
 

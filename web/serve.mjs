@@ -1,4 +1,5 @@
-// Serves the browser build's folder, with the gzip copy of a file when the browser takes gzip.
+// Serves the browser build's folder, with the brotli or gzip copy of a file when the browser
+// takes one.
 // Files named by their content's hash are kept by browsers for a year; the page, its service
 // worker and its manifest are checked on every visit (an ETag answers "unchanged" cheaply).
 // usage: node serve.mjs DIR [--lan] [--port N]   (prints the page's URL)
@@ -52,6 +53,7 @@ export function serve(dir, { host = '127.0.0.1', port = 8080 } = {}) {
   const sent = { bytes: 0, requests: 0 };
   const server = http.createServer((req, res) => {
     sent.requests++;
+    sent.acceptEncoding = req.headers['accept-encoding'] || '';
     const file = fileFor(root, req.url);
     if (file === undefined) {
       res.writeHead(400, { 'Content-Type': 'text/plain' }).end('bad request');
@@ -67,9 +69,13 @@ export function serve(dir, { host = '127.0.0.1', port = 8080 } = {}) {
       Vary: 'Accept-Encoding',
     };
     let body = file;
-    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz')) {
-      body = file + '.gz';
-      headers['Content-Encoding'] = 'gzip';
+    const accepts = req.headers['accept-encoding'] || '';
+    for (const [token, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (new RegExp(`\\b${token}\\b`).test(accepts) && fs.existsSync(file + suffix)) {
+        body = file + suffix;
+        headers['Content-Encoding'] = token;
+        break;
+      }
     }
     let stat;
     try {
