@@ -207,7 +207,9 @@ const StageFigures& ladderFigures() {
                 }
             }
         }
-        const auto verdicts = LevelChecker::judgeEach(shipped(), singles, 0, true);
+        // As finely as the levels were built on.
+        const auto verdicts =
+            LevelChecker::judgeEach(shipped(), singles, 0, true, LevelChecker::kTuningPlays);
         for (std::size_t i = 0; i < singles.size(); ++i)
             f.of[singles[i].front().get()] = verdicts[i];
         return f;
