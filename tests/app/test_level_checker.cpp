@@ -225,6 +225,14 @@ float felt(const LevelInfo& level, int m) {
     return sum;
 }
 
+// How likely model `m` is to pass a level at its first try: every stage at its first.
+float passedAtOnce(const LevelInfo& level, int m) {
+    float p = 1.0f;
+    for (const StageInfoPtr& s : level.stages)
+        p *= ladderFigures()[s].models[m].firstTryRate();
+    return p;
+}
+
 float meanOf(const LevelSystem& system, int from, int to,
              const std::function<float(const LevelInfo&)>& of) {
     float sum = 0.0f;
@@ -257,6 +265,16 @@ TEST(ShippedTimingTest, TheDefaultSystemGetsHarderForEveryModel) {
         EXPECT_GT(meanOf(system, 41, 100, byModel), meanOf(system, 9, 20, byModel))
             << PlayerModel::nameOf(LevelChecker::kModels[m]);
     }
+    // The rise is gradual: a casual player passes the first levels at the first try, and the
+    // share passed at the first try never falls steeply from one block of ten to the next.
+    auto firstTry = [](const LevelInfo& l) { return passedAtOnce(l, 1); };
+    EXPECT_GE(meanOf(system, 1, 10, firstTry), 0.85f);
+    for (int from = 1; from + 10 <= 100; from += 10) {
+        EXPECT_LE(meanOf(system, from, from + 9, firstTry) -
+                      meanOf(system, from + 10, from + 19, firstTry),
+                  0.12f)
+            << "levels " << from + 10 << " to " << from + 19;
+    }
 }
 
 // Each rung of the ladder rises along its levels for the casual player, and each is harder
@@ -277,6 +295,21 @@ TEST(ShippedTimingTest, EveryRungRisesAlongItsLevels) {
     }
     EXPECT_LT(rungs.front(), rungs.back());
     EXPECT_LT(rungs[0] + rungs[1] + rungs[2], rungs[4] + rungs[5] + rungs[6]);
+    // Rung by rung, each a clear step above the one below for the casual player. The novice
+    // finds no rung easier than the one below; the skilled player fails so seldom that only
+    // the top rung against the bottom one tells.
+    for (std::size_t r = 1; r < rungs.size(); ++r)
+        EXPECT_GT(rungs[r], 1.05f * rungs[r - 1]) << "rung " << r;
+    std::vector<float> novice;
+    std::vector<float> skilled;
+    for (int index : {12, 15, 16, 17, 18, 19, 20}) {
+        const LevelSystem& system = systems[static_cast<std::size_t>(index)];
+        novice.push_back(meanOf(system, 1, 100, [](const LevelInfo& l) { return felt(l, 0); }));
+        skilled.push_back(meanOf(system, 1, 100, [](const LevelInfo& l) { return felt(l, 2); }));
+    }
+    for (std::size_t r = 1; r < novice.size(); ++r)
+        EXPECT_GE(novice[r], novice[r - 1]) << "rung " << r;
+    EXPECT_LT(skilled.front(), skilled.back());
 }
 
 // Each block of ten levels after the teaching ones ends on a peak and the next opens on a rest:
