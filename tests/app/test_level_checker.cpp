@@ -155,6 +155,27 @@ TEST(LevelCheckerTest, TheModelsFailOnAFastCrowdedStageAndNeverOnAFreeRing) {
     EXPECT_GE(novice.failuresPerAttempt(), skilled.failuresPerAttempt());
 }
 
+// Rings that slow to a stop and turn back, or set off again, with an obstacle just past the
+// line of fire: a quick player who trusts the motion it saw chases that obstacle into the
+// stop. The skilled player sees the ring slow and fails there no more than a casual one.
+TEST(LevelCheckerTest, TheSkilledPlayerFailsNoMoreThanACasualOneWhereTheRingStops) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
+    using Skill = PlayerModel::Skill;
+    constexpr int kPlays = 12;
+    const StageInfoPtr turnsBack = stage({8, 22, 31, 35}, 60.0f, 4, {14});
+    const StageInfoPtr setsOff =
+        stage({0, 1, 2, 23, 24, 25, 26, 31, 32}, 95.0f, 2, {7, 17, 25, 27, 32, 33});
+    for (const StageInfoPtr& s : {turnsBack, setsOff}) {
+        const auto casual = LevelChecker::measure(shipped(), {s}, Skill::casual, false, kPlays);
+        const auto skilled = LevelChecker::measure(shipped(), {s}, Skill::skilled, false, kPlays);
+        EXPECT_GT(casual.failures, 0) << s->outerCircleSpeed;
+        EXPECT_LE(skilled.failuresPerAttempt(), casual.failuresPerAttempt()) << s->outerCircleSpeed;
+        EXPECT_GE(skilled.firstTryRate(), casual.firstTryRate()) << s->outerCircleSpeed;
+    }
+}
+
 TEST(LevelCheckerTest, ATrapFailsFarMoreThanItsLooksPredictOrStopsAPlayerOutright) {
     std::vector<float> formula;
     std::vector<LevelChecker::Verdict> verdicts;
