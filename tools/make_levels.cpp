@@ -302,8 +302,8 @@ bool patternAllowed(int rung, int level, MovementType pattern) {
 }
 
 // On the default system a stage that stops is drawn a little more readily level after level,
-// so that the stops, which few stages have, come more often later on (in the casual model's
-// failures per attempt).
+// so that the stops, which few stages have, come more often later on. The head start it gets
+// is in the casual model's failures per attempt, up to this much at the last level.
 constexpr float kStopPreference = 0.06f;
 
 float stopPreference(int rung, int level, const StageInfo& stage) {
