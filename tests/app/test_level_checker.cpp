@@ -159,9 +159,6 @@ TEST(LevelCheckerTest, TheModelsFailOnAFastCrowdedStageAndNeverOnAFreeRing) {
 // line of fire: a quick player who trusts the motion it saw chases that obstacle into the
 // stop. The skilled player sees the ring slow and fails there no more than a casual one.
 TEST(LevelCheckerTest, TheSkilledPlayerFailsNoMoreThanACasualOneWhereTheRingStops) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "too slow under the sanitizers";
-#endif
     using Skill = PlayerModel::Skill;
     constexpr int kPlays = 12;
     const StageInfoPtr turnsBack = stage({8, 22, 31, 35}, 60.0f, 4, {14});
