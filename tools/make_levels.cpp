@@ -269,7 +269,7 @@ constexpr float kPeakShare = 1.2f;
 
 // In the casual model's failures per attempt, summed over a level's stages.
 Curve curveOfRung(int rung) {
-    return {0.06f + 0.03f * static_cast<float>(rung), 0.26f + 0.04f * static_cast<float>(rung)};
+    return {0.10f + 0.04f * static_cast<float>(rung), 0.26f + 0.07f * static_cast<float>(rung)};
 }
 
 float targetDifficulty(const Curve& c, int level) {
@@ -299,6 +299,19 @@ bool patternAllowed(int rung, int level, MovementType pattern) {
     if (level <= 28)
         return p <= 4;
     return true;
+}
+
+// On the default system a stage that stops is drawn a little more readily level after level,
+// so that the stops, which few stages have, come more often later on. The head start it gets
+// is in the casual model's failures per attempt, up to this much at the last level.
+constexpr float kStopPreference = 0.06f;
+
+float stopPreference(int rung, int level, const StageInfo& stage) {
+    if (rung > 0 || level <= kTeachingLevels ||
+        static_cast<int>(stage.outerCircleMovementType) == 0)
+        return 0.0f;
+    return kStopPreference * static_cast<float>(level - kTeachingLevels) /
+           static_cast<float>(kCurveLevels - kTeachingLevels);
 }
 
 struct Candidate {
@@ -335,7 +348,9 @@ float marginFloor(int rung, int level) {
 // leaves less time than the level's margin floor is drawn only when nothing else is left.
 LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, float target,
                      const LevelInfo* previous) {
-    const int threeShare = level <= kTeachingLevels ? 0 : 25 + 40 * level / kCurveLevels;
+    // Higher rungs reach their curve more through a third stage than through the few
+    // hardest stages, so that they do not all end up on the same ones.
+    const int threeShare = level <= kTeachingLevels ? 0 : 25 + 40 * level / kCurveLevels + 7 * rung;
     const int count = chance(threeShare) ? 3 : 2;
     const float weight = noviceWeight(level);
     LevelInfo out;
@@ -353,7 +368,9 @@ LevelInfo curveLevel(const std::vector<Candidate>& pool, int rung, int level, fl
                 };
                 if (used(out) || (previous && used(*previous)))
                     continue;
-                near.emplace_back(std::fabs(c.difficulty + weight * c.novice - aim), &c);
+                near.emplace_back(std::fabs(c.difficulty + weight * c.novice - aim) -
+                                      stopPreference(rung, level, *c.stage),
+                                  &c);
             }
             if (!near.empty())
                 break;
@@ -387,6 +404,21 @@ LevelSystem curveSystem(const LevelManager& lm, const Margins& margins, int rung
         const LevelInfo* previous = system.levelList.empty() ? nullptr : &system.levelList.back();
         system.levelList.push_back(curveLevel(level <= kTeachingLevels ? easy : all, rung, level,
                                               targetDifficulty(curve, level), previous));
+    }
+    // The picks come near their aims, not on them: where a block's opening rest came out
+    // harder than the peak that ended the block before, the two change places.
+    auto felt = [&](const LevelInfo& l) {
+        float sum = 0.0f;
+        for (const StageInfoPtr& s : l.stages)
+            sum += margins.at(s.get()).felt;
+        return sum;
+    };
+    for (int peak = kTeachingLevels + kBlockLevels; peak < kCurveLevels; peak += kBlockLevels) {
+        auto& levels = system.levelList;
+        if (felt(levels[static_cast<std::size_t>(peak)]) >
+            felt(levels[static_cast<std::size_t>(peak - 1)]))
+            std::swap(levels[static_cast<std::size_t>(peak)],
+                      levels[static_cast<std::size_t>(peak - 1)]);
     }
     return system;
 }
@@ -443,8 +475,8 @@ bool measureMargins(const std::string& dir, const LevelManager& lm, Margins& mar
         }
         ++list;
     }
-    const std::vector<LevelChecker::Verdict> verdicts =
-        LevelChecker::judgeEach(content, singles, 0, true);
+    const std::vector<LevelChecker::Verdict> verdicts = LevelChecker::judgeEach(
+        content, singles, 0, true, traps ? LevelChecker::kModelPlays : LevelChecker::kTuningPlays);
     for (std::size_t i = 0; i < singles.size(); ++i) {
         const auto& models = verdicts[i].models;
         margins[singles[i].front().get()] = {verdicts[i].passed ? verdicts[i].margin : -1.0f,

@@ -328,13 +328,14 @@ LevelChecker::Trial LevelChecker::play(const Content& content,
 
 LevelChecker::ModelFigures LevelChecker::measure(const Content& content,
                                                  const std::vector<StageInfoPtr>& stages,
-                                                 PlayerModel::Skill model, bool fragments) {
+                                                 PlayerModel::Skill model, bool fragments,
+                                                 int plays) {
     ModelFigures f;
     PlaySetup setup;
     setup.model = &model;
     setup.maxAttempts = kTrapStreak;
     setup.fragments = fragments;
-    for (int seed = 1; seed <= kModelPlays; ++seed) {
+    for (int seed = 1; seed <= plays; ++seed) {
         setup.seed = static_cast<std::uint64_t>(seed);
         const Trial t = play(content, stages, setup);
         const int failed = t.passed ? t.attempts - 1 : std::max(t.attempts, kTrapStreak);
@@ -350,11 +351,11 @@ LevelChecker::ModelFigures LevelChecker::measure(const Content& content,
 
 LevelChecker::Verdict LevelChecker::judge(const Content& content,
                                           const std::vector<StageInfoPtr>& stages, bool withModels,
-                                          bool fragments) {
+                                          bool fragments, int plays) {
     Verdict v;
     if (withModels) {
         for (int m = 0; m < kModelCount; ++m)
-            v.models[m] = measure(content, stages, kModels[m], fragments);
+            v.models[m] = measure(content, stages, kModels[m], fragments, plays);
     }
     PlaySetup setup;
     setup.fragments = fragments;
@@ -383,11 +384,12 @@ LevelChecker::Verdict LevelChecker::judge(const Content& content,
 
 std::vector<LevelChecker::Verdict> LevelChecker::judgeEach(
     const Content& content, const std::vector<std::vector<StageInfoPtr>>& levels, int workers,
-    bool withModels) {
+    bool withModels, int plays) {
     std::vector<Job> jobs;
     for (const auto& stages : levels)
         jobs.push_back(Job{stages, {}});
-    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages, withModels); });
+    judgeAll(jobs, workers,
+             [&](const Job& job) { return judge(content, job.stages, withModels, false, plays); });
     std::vector<Verdict> verdicts;
     for (const Job& job : jobs)
         verdicts.push_back(job.verdict);

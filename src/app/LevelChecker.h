@@ -22,6 +22,9 @@ class LevelChecker {
         PlayerModel::Skill::novice, PlayerModel::Skill::casual, PlayerModel::Skill::skilled};
     // Seeded plays per model of each stage record and level.
     static constexpr int kModelPlays = 4;
+    // Seeded plays per model when a stage's figures must be fine enough to build levels on
+    // (the few plays above leave most stages at no failure at all).
+    static constexpr int kTuningPlays = 40;
     // A casual or skilled model that fails this often in a row on one stage has met a trap;
     // every model's play stops there.
     static constexpr int kTrapStreak = 6;
@@ -85,17 +88,20 @@ class LevelChecker {
                       float reactionSeconds);
     static Trial play(const Content& content, const std::vector<StageInfoPtr>& stages,
                       const PlaySetup& setup);
-    // The fair bot's verdict and margin; with `withModels`, the models' figures too.
+    // The fair bot's verdict and margin; with `withModels`, the models' figures too, from
+    // `plays` seeded plays each (seeds 1 to `plays`).
     static Verdict judge(const Content& content, const std::vector<StageInfoPtr>& stages,
-                         bool withModels = false, bool fragments = false);
+                         bool withModels = false, bool fragments = false, int plays = kModelPlays);
     static ModelFigures measure(const Content& content, const std::vector<StageInfoPtr>& stages,
-                                PlayerModel::Skill model, bool fragments = false);
+                                PlayerModel::Skill model, bool fragments = false,
+                                int plays = kModelPlays);
 
     // Judges each list of stages as one level, spread over `workers` processes (0: one per
     // core); the verdicts come in the order of `levels`.
     static std::vector<Verdict> judgeEach(const Content& content,
                                           const std::vector<std::vector<StageInfoPtr>>& levels,
-                                          int workers = 0, bool withModels = false);
+                                          int workers = 0, bool withModels = false,
+                                          int plays = kModelPlays);
     // Judges every stage record and every level of every system, spread over `workers`
     // processes (0: one per core), and returns the report: `stages`, `systems`, `ladder`.
     static nlohmann::json checkAll(const Content& content, int workers = 0);

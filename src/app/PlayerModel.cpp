@@ -103,6 +103,20 @@ bool PlayerModel::recall(double moment, Sight& out) const {
     return false;
 }
 
+float PlayerModel::topSpeed(double moment) const {
+    float top = 0.0f;
+    std::size_t from = 0;
+    for (std::size_t to = 0; to < sights_.size() && sights_[to].time <= moment + 1e-9; ++to) {
+        while (from + 1 < to && sights_[to].time - sights_[from + 1].time >= t_.speedSpanSeconds)
+            ++from;
+        const double span = sights_[to].time - sights_[from].time;
+        if (span >= t_.speedSpanSeconds)
+            top = std::max(
+                top, std::fabs(sights_[to].angle - sights_[from].angle) / static_cast<float>(span));
+    }
+    return top;
+}
+
 bool PlayerModel::decide(double now, const std::vector<float>& offsets, float flight) {
     Sight seen{};
     Sight before{};
@@ -114,6 +128,19 @@ bool PlayerModel::decide(double now, const std::vector<float>& offsets, float fl
     const float seenSpeed =
         (seen.angle - before.angle) / static_cast<float>(seen.time - before.time);
     const float judged = seenSpeed * (1.0f + t_.speedError * static_cast<float>(normal()));
+    // The change of speed between the span before and the span seen last, per second.
+    Sight earlier{};
+    float change = 0.0f;
+    if (t_.changeWariness > 0.0f && recall(before.time - t_.speedSpanSeconds, earlier) &&
+        before.time - earlier.time >= 0.5 * t_.speedSpanSeconds) {
+        const float earlierSpeed =
+            (before.angle - earlier.angle) / static_cast<float>(before.time - earlier.time);
+        change = std::fabs(seenSpeed - earlierSpeed) /
+                 static_cast<float>(0.5 * (seen.time - earlier.time));
+    }
+    // A ring seen going slower than it went lately may set off again at that speed.
+    const float slower =
+        t_.changeWariness > 0.0f ? std::max(0.0f, topSpeed(moment) - std::fabs(seenSpeed)) : 0.0f;
     const float lead = kPressLeadSpreads * t_.pressNoise;
     const float learned = learnedBerth(stage_);
     // Learning makes the bursts shorter too: one ball less for every two failures here.
@@ -126,9 +153,10 @@ bool PlayerModel::decide(double now, const std::vector<float>& offsets, float fl
         const float contact = static_cast<float>(now - seen.time) + lead +
                               static_cast<float>(i) * kCadenceSeconds + flight;
         const float ringThen = seen.angle + judged * contact;
+        const float wary = t_.changeWariness * 0.5f * contact * (change * contact + slower);
         for (float offset : offsets) {
             // `offset` is where the obstacle stands now relative to the ring's angle now.
-            if (std::fabs(eng::signedDegrees(ringThen + offset)) <= keep)
+            if (std::fabs(eng::signedDegrees(ringThen + offset)) <= keep + wary)
                 return false;
         }
     }

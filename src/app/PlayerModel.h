@@ -33,6 +33,10 @@ class PlayerModel {
         float learnDegrees;       // berth added by each failure on a stage
         float learnMaxDegrees;    // most berth learning adds
         float keptBetweenLevels;  // share of what was learned that the next level keeps
+        // How much a change of speed it sees (the ring slowing to a stop, or setting off)
+        // widens the berth: the share of the way such a change would carry the ring off the
+        // motion it judged by the time the ball arrives. 0: the motion is trusted to go on.
+        float changeWariness;
     };
 
     // All the players' figures in one place. A person is the reference: a simple reaction is
@@ -50,7 +54,8 @@ class PlayerModel {
                                     .thinkSeconds = 0.30f,
                                     .learnDegrees = 4.0f,
                                     .learnMaxDegrees = 12.0f,
-                                    .keptBetweenLevels = 0.0f};
+                                    .keptBetweenLevels = 0.0f,
+                                    .changeWariness = 0.0f};
     static constexpr Traits kCasual{.reactionSeconds = 0.36f,
                                     .speedSpanSeconds = 0.15f,
                                     .speedError = 0.10f,
@@ -64,7 +69,8 @@ class PlayerModel {
                                     .thinkSeconds = 0.25f,
                                     .learnDegrees = 3.0f,
                                     .learnMaxDegrees = 12.0f,
-                                    .keptBetweenLevels = 0.5f};
+                                    .keptBetweenLevels = 0.5f,
+                                    .changeWariness = 0.0f};
     static constexpr Traits kSkilled{.reactionSeconds = 0.28f,
                                      .speedSpanSeconds = 0.15f,
                                      .speedError = 0.05f,
@@ -78,7 +84,8 @@ class PlayerModel {
                                      .thinkSeconds = 0.20f,
                                      .learnDegrees = 2.0f,
                                      .learnMaxDegrees = 10.0f,
-                                     .keptBetweenLevels = 1.0f};
+                                     .keptBetweenLevels = 1.0f,
+                                     .changeWariness = 0.25f};
     static const Traits& traits(Skill skill);
     static std::optional<Skill> skillNamed(std::string_view name);
     static const char* nameOf(Skill skill);
@@ -113,6 +120,8 @@ class PlayerModel {
         float angle;  // unwrapped
     };
     bool recall(double moment, Sight& out) const;
+    // The fastest the ring was seen to turn over a speed span up to `moment` (deg/s).
+    float topSpeed(double moment) const;
     bool decide(double now, const std::vector<float>& offsets, float flight);
     double uniform();
     double normal();

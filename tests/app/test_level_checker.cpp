@@ -155,6 +155,24 @@ TEST(LevelCheckerTest, TheModelsFailOnAFastCrowdedStageAndNeverOnAFreeRing) {
     EXPECT_GE(novice.failuresPerAttempt(), skilled.failuresPerAttempt());
 }
 
+// Rings that slow to a stop and turn back, or set off again, with an obstacle just past the
+// line of fire: a quick player who trusts the motion it saw chases that obstacle into the
+// stop. The skilled player sees the ring slow and fails there no more than a casual one.
+TEST(LevelCheckerTest, TheSkilledPlayerFailsNoMoreThanACasualOneWhereTheRingStops) {
+    using Skill = PlayerModel::Skill;
+    constexpr int kPlays = 12;
+    const StageInfoPtr turnsBack = stage({8, 22, 31, 35}, 60.0f, 4, {14});
+    const StageInfoPtr setsOff =
+        stage({0, 1, 2, 23, 24, 25, 26, 31, 32}, 95.0f, 2, {7, 17, 25, 27, 32, 33});
+    for (const StageInfoPtr& s : {turnsBack, setsOff}) {
+        const auto casual = LevelChecker::measure(shipped(), {s}, Skill::casual, false, kPlays);
+        const auto skilled = LevelChecker::measure(shipped(), {s}, Skill::skilled, false, kPlays);
+        EXPECT_GT(casual.failures, 0) << s->outerCircleSpeed;
+        EXPECT_LE(skilled.failuresPerAttempt(), casual.failuresPerAttempt()) << s->outerCircleSpeed;
+        EXPECT_GE(skilled.firstTryRate(), casual.firstTryRate()) << s->outerCircleSpeed;
+    }
+}
+
 TEST(LevelCheckerTest, ATrapFailsFarMoreThanItsLooksPredictOrStopsAPlayerOutright) {
     std::vector<float> formula;
     std::vector<LevelChecker::Verdict> verdicts;
@@ -207,7 +225,9 @@ const StageFigures& ladderFigures() {
                 }
             }
         }
-        const auto verdicts = LevelChecker::judgeEach(shipped(), singles, 0, true);
+        // As finely as the levels were built on.
+        const auto verdicts =
+            LevelChecker::judgeEach(shipped(), singles, 0, true, LevelChecker::kTuningPlays);
         for (std::size_t i = 0; i < singles.size(); ++i)
             f.of[singles[i].front().get()] = verdicts[i];
         return f;
@@ -221,6 +241,14 @@ float felt(const LevelInfo& level, int m) {
     for (const StageInfoPtr& s : level.stages)
         sum += ladderFigures()[s].models[m].failuresPerAttempt();
     return sum;
+}
+
+// How likely model `m` is to pass a level at its first try: every stage at its first.
+float passedAtOnce(const LevelInfo& level, int m) {
+    float p = 1.0f;
+    for (const StageInfoPtr& s : level.stages)
+        p *= ladderFigures()[s].models[m].firstTryRate();
+    return p;
 }
 
 float meanOf(const LevelSystem& system, int from, int to,
@@ -255,6 +283,16 @@ TEST(ShippedTimingTest, TheDefaultSystemGetsHarderForEveryModel) {
         EXPECT_GT(meanOf(system, 41, 100, byModel), meanOf(system, 9, 20, byModel))
             << PlayerModel::nameOf(LevelChecker::kModels[m]);
     }
+    // The rise is gradual: a casual player passes the first levels at the first try, and the
+    // share passed at the first try never falls steeply from one block of ten to the next.
+    auto firstTry = [](const LevelInfo& l) { return passedAtOnce(l, 1); };
+    EXPECT_GE(meanOf(system, 1, 10, firstTry), 0.85f);
+    for (int from = 1; from + 10 <= 100; from += 10) {
+        EXPECT_LE(meanOf(system, from, from + 9, firstTry) -
+                      meanOf(system, from + 10, from + 19, firstTry),
+                  0.12f)
+            << "levels " << from + 10 << " to " << from + 19;
+    }
 }
 
 // Each rung of the ladder rises along its levels for the casual player, and each is harder
@@ -275,6 +313,21 @@ TEST(ShippedTimingTest, EveryRungRisesAlongItsLevels) {
     }
     EXPECT_LT(rungs.front(), rungs.back());
     EXPECT_LT(rungs[0] + rungs[1] + rungs[2], rungs[4] + rungs[5] + rungs[6]);
+    // Rung by rung, each a clear step above the one below for the casual player. The novice
+    // finds no rung easier than the one below; the skilled player fails so seldom that only
+    // the top rung against the bottom one tells.
+    for (std::size_t r = 1; r < rungs.size(); ++r)
+        EXPECT_GT(rungs[r], 1.05f * rungs[r - 1]) << "rung " << r;
+    std::vector<float> novice;
+    std::vector<float> skilled;
+    for (int index : {12, 15, 16, 17, 18, 19, 20}) {
+        const LevelSystem& system = systems[static_cast<std::size_t>(index)];
+        novice.push_back(meanOf(system, 1, 100, [](const LevelInfo& l) { return felt(l, 0); }));
+        skilled.push_back(meanOf(system, 1, 100, [](const LevelInfo& l) { return felt(l, 2); }));
+    }
+    for (std::size_t r = 1; r < novice.size(); ++r)
+        EXPECT_GE(novice[r], novice[r - 1]) << "rung " << r;
+    EXPECT_LT(skilled.front(), skilled.back());
 }
 
 // Each block of ten levels after the teaching ones ends on a peak and the next opens on a rest:
