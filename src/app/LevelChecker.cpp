@@ -23,6 +23,7 @@
 #include "app/Bot.h"
 #include "app/LevelPlot.h"
 #include "core/GameManager.h"
+#include "core/Values.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -56,6 +57,7 @@ void click(eng::Scene& scene, std::string_view name) {
 struct Job {
     std::vector<StageInfoPtr> stages;
     LevelChecker::Verdict verdict;
+    int plays = LevelChecker::kModelPlays;
 };
 
 struct Record {
@@ -387,9 +389,10 @@ std::vector<LevelChecker::Verdict> LevelChecker::judgeEach(
     bool withModels, int plays) {
     std::vector<Job> jobs;
     for (const auto& stages : levels)
-        jobs.push_back(Job{stages, {}});
-    judgeAll(jobs, workers,
-             [&](const Job& job) { return judge(content, job.stages, withModels, false, plays); });
+        jobs.push_back(Job{stages, {}, plays});
+    judgeAll(jobs, workers, [&](const Job& job) {
+        return judge(content, job.stages, withModels, false, job.plays);
+    });
     std::vector<Verdict> verdicts;
     for (const Job& job : jobs)
         verdicts.push_back(job.verdict);
@@ -402,13 +405,15 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
     // Identical stage lists are judged once.
     std::vector<Job> jobs;
     std::map<std::vector<const StageInfo*>, int> jobOf;
-    auto jobFor = [&](const std::vector<StageInfoPtr>& stages) {
+    auto jobFor = [&](const std::vector<StageInfoPtr>& stages, int plays = kModelPlays) {
         std::vector<const StageInfo*> key;
         for (const StageInfoPtr& s : stages)
             key.push_back(s.get());
         auto [it, added] = jobOf.emplace(key, static_cast<int>(jobs.size()));
         if (added)
-            jobs.push_back(Job{stages, {}});
+            jobs.push_back(Job{stages, {}, plays});
+        Job& job = jobs[static_cast<std::size_t>(it->second)];
+        job.plays = std::max(job.plays, plays);
         return it->second;
     };
     std::vector<std::vector<int>> stageJobs(4);
@@ -417,12 +422,15 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
             stageJobs[static_cast<std::size_t>(list)].push_back(jobFor({s}));
     }
     std::vector<std::vector<int>> levelJobs;
-    for (const LevelSystem& system : c.wholeLevelList) {
+    const std::size_t defaultSystem = Values::kDefaultLevelGroupID + 1;
+    for (std::size_t s = 0; s < c.wholeLevelList.size(); ++s) {
         levelJobs.emplace_back();
-        for (const LevelInfo& level : system.levelList)
-            levelJobs.back().push_back(jobFor(level.stages));
+        const int plays = s == defaultSystem ? kDefaultSystemPlays : kModelPlays;
+        for (const LevelInfo& level : c.wholeLevelList[s].levelList)
+            levelJobs.back().push_back(jobFor(level.stages, plays));
     }
-    judgeAll(jobs, workers, [&](const Job& job) { return judge(content, job.stages, true); });
+    judgeAll(jobs, workers,
+             [&](const Job& job) { return judge(content, job.stages, true, false, job.plays); });
 
     std::vector<float> formulas;
     std::vector<Verdict> stageVerdicts;
@@ -441,6 +449,8 @@ nlohmann::json LevelChecker::checkAll(const Content& content, int workers) {
     report["reactionSeconds"] = kReactionSeconds;
     report["maxMargin"] = kMaxMargin;
     report["modelPlays"] = kModelPlays;
+    report["defaultSystem"] = defaultSystem;
+    report["defaultSystemPlays"] = kDefaultSystemPlays;
     report["prediction"] = {{"intercept", round3(predict.a)}, {"slope", round3(predict.b)}};
     json stages = json::array();
     for (int list = 0; list < 4; ++list) {

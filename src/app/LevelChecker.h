@@ -25,6 +25,10 @@ class LevelChecker {
     // Seeded plays per model when a stage's figures must be fine enough to build levels on
     // (the few plays above leave most stages at no failure at all).
     static constexpr int kTuningPlays = 40;
+    // Seeded plays per model of each level of the default system, the one most players meet:
+    // at kModelPlays a step from one block of ten levels to the next is off by about 8 points
+    // of first-try rate, more than the steps it must show.
+    static constexpr int kDefaultSystemPlays = 24;
     // A casual or skilled model that fails this often in a row on one stage has met a trap;
     // every model's play stops there.
     static constexpr int kTrapStreak = 6;

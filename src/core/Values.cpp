@@ -18,7 +18,7 @@ void writeBool(const std::string& key, bool value) {
 }  // namespace
 
 int Values::LevelGroupID() {
-    return eng::Store::shared().getInt("levelGroupID", 11);
+    return eng::Store::shared().getInt("levelGroupID", kDefaultLevelGroupID);
 }
 void Values::setLevelGroupID(int value) {
     eng::Store::shared().setInt("levelGroupID", value);

@@ -6,6 +6,9 @@ class Values {
   public:
     Values() = delete;
 
+    // The level system a fresh store plays.
+    static constexpr int kDefaultLevelGroupID = 11;
+
     static int LevelGroupID();
     static void setLevelGroupID(int value);
     static bool VibrationStatus();
