@@ -325,8 +325,16 @@ async function oneCase(site, screen, rate) {
       out.frameWall = per(a.sum.frame[1]);
       out.audioCpu = per(a.sum.audio[0]);
       out.otherCpu = per(a.sum.other[0]);
+      // The ScriptProcessor's callbacks (SDL's Web Audio output) are tasks of their own, about
+      // 43 a second whatever the frame rate.
+      const callbacks = (a.others['v8.callFunction'] || [0])[0];
+      const seconds = trace.wall / 1000;
+      out.audioMsPerSecond = (callbacks + a.sum.audio[0]) / seconds;
+      out.otherMsPerSecond = (a.sum.other[0] - callbacks) / seconds;
+      // Per frame at 60 frames a second: the frame's own work, and the rest spread over 60.
+      out.at60 = out.frameCpu + (out.audioMsPerSecond + out.otherMsPerSecond) / 60;
       out.inner = Object.fromEntries(Object.entries(a.inner).map(([k, v]) => [k, [per(v[0]), per(v[1]), v[2]]]));
-      out.others = Object.entries(a.others).map(([k, v]) => [k, per(v[0]), v[1]]).sort((x, y) => y[1] - x[1]);
+      out.othersList = Object.entries(a.others).map(([k, v]) => [k, per(v[0]), v[1]]).sort((x, y) => y[1] - x[1]);
       out.state = await cdp.evaluate(gameState);
       out.audio = await cdp.evaluate("ringshot.audioContexts.map((c) => c.state).join(',')");
     }
@@ -382,8 +390,9 @@ for (let round = 0; round < rounds; round++) {
         console.log(`${path.basename(path.resolve(site))} ${r.screen} CPU ${rate}x: ${f1(r.fps)} frames/s; ` +
           `main thread ${f2(r.cpu)} ms CPU (${f1(r.wall)} ms wall) a frame: animation frame ` +
           `${f2(r.frameCpu)} ms CPU (${f1(r.frameWall)} wall), audio ${f2(r.audioCpu)}, other ${f2(r.otherCpu)}` +
-          ` [${r.state}, audio ${r.audio}]`);
-        if (r.others) console.log('    other tasks: ' + r.others.slice(0, 6).map(([k, v, n]) => `${k} ${f2(v)} (${n})`).join(', '));
+          ` [${r.state}, audio ${r.audio}]; audio callbacks ${f1(r.audioMsPerSecond)} ms CPU a second, ` +
+          `other tasks ${f1(r.otherMsPerSecond)} ms a second; at 60 frames/s ${f2(r.at60)} ms a frame`);
+        if (r.othersList) console.log('    other tasks: ' + r.othersList.slice(0, 6).map(([k, v, n]) => `${k} ${f2(v)} (${n})`).join(', '));
         if (r.inner) {
           const big = Object.entries(r.inner).filter(([, v]) => v[1] > 0.2).sort((x, y) => y[1][1] - x[1][1]);
           if (big.length) console.log('    inside: ' + big.map(([k, v]) => `${k} ${f2(v[0])} CPU/${f2(v[1])} wall`).join(', '));
@@ -403,6 +412,21 @@ for (let round = 0; round < rounds; round++) {
         }
       }
     }
+  }
+}
+// Medians over the rounds.
+if (rounds > 1) {
+  const median = (xs) => { const v = xs.filter((x) => x !== undefined).sort((a, b) => a - b);
+    return v.length ? (v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2) : undefined; };
+  console.log('medians of ' + rounds + ' rounds: frames/s; main thread CPU ms a frame; the animation frame\'s CPU ms; ' +
+    'audio CPU ms a second; ms a frame at 60 frames/s');
+  const keys = [...new Set(results.map((r) => `${r.site}|${r.screen}|${r.rate}`))];
+  for (const k of keys) {
+    const rs = results.filter((r) => `${r.site}|${r.screen}|${r.rate}` === k);
+    const m = (f) => median(rs.map(f));
+    const [site, screen, rate] = k.split('|');
+    console.log(`  ${path.basename(path.resolve(site))} ${screen} ${rate}x: ${f1(m((r) => r.fps))} | ${f2(m((r) => r.cpu))} | ` +
+      `${f2(m((r) => r.frameCpu))} | ${f1(m((r) => r.audioMsPerSecond))} | ${f2(m((r) => r.at60))}`);
   }
 }
 if (jsonFile) fs.writeFileSync(jsonFile, JSON.stringify(results, null, 1));

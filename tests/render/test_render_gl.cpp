@@ -14,6 +14,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/window/Window.h"
 
@@ -269,6 +270,38 @@ TEST_F(RenderGl, AFrameAfterOtherDrawingIsTheFrameAFreshRendererDraws) {
         for (std::size_t k = 0; k < got.rgba.size(); ++k)
             differing += got.rgba[k] != expected.rgba[k] ? 1 : 0;
         EXPECT_EQ(differing, 0) << "frame " << i;
+    }
+
+    // Loading screens (a frame of the UI's program alone): this renderer's next frame begins
+    // with the program its last one ended with, while the other renderer's is bound.
+    const auto loading = [](eng::Scene& s, eng::Color colour, const char* caption) {
+        eng::GameObject* root = s.createObject("Loading");
+        auto* rt = root->addComponent<eng::RectTransform>();
+        rt->anchorMin = {0.0f, 0.0f};
+        rt->anchorMax = {1.0f, 1.0f};
+        rt->sizeDelta = {0.0f, 0.0f};
+        auto* cover = root->addComponent<eng::Image>();
+        cover->color = colour;
+        eng::GameObject* label = s.createObject("Caption", root);
+        auto* lrt = label->addComponent<eng::RectTransform>();
+        lrt->sizeDelta = {800.0f, 200.0f};
+        auto* text = label->addComponent<eng::Text>();
+        text->text = caption;
+        text->fontSize = 90.0f;
+        text->color = {1.0f - colour.r, 1.0f - colour.g, 1.0f - colour.b, 1.0f};
+    };
+    eng::Scene mine;
+    loading(mine, {0.36f, 0.55f, 0.98f, 1.0f}, "加载中");
+    eng::Scene theirs;
+    loading(theirs, {0.9f, 0.3f, 0.1f, 1.0f}, "关卡 7");
+    draw(mine);
+    draw(mine);
+    ASSERT_TRUE(renderer.stats().covered);
+    const eng::png::Picture expected = pixels();
+    for (int i = 0; i < 2; ++i) {
+        fresh.render(theirs, window.drawableWidth(), window.drawableHeight());
+        draw(mine);
+        EXPECT_TRUE(pixels().rgba == expected.rgba) << "loading frame " << i;
     }
 }
 

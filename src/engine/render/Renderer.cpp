@@ -180,6 +180,7 @@ Renderer::~Renderer() {
         glDeleteVertexArrays(1, &unitQuadVao_);
         glDeleteBuffers(1, &unitQuadVbo_);
         glDeleteVertexArrays(1, &dynamicVao_);
+        glDeleteVertexArrays(1, &textVao_);
         glDeleteBuffers(1, &dynamicVbo_);
         glDeleteBuffers(1, &instanceVbo_);
     }
@@ -212,6 +213,16 @@ bool Renderer::init(std::string& error) {
 
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
+    // Texts' glyph quads (position, uv) from the shared stream buffer, laid out once: a frame
+    // draws many texts.
+    glGenVertexArrays(1, &textVao_);
+    gl_.bindVertexArray(textVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
     gl_.bindVertexArray(0);
     // Room for a full pool of glass fragments at once; it grows when a longer run comes.
     glGenBuffers(1, &instanceVbo_);
@@ -663,7 +674,7 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         setColor(gl_, mu_.skyBottom, sky.bottom);
         gl_.uniform2f(mu_.skyLines, sky.lineBottom, sky.lineTop);
         gl_.uniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
-                    static_cast<float>(viewport_.height));
+                      static_cast<float>(viewport_.height));
         gl_.uniform2f(mu_.fogRange, fogStart, fogEnd);
         glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
@@ -672,8 +683,8 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         setColor(gl_, mu_.shadowColor,
                  ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
         gl_.uniform2f(mu_.lighting,
-                    std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
-                    std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
+                      std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
+                      std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
         gl_.uniform1i(mu_.texture, 0);
     }
     glActiveTexture(GL_TEXTURE0);
@@ -966,7 +977,7 @@ void Renderer::uploadAtlas() {
 void Renderer::drawUi(Scene& scene) {
     gl_.useProgram(uiProgram_);
     gl_.uniform2f(uu_.viewport, static_cast<float>(viewport_.width),
-                static_cast<float>(viewport_.height));
+                  static_cast<float>(viewport_.height));
     gl_.uniform1i(uu_.texture, 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -1081,8 +1092,8 @@ void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
             gl_.uniform1f(uu_.radius, circle ? std::min(half.x, half.y) : image->cornerRadius);
             gl_.uniform1f(uu_.pixel, 1.0f / scale);
             gl_.uniform1i(uu_.fill, image->fillMethod == Image::FillMethod::Horizontal ? 1
-                                  : image->fillMethod == Image::FillMethod::Radial   ? 2
-                                                                                     : 0);
+                                    : image->fillMethod == Image::FillMethod::Radial   ? 2
+                                                                                       : 0);
             gl_.uniform1f(uu_.fillAmount, std::clamp(image->fillAmount, 0.0f, 1.0f));
             gl_.uniform1i(uu_.hasTexture, tex ? 1 : 0);
             // A plain image samples nothing; with the glyph atlas bound it shares the text's
@@ -1167,16 +1178,10 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
             }
         }
     }
-    gl_.bindVertexArray(dynamicVao_);
+    gl_.bindVertexArray(textVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
                  scratch_.data(), GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<void*>(2 * sizeof(float)));
-    glDisableVertexAttribArray(2);
     gl_.bindTexture2D(atlasTexture_);
     gl_.uniform1i(uu_.batched, 1);
     gl_.uniform1i(uu_.mode, 1);

@@ -273,6 +273,7 @@ class Renderer {
     unsigned int unitQuadVbo_ = 0;
     unsigned int dynamicVao_ = 0;
     unsigned int dynamicVbo_ = 0;
+    unsigned int textVao_ = 0;      // the glyph quads' layout on dynamicVbo_
     unsigned int instanceVbo_ = 0;  // per-instance model matrices, bound in every mesh's array
     unsigned int atlasTexture_ = 0;
     std::uint64_t atlasVersion_ = 0;
