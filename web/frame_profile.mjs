@@ -16,6 +16,7 @@
 //     --gl-calls            also counts the WebGL calls a frame makes, by name
 //     --software-compositing   the browser tests' Chromium (its compositor on the CPU)
 //     --json FILE           writes every figure
+//     --shots DIR           a screenshot of each case at its end
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -55,6 +56,7 @@ const countGl = flag('--gl-calls');
 const hold = flag('--hold');
 const softwareCompositing = flag('--software-compositing');
 const jsonFile = option('--json', '');
+const shotDir = option('--shots', '');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const HOLD = '5.5 down 180 230\n5.6 up\n5.8 down 180 230\n';
@@ -166,7 +168,25 @@ const PAGE_COUNTERS = `(() => {
 const CATEGORIES = ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline',
   'v8', 'blink', 'gpu', '__metadata'];
 
-async function record(cdp, ms) {
+// CPU ms used so far by the browser's GPU process, all its threads (software GL draws there:
+// the fill cost of a frame).
+function gpuProcessMs(browserPid) {
+  let total = 0;
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const cmd = fs.readFileSync(`/proc/${name}/cmdline`, 'latin1');
+      if (!cmd.includes('--type=gpu-process')) continue;
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'latin1');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(f[1]) !== browserPid) continue;  // the parent is this browser
+      total += (Number(f[11]) + Number(f[12])) * 10;
+    } catch { /* gone */ }
+  }
+  return total;
+}
+
+async function record(cdp, ms, browserPid) {
   const events = [];
   let done;
   const finished = new Promise((r) => { done = r; });
@@ -177,13 +197,15 @@ async function record(cdp, ms) {
   await cdp.send('Tracing.start', { traceConfig: { includedCategories: CATEGORIES },
     transferMode: 'ReportEvents' });
   const f0 = await cdp.evaluate('window.__frames.n');
+  const g0 = gpuProcessMs(browserPid);
   const t0 = Date.now();
   await sleep(ms);
   const f1 = await cdp.evaluate('window.__frames.n');
   const wall = Date.now() - t0;
+  const gpu = gpuProcessMs(browserPid) - g0;
   await cdp.send('Tracing.end');
   await finished;
-  return { events, frames: f1 - f0, wall };
+  return { events, frames: f1 - f0, wall, gpu };
 }
 
 // The page's main thread: the renderer thread that ran the most animation frames.
@@ -313,10 +335,11 @@ async function oneCase(site, screen, rate) {
     if (!await cdp.waitFor(`${gameState} === 'INGAME'`, 30000)) throw new Error('no play');
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await sleep(1500);
-    const trace = await record(cdp, seconds * 1000);
+    const trace = await record(cdp, seconds * 1000, browser.proc.pid);
     const a = analyse(trace);
     const out = { site, screen: `${screen.width}x${screen.height}@${screen.deviceScaleFactor}`, rate,
-      fps: trace.frames / (trace.wall / 1000), frames: trace.frames };
+      fps: trace.frames / (trace.wall / 1000), frames: trace.frames,
+      gpuMsPerFrame: trace.gpu / Math.max(1, trace.frames) };
     if (a) {
       const per = (ms) => ms / Math.max(1, a.frames);
       out.cpu = per(a.sum.frame[0] + a.sum.audio[0] + a.sum.other[0]);
@@ -337,6 +360,12 @@ async function oneCase(site, screen, rate) {
       out.othersList = Object.entries(a.others).map(([k, v]) => [k, per(v[0]), v[1]]).sort((x, y) => y[1] - x[1]);
       out.state = await cdp.evaluate(gameState);
       out.audio = await cdp.evaluate("ringshot.audioContexts.map((c) => c.state).join(',')");
+    }
+    if (shotDir) {
+      const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+      fs.mkdirSync(shotDir, { recursive: true });
+      const name = `${path.basename(path.resolve(site))}-${out.screen}-${rate}x${query ? '-' + query.replace(/[^a-z0-9=.]+/gi, '_') : ''}.png`;
+      fs.writeFileSync(path.join(shotDir, name), Buffer.from(data, 'base64'));
     }
     if (countGl) {
       const c0 = await cdp.evaluate('JSON.stringify(window.__glCalls)');
@@ -368,7 +397,9 @@ async function oneCase(site, screen, rate) {
     server.server.closeAllConnections();
     server.server.close();
     await sleep(300);
-    fs.rmSync(profileDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    try {
+      fs.rmSync(profileDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+    } catch { /* the browser's last writes; a temporary folder */ }
   }
 }
 
@@ -391,7 +422,8 @@ for (let round = 0; round < rounds; round++) {
           `main thread ${f2(r.cpu)} ms CPU (${f1(r.wall)} ms wall) a frame: animation frame ` +
           `${f2(r.frameCpu)} ms CPU (${f1(r.frameWall)} wall), audio ${f2(r.audioCpu)}, other ${f2(r.otherCpu)}` +
           ` [${r.state}, audio ${r.audio}]; audio callbacks ${f1(r.audioMsPerSecond)} ms CPU a second, ` +
-          `other tasks ${f1(r.otherMsPerSecond)} ms a second; at 60 frames/s ${f2(r.at60)} ms a frame`);
+          `other tasks ${f1(r.otherMsPerSecond)} ms a second; at 60 frames/s ${f2(r.at60)} ms a frame; ` +
+          `GPU process ${f1(r.gpuMsPerFrame)} ms CPU a frame`);
         if (r.othersList) console.log('    other tasks: ' + r.othersList.slice(0, 6).map(([k, v, n]) => `${k} ${f2(v)} (${n})`).join(', '));
         if (r.inner) {
           const big = Object.entries(r.inner).filter(([, v]) => v[1] > 0.2).sort((x, y) => y[1][1] - x[1][1]);
@@ -419,14 +451,15 @@ if (rounds > 1) {
   const median = (xs) => { const v = xs.filter((x) => x !== undefined).sort((a, b) => a - b);
     return v.length ? (v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2) : undefined; };
   console.log('medians of ' + rounds + ' rounds: frames/s; main thread CPU ms a frame; the animation frame\'s CPU ms; ' +
-    'audio CPU ms a second; ms a frame at 60 frames/s');
+    'audio CPU ms a second; ms a frame at 60 frames/s; GPU process CPU ms a frame');
   const keys = [...new Set(results.map((r) => `${r.site}|${r.screen}|${r.rate}`))];
   for (const k of keys) {
     const rs = results.filter((r) => `${r.site}|${r.screen}|${r.rate}` === k);
     const m = (f) => median(rs.map(f));
     const [site, screen, rate] = k.split('|');
     console.log(`  ${path.basename(path.resolve(site))} ${screen} ${rate}x: ${f1(m((r) => r.fps))} | ${f2(m((r) => r.cpu))} | ` +
-      `${f2(m((r) => r.frameCpu))} | ${f1(m((r) => r.audioMsPerSecond))} | ${f2(m((r) => r.at60))}`);
+      `${f2(m((r) => r.frameCpu))} | ${f1(m((r) => r.audioMsPerSecond))} | ${f2(m((r) => r.at60))} | ` +
+      `${f1(m((r) => r.gpuMsPerFrame))}`);
   }
 }
 if (jsonFile) fs.writeFileSync(jsonFile, JSON.stringify(results, null, 1));
