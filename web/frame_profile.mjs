@@ -171,19 +171,24 @@ const CATEGORIES = ['toplevel', 'devtools.timeline', 'disabled-by-default-devtoo
 // CPU ms used so far by the browser's GPU process, all its threads (software GL draws there:
 // the fill cost of a frame).
 function gpuProcessMs(browserPid) {
-  let total = 0;
+  const parent = new Map();
+  const gpu = [];
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      const cmd = fs.readFileSync(`/proc/${name}/cmdline`, 'latin1');
-      if (!cmd.includes('--type=gpu-process')) continue;
       const stat = fs.readFileSync(`/proc/${name}/stat`, 'latin1');
       const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      if (Number(f[1]) !== browserPid) continue;  // the parent is this browser
-      total += (Number(f[11]) + Number(f[12])) * 10;
+      parent.set(Number(name), Number(f[1]));
+      const cmd = fs.readFileSync(`/proc/${name}/cmdline`, 'latin1');
+      if (cmd.includes('--type=gpu-process')) gpu.push([Number(name), (Number(f[11]) + Number(f[12])) * 10]);
     } catch { /* gone */ }
   }
-  return total;
+  // Below this browser at any depth (a wrapper script may stand between).
+  const below = (pid) => {
+    for (let p = parent.get(pid), i = 0; p && i < 10; p = parent.get(p), i++) if (p === browserPid) return true;
+    return false;
+  };
+  return gpu.filter(([pid]) => below(pid)).reduce((sum, [, ms]) => sum + ms, 0);
 }
 
 async function record(cdp, ms, browserPid) {
