@@ -33,8 +33,11 @@ target_include_directories(ringshot PRIVATE src)
 target_compile_definitions(ringshot PRIVATE RINGSHOT_SOURCE_CONTENT_DIR="/content")
 target_link_libraries(ringshot PRIVATE web_libs)
 set_target_properties(ringshot PROPERTIES SUFFIX ".html" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
+# WebGL 2 as it is, without the emulation of GLES's client-side arrays (the renderer draws
+# from buffers only): that emulation asks WebGL for the element buffer at every vertex array
+# bound and walks the attributes before every draw, on the page's main thread.
 target_link_options(ringshot PRIVATE
-  -sUSE_SDL=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3 -sALLOW_MEMORY_GROWTH
+  -sUSE_SDL=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH
   -lidbfs.js -sMINIFY_HTML=0 -sENVIRONMENT=web
   # SDL's Web Audio code needs these JS helpers; kept in a response file, out of reach of
   # the shell's and ninja's own '$'.

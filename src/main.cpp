@@ -30,6 +30,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "engine/Store.h"
 #include "engine/render/Gl.h"
@@ -200,9 +201,17 @@ class WindowedRun {
         }
         // A frame at full size uses the window's own multisampled buffer; a scaled one is
         // drawn (and multisampled) in the renderer's buffer, so the window needs none.
+        // The automatic choice goes by the drawable's pixels: in the browser the page's size
+        // times its density (a 2x phone has no multisampling: it doubled the frame's fill).
+#ifdef __EMSCRIPTEN__
+        const double density = std::max(1.0, emscripten_get_device_pixel_ratio());
+#else
+        const double density = 1.0;
+#endif
         const bool full = options_.renderScale >= 1.0 ||
-                          (options_.renderScale <= 0.0 && static_cast<double>(width) * height <=
-                                                              eng::Renderer::kMultisampledPixels);
+                          (options_.renderScale <= 0.0 &&
+                           static_cast<double>(width) * height * density * density <=
+                               eng::Renderer::kMultisampledPixels);
         renderer_.renderScale = static_cast<float>(options_.renderScale);
         renderer_.multisamples = options_.msaa;
         if (!window_.open("Ringshot", width, height, error, full ? options_.msaa : 0)) {

@@ -9,9 +9,13 @@
 #include "engine/GameObject.h"
 #include "engine/Material.h"
 #include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Scene.h"
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/window/Window.h"
 
 namespace {
@@ -217,6 +221,88 @@ TEST_F(RenderGl, InstancedRunsDrawWhatOneCallPerPartDraws) {
     for (std::size_t k = 0; k < one.rgba.size(); ++k)
         differing += std::abs(int(one.rgba[k]) - int(runs.rgba[k])) > 2 ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+// The renderer leaves out the GL calls that would set what is already set. A renderer whose
+// context was last used for other pictures (its own frame of another scene, another
+// renderer's frames in between) still draws what a fresh renderer draws, frame by frame.
+TEST_F(RenderGl, AFrameAfterOtherDrawingIsTheFrameAFreshRendererDraws) {
+    if (!open(270, 480))
+        GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_TRUE(initialised) << error;
+    eng::Scene other;
+    const render_sample::Sample before = render_sample::build(other);
+    before.camera->setPosition(before.camera->position() + eng::Vec3(0.6f, -0.4f, 1.5f));
+    for (int i = 0; i < 3; ++i) {
+        other.step(1.0f / 60.0f);
+        draw(other);
+    }
+
+    // The scene both draw: other colours, fills and sizes than the first one's, no particles
+    // (each renderer moves its own).
+    eng::Scene scene;
+    const render_sample::Sample sample = render_sample::build(scene);
+    for (eng::ParticleSystem* p : scene.components<eng::ParticleSystem>())
+        p->gameObject()->setActive(false);
+    for (int i = 0; i < sample.outerRing->childCount(); ++i) {
+        auto* r = sample.outerRing->child(i)->getComponent<eng::MeshRenderer>();
+        r->material = std::make_shared<eng::Material>(*r->material);
+        r->material->colors["_Color"] = {0.2f + 0.1f * static_cast<float>(i % 5), 0.8f, 0.3f, 1.0f};
+        r->material->setFloat("_FillAmount", 0.15f * static_cast<float>(i % 4));
+    }
+    auto* meter = scene.find("Meter")->getComponent<eng::Image>();
+    meter->fillAmount = 0.35f;
+    scene.find("LevelPill")->getComponent<eng::Image>()->cornerRadius = 20.0f;
+    scene.find("LevelText")->getComponent<eng::Text>()->color = {0.9f, 0.2f, 0.2f, 1.0f};
+
+    eng::Renderer fresh;
+    std::string freshError;
+    ASSERT_TRUE(fresh.init(freshError)) << freshError;
+    for (int i = 0; i < 4; ++i) {
+        scene.step(1.0f / 60.0f);
+        meter->fillAmount = 0.35f + 0.1f * static_cast<float>(i);
+        fresh.render(scene, window.drawableWidth(), window.drawableHeight());
+        const eng::png::Picture expected = pixels();
+        draw(scene);
+        const eng::png::Picture got = pixels();
+        ASSERT_EQ(expected.rgba.size(), got.rgba.size());
+        int differing = 0;
+        for (std::size_t k = 0; k < got.rgba.size(); ++k)
+            differing += got.rgba[k] != expected.rgba[k] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "frame " << i;
+    }
+
+    // Loading screens (a frame of the UI's program alone): this renderer's next frame begins
+    // with the program its last one ended with, while the other renderer's is bound.
+    const auto loading = [](eng::Scene& s, eng::Color colour, const char* caption) {
+        eng::GameObject* root = s.createObject("Loading");
+        auto* rt = root->addComponent<eng::RectTransform>();
+        rt->anchorMin = {0.0f, 0.0f};
+        rt->anchorMax = {1.0f, 1.0f};
+        rt->sizeDelta = {0.0f, 0.0f};
+        auto* cover = root->addComponent<eng::Image>();
+        cover->color = colour;
+        eng::GameObject* label = s.createObject("Caption", root);
+        auto* lrt = label->addComponent<eng::RectTransform>();
+        lrt->sizeDelta = {800.0f, 200.0f};
+        auto* text = label->addComponent<eng::Text>();
+        text->text = caption;
+        text->fontSize = 90.0f;
+        text->color = {1.0f - colour.r, 1.0f - colour.g, 1.0f - colour.b, 1.0f};
+    };
+    eng::Scene mine;
+    loading(mine, {0.36f, 0.55f, 0.98f, 1.0f}, "加载中");
+    eng::Scene theirs;
+    loading(theirs, {0.9f, 0.3f, 0.1f, 1.0f}, "关卡 7");
+    draw(mine);
+    draw(mine);
+    ASSERT_TRUE(renderer.stats().covered);
+    const eng::png::Picture expected = pixels();
+    for (int i = 0; i < 2; ++i) {
+        fresh.render(theirs, window.drawableWidth(), window.drawableHeight());
+        draw(mine);
+        EXPECT_TRUE(pixels().rgba == expected.rgba) << "loading frame " << i;
+    }
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ const std::string& shadowFalloffName() {
     return name;
 }
 
-void setColor(int location, const Color& c) {
-    glUniform4f(location, c.r, c.g, c.b, c.a);
+void setColor(GlStateCache& gl, int location, const Color& c) {
+    gl.uniform4f(location, c.r, c.g, c.b, c.a);
 }
 
 Mat3 translate2(const Vec2& t) {
@@ -180,6 +180,7 @@ Renderer::~Renderer() {
         glDeleteVertexArrays(1, &unitQuadVao_);
         glDeleteBuffers(1, &unitQuadVbo_);
         glDeleteVertexArrays(1, &dynamicVao_);
+        glDeleteVertexArrays(1, &textVao_);
         glDeleteBuffers(1, &dynamicVbo_);
         glDeleteBuffers(1, &instanceVbo_);
     }
@@ -204,7 +205,7 @@ bool Renderer::init(std::string& error) {
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &unitQuadVao_);
     glGenBuffers(1, &unitQuadVbo_);
-    glBindVertexArray(unitQuadVao_);
+    gl_.bindVertexArray(unitQuadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, unitQuadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -212,7 +213,17 @@ bool Renderer::init(std::string& error) {
 
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
-    glBindVertexArray(0);
+    // Texts' glyph quads (position, uv) from the shared stream buffer, laid out once: a frame
+    // draws many texts.
+    glGenVertexArrays(1, &textVao_);
+    gl_.bindVertexArray(textVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    gl_.bindVertexArray(0);
     // Room for a full pool of glass fragments at once; it grows when a longer run comes.
     glGenBuffers(1, &instanceVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -223,7 +234,7 @@ bool Renderer::init(std::string& error) {
     groups_.reserve(16);
 
     glGenTextures(1, &atlasTexture_);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    gl_.bindTexture2D(atlasTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -252,6 +263,7 @@ bool Renderer::makeWorldPrograms() {
             *p = 0;
         }
         Log::error("the world is not drawn: " + error);
+        gl_.forgetUniforms();
         return false;
     }
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
@@ -279,6 +291,7 @@ bool Renderer::makeWorldPrograms() {
     bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
            u(backgroundProgram_, "uLines")};
     pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
+    gl_.forgetUniforms();
     return true;
 }
 
@@ -295,7 +308,7 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
+    gl_.bindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
                  data->vertices.data(), GL_STATIC_DRAW);
@@ -320,7 +333,7 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
                               reinterpret_cast<void*>(column * sizeof(Vec4)));
         glVertexAttribDivisor(3 + column, 1);
     }
-    glBindVertexArray(0);
+    gl_.bindVertexArray(0);
     g.indexCount = static_cast<int>(data->indices.size());
     float r = 0.0f;
     for (const Vertex& v : data->vertices)
@@ -342,7 +355,7 @@ void Renderer::makeEdges(const std::string& name) {
     GpuMesh& g = it->second;
     glGenBuffers(1, &g.edgeIbo);
     // The element buffer belongs to the bound vertex array: keep the triangles' one there.
-    glBindVertexArray(0);
+    gl_.bindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.edgeIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(lines.size() * sizeof(std::uint32_t)), lines.data(),
@@ -372,7 +385,7 @@ unsigned int Renderer::texture(const std::string& name) {
         return 0;
     }
     glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
+    gl_.bindTexture2D(id);
     uploadWithMipmaps(picture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -436,6 +449,7 @@ int Renderer::samplesFor(int drawableWidth, int drawableHeight) const {
 }
 
 void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
+    gl_.beginFrame();
     const float s = scaleFor(drawableWidth, drawableHeight);
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(drawableWidth) * s)));
     const int h =
@@ -655,23 +669,23 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     const Sky sky = world ? drawBackground(background) : Sky{};
 
     if (world) {
-        glUseProgram(meshProgram_);
-        setColor(mu_.skyTop, sky.top);
-        setColor(mu_.skyBottom, sky.bottom);
-        glUniform2f(mu_.skyLines, sky.lineBottom, sky.lineTop);
-        glUniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
-                    static_cast<float>(viewport_.height));
-        glUniform2f(mu_.fogRange, fogStart, fogEnd);
+        gl_.useProgram(meshProgram_);
+        setColor(gl_, mu_.skyTop, sky.top);
+        setColor(gl_, mu_.skyBottom, sky.bottom);
+        gl_.uniform2f(mu_.skyLines, sky.lineBottom, sky.lineTop);
+        gl_.uniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
+                      static_cast<float>(viewport_.height));
+        gl_.uniform2f(mu_.fogRange, fogStart, fogEnd);
         glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
         glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
         // Without the scene's values the light is as it always was: no tint, full ambient, hard.
-        setColor(mu_.shadowColor,
+        setColor(gl_, mu_.shadowColor,
                  ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
-        glUniform2f(mu_.lighting,
-                    std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
-                    std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
-        glUniform1i(mu_.texture, 0);
+        gl_.uniform2f(mu_.lighting,
+                      std::clamp(ShaderGlobals::getFloat(lightmapOpacityName(), 1.0f), 0.0f, 1.0f),
+                      std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
+        gl_.uniform1i(mu_.texture, 0);
     }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -725,7 +739,7 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     drawUi(scene);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
+    gl_.bindVertexArray(0);
 }
 
 Mat4 Renderer::posed(const GameObject* object) const {
@@ -753,11 +767,11 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(backgroundProgram_);
-    setColor(bu_.top, top);
-    setColor(bu_.bottom, bottom);
-    glUniform2f(bu_.lines, lineBottom, lineTop);
-    glBindVertexArray(unitQuadVao_);
+    gl_.useProgram(backgroundProgram_);
+    setColor(gl_, bu_.top, top);
+    setColor(gl_, bu_.bottom, bottom);
+    gl_.uniform2f(bu_.lines, lineBottom, lineTop);
+    gl_.bindVertexArray(unitQuadVao_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats_.drawCalls;
     return {top, bottom, lineBottom, lineTop};
@@ -812,22 +826,22 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
             break;
     }
     const unsigned int tex = texture(m.texture);
-    glUniformMatrix4fv(mu_.mapSpace, 1, GL_FALSE, glm::value_ptr(mapSpace));
-    glUniform1i(mu_.kind, kindId);
-    setColor(mu_.color, color);
-    setColor(mu_.color2, color2);
-    glUniform4fv(mu_.params, 1, glm::value_ptr(params));
-    glUniform1i(mu_.hasTexture, tex ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    gl_.uniformMatrix4fv(mu_.mapSpace, glm::value_ptr(mapSpace));
+    gl_.uniform1i(mu_.kind, kindId);
+    setColor(gl_, mu_.color, color);
+    setColor(gl_, mu_.color2, color2);
+    gl_.uniform4f(mu_.params, params.x, params.y, params.z, params.w);
+    gl_.uniform1i(mu_.hasTexture, tex ? 1 : 0);
+    gl_.bindTexture2D(tex);
     // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
     // a mirrored model flips that once more.
-    glFrontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
+    gl_.frontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
 }
 
 void Renderer::drawMesh(const DrawItem& item) {
     setMaterialUniforms(item);
-    glUniform1i(mu_.instanced, 0);
-    glUniform1f(mu_.fade, std::clamp(item.renderer->fade, 0.0f, 1.0f));
+    gl_.uniform1i(mu_.instanced, 0);
+    gl_.uniform1f(mu_.fade, std::clamp(item.renderer->fade, 0.0f, 1.0f));
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.model)));
     glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
@@ -878,13 +892,13 @@ void Renderer::drawRun(const DrawItem* first, const DrawItem* last) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)),
                     instances_.data());
     setMaterialUniforms(*first);
-    glUniform1i(mu_.instanced, 1);
+    gl_.uniform1i(mu_.instanced, 1);
     issueDraw(*first, static_cast<int>(count));
     stats_.instancedMeshes += static_cast<int>(count);
 }
 
 void Renderer::issueDraw(const DrawItem& item, int instances) {
-    glBindVertexArray(item.mesh->vao);
+    gl_.bindVertexArray(item.mesh->vao);
     if (drawingWireframe_ && item.mesh->edgeIbo) {
         // GLES has no polygon mode: the edges go through an index buffer of their own, and
         // the triangles' buffer is put back into the vertex array afterwards.
@@ -906,12 +920,12 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
         return;
     const Vec3 right{view[0][0], view[1][0], view[2][0]};
     const Vec3 up{view[0][1], view[1][1], view[2][1]};
-    glUseProgram(particleProgram_);
+    gl_.useProgram(particleProgram_);
     glUniformMatrix4fv(pu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(dynamicVao_);
+    gl_.bindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
@@ -940,7 +954,7 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
                                  p.color.b, p.color.a * fade, uvs[k].x, uvs[k].y});
             }
         }
-        glUniform1i(pu_.round, e.round ? 1 : 0);
+        gl_.uniform1i(pu_.round, e.round ? 1 : 0);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
                      scratch_.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
@@ -954,17 +968,17 @@ void Renderer::uploadAtlas() {
     if (atlasVersion_ == font_.atlasVersion())
         return;
     atlasVersion_ = font_.atlasVersion();
-    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    gl_.bindTexture2D(atlasTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
                  GL_UNSIGNED_BYTE, font_.atlas().data());
 }
 
 void Renderer::drawUi(Scene& scene) {
-    glUseProgram(uiProgram_);
-    glUniform2f(uu_.viewport, static_cast<float>(viewport_.width),
-                static_cast<float>(viewport_.height));
-    glUniform1i(uu_.texture, 0);
+    gl_.useProgram(uiProgram_);
+    gl_.uniform2f(uu_.viewport, static_cast<float>(viewport_.width),
+                  static_cast<float>(viewport_.height));
+    gl_.uniform1i(uu_.texture, 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
@@ -1070,23 +1084,23 @@ void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
             const bool circle = image->sprite == "circle";
             const unsigned int tex = circle ? 0 : texture(image->sprite);
             glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
-            glUniform2f(uu_.halfSize, half.x, half.y);
-            glUniform4f(uu_.uvRect, 0.0f, 0.0f, 1.0f, 1.0f);
-            glUniform1i(uu_.batched, 0);
-            glUniform1i(uu_.mode, 0);
-            setColor(uu_.color, image->color);
-            glUniform1f(uu_.radius, circle ? std::min(half.x, half.y) : image->cornerRadius);
-            glUniform1f(uu_.pixel, 1.0f / scale);
-            glUniform1i(uu_.fill, image->fillMethod == Image::FillMethod::Horizontal ? 1
-                                  : image->fillMethod == Image::FillMethod::Radial   ? 2
-                                                                                     : 0);
-            glUniform1f(uu_.fillAmount, std::clamp(image->fillAmount, 0.0f, 1.0f));
-            glUniform1i(uu_.hasTexture, tex ? 1 : 0);
+            gl_.uniform2f(uu_.halfSize, half.x, half.y);
+            gl_.uniform4f(uu_.uvRect, 0.0f, 0.0f, 1.0f, 1.0f);
+            gl_.uniform1i(uu_.batched, 0);
+            gl_.uniform1i(uu_.mode, 0);
+            setColor(gl_, uu_.color, image->color);
+            gl_.uniform1f(uu_.radius, circle ? std::min(half.x, half.y) : image->cornerRadius);
+            gl_.uniform1f(uu_.pixel, 1.0f / scale);
+            gl_.uniform1i(uu_.fill, image->fillMethod == Image::FillMethod::Horizontal ? 1
+                                    : image->fillMethod == Image::FillMethod::Radial   ? 2
+                                                                                       : 0);
+            gl_.uniform1f(uu_.fillAmount, std::clamp(image->fillAmount, 0.0f, 1.0f));
+            gl_.uniform1i(uu_.hasTexture, tex ? 1 : 0);
             // A plain image samples nothing; with the glyph atlas bound it shares the text's
             // compiled shader state, where no texture at all would make the driver build one
             // more (a few ms on a software rasteriser, at the first frame).
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : atlasTexture_);
-            glBindVertexArray(unitQuadVao_);
+            gl_.bindTexture2D(tex ? tex : atlasTexture_);
+            gl_.bindVertexArray(unitQuadVao_);
             glDrawArrays(GL_TRIANGLES, 0, 6);
             ++stats_.drawCalls;
             ++stats_.uiImages;
@@ -1164,21 +1178,15 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
             }
         }
     }
-    glBindVertexArray(dynamicVao_);
+    gl_.bindVertexArray(textVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
                  scratch_.data(), GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<void*>(2 * sizeof(float)));
-    glDisableVertexAttribArray(2);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-    glUniform1i(uu_.batched, 1);
-    glUniform1i(uu_.mode, 1);
-    glUniform1i(uu_.fill, 0);
-    glUniform1i(uu_.hasTexture, 1);
+    gl_.bindTexture2D(atlasTexture_);
+    gl_.uniform1i(uu_.batched, 1);
+    gl_.uniform1i(uu_.mode, 1);
+    gl_.uniform1i(uu_.fill, 0);
+    gl_.uniform1i(uu_.hasTexture, 1);
     const GLsizei count = static_cast<GLsizei>(glyphFloats / 4);
     const Vec2 center2 = (rect.min + rect.max) * 0.5f;
     if (rim > 0.0f) {
@@ -1186,19 +1194,19 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
         const Mat3 m = toPixels * translate2(center2);
         glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
         const Color& o = text->outlineColor;
-        glUniform4f(uu_.color, o.r, o.g, o.b, o.a * text->color.a);
+        gl_.uniform4f(uu_.color, o.r, o.g, o.b, o.a * text->color.a);
         glDrawArrays(GL_TRIANGLES, count, count * 8);
     } else {
         // A soft shadow under the caption.
         const float drop = std::max(2.0f, text->fontSize * 0.045f);
         const Mat3 shadow = toPixels * translate2(center2 + Vec2(0.0f, -drop));
         glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(shadow));
-        glUniform4f(uu_.color, 0.05f, 0.08f, 0.2f, 0.22f * text->color.a);
+        gl_.uniform4f(uu_.color, 0.05f, 0.08f, 0.2f, 0.22f * text->color.a);
         glDrawArrays(GL_TRIANGLES, 0, count);
     }
     const Mat3 m = toPixels * translate2(center2);
     glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
-    setColor(uu_.color, text->color);
+    setColor(gl_, uu_.color, text->color);
     glDrawArrays(GL_TRIANGLES, 0, count);
     stats_.drawCalls += 2;
     ++stats_.texts;

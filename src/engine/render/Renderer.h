@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "engine/render/CameraHooks.h"
 #include "engine/render/Font.h"
+#include "engine/render/GlStateCache.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Png.h"
 #include "engine/render/ProgramCache.h"
@@ -260,6 +261,8 @@ class Renderer {
     float pixelScale_ = 1.0f;  // viewport pixels per reference pixel
 
     ProgramCache programs_;
+    // Every binding and uniform of the renderer's programs goes through it.
+    GlStateCache gl_;
     bool worldProgramsTried_ = false;
     bool drewAFrame_ = false;
     unsigned int meshProgram_ = 0;
@@ -270,6 +273,7 @@ class Renderer {
     unsigned int unitQuadVbo_ = 0;
     unsigned int dynamicVao_ = 0;
     unsigned int dynamicVbo_ = 0;
+    unsigned int textVao_ = 0;      // the glyph quads' layout on dynamicVbo_
     unsigned int instanceVbo_ = 0;  // per-instance model matrices, bound in every mesh's array
     unsigned int atlasTexture_ = 0;
     std::uint64_t atlasVersion_ = 0;

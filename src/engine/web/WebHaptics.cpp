@@ -7,6 +7,10 @@ namespace eng {
 void WebHaptics::vibrate(int milliseconds, float strength) {
     if (milliseconds <= 0 || strength <= 0.0f)
         return;
+    const double now = emscripten_get_now();
+    if (now + milliseconds <= until_)
+        return;
+    until_ = now + milliseconds;
     EM_ASM({ navigator.vibrate($0); }, milliseconds);
 }
 
