@@ -301,8 +301,11 @@ class Harness:
             r = self.case("--check-levels --report %s" % name)
             out = os.path.join(d, name.replace(".", "_"))
             os.makedirs(out)
+            # One job: every level here is the same stage list, and as a level of the
+            # default system it is played two dozen times a model in one worker, which takes
+            # over a minute under the sanitizers.
             code, _ = self.run(r, ["--check-levels", "--content", root, "--report",
-                                   os.path.join(out, name)])
+                                   os.path.join(out, name)], timeout=300)
             if code != 0:
                 continue
             try:
