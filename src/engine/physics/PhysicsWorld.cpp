@@ -15,7 +15,7 @@ namespace {
 // Two passes over every moving body are skipped: RigidBody offers no swept (continuous)
 // collision, so no body is predicted ahead to look for a fast one; and bodies are read back from
 // their own transforms (RigidBody::pullTransform), so none is copied into its motion state after
-// the step.
+// the step. Sleeping bodies are neither damped nor predicted ahead.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -23,6 +23,19 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
   protected:
     void createPredictiveContacts(btScalar /*timeStep*/) override {}
+
+    // As Bullet's own, but a sleeping body is left alone: its speeds were zeroed when it fell
+    // asleep, and its predicted pose is read only for awake bodies (their bounds), set anew in
+    // the first step after it wakes. Glass chips lie asleep on the road for most of their life.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+                continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
 };
 
 }  // namespace
