@@ -36,6 +36,30 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
             body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
         }
     }
+
+    // As Bullet's own, but a body parked out of the simulation is passed over: Bullet would only
+    // add to its rest time, which waking it resets. The pool's parked chips are most bodies.
+    void updateActivationState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() == DISABLE_SIMULATION)
+                continue;
+            body->updateDeactivation(timeStep);
+            if (!body->wantsSleeping()) {
+                if (body->getActivationState() != DISABLE_DEACTIVATION)
+                    body->setActivationState(ACTIVE_TAG);
+            } else if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG)
+                    body->setActivationState(WANTS_DEACTIVATION);
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        }
+    }
 };
 
 }  // namespace
