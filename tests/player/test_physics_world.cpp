@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,52 @@ TEST_P(PhysicsWorldTest, CodeMovesCarryOverAndInactiveBodiesRest) {
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, PhysicsWorldTest,
                          ::testing::Values(1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f));
+
+// A box that fell asleep on the ground and is thrown again flies as any awake body does: its
+// speed is damped by the same fraction per second from the first step, and it does not come
+// back to rest in the air.
+TEST(PhysicsWorldSleep, ABodyWokenFromSleepIsDampedAndFallsAsAnAwakeOne) {
+    eng::Scene scene;
+    scene.createObject("PhysicsWorld")->addComponent<eng::PhysicsWorld>();
+    eng::GameObject* ground = scene.createObject("ground");
+    ground->setPosition({0.0f, -0.5f, 0.0f});
+    auto* floor = ground->addComponent<eng::RigidBody>();
+    floor->shape = eng::RigidBody::Shape::Box;
+    floor->mass = 0.0f;
+    floor->halfExtents = {50.0f, 0.5f, 50.0f};
+    floor->layer = 2;
+    floor->collidesWith = 1;
+    eng::GameObject* chip = scene.createObject("chip");
+    chip->setPosition({0.0f, 0.3f, 0.0f});
+    auto* body = chip->addComponent<eng::RigidBody>();
+    body->shape = eng::RigidBody::Shape::Box;
+    body->halfExtents = {0.05f, 0.02f, 0.05f};
+    body->canSleep = true;
+    body->linearDamping = 0.5f;
+    body->collidesWith = 2;
+    for (int i = 0; i < 100 && !body->sleeping(); ++i)
+        scene.step(0.02f);
+    ASSERT_TRUE(body->sleeping());
+    const eng::Vec3 rest = chip->position();
+    for (int i = 0; i < 10; ++i)
+        scene.step(0.02f);
+    EXPECT_EQ(chip->position(), rest) << "asleep, it stays put";
+
+    chip->setPosition(rest + eng::Vec3(0.0f, 3.0f, 0.0f));
+    body->syncFromObject();
+    body->setVelocity({4.0f, 0.0f, 0.0f});
+    const int steps = 25;
+    for (int i = 0; i < steps; ++i)
+        scene.step(0.02f);
+    // Half the speed lost per second, step by step: 4 x 0.5^0.5 after half a second.
+    EXPECT_NEAR(body->velocity().x, 4.0f * std::pow(0.5f, 0.5f), 1e-3f);
+    EXPECT_FALSE(body->sleeping());
+    EXPECT_LT(chip->position().y, rest.y + 3.0f - 0.5f) << "falling again";
+    EXPECT_GT(chip->position().x, rest.x + 1.0f);
+    for (int i = 0; i < 100; ++i)
+        scene.step(0.02f);
+    EXPECT_NEAR(chip->position().y, rest.y, 0.01f) << "back on the ground";
+}
 
 // Far outside the sorted space a body still falls as anywhere else; more bodies than the
 // world holds leave the extra ones out, with one error line, and the rest still move.

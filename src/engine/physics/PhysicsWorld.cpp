@@ -15,7 +15,7 @@ namespace {
 // Two passes over every moving body are skipped: RigidBody offers no swept (continuous)
 // collision, so no body is predicted ahead to look for a fast one; and bodies are read back from
 // their own transforms (RigidBody::pullTransform), so none is copied into its motion state after
-// the step.
+// the step. Sleeping bodies are neither damped nor predicted ahead.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
   public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -23,6 +23,43 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
   protected:
     void createPredictiveContacts(btScalar /*timeStep*/) override {}
+
+    // As Bullet's own, but a sleeping body is left alone: its speeds were zeroed when it fell
+    // asleep, and its predicted pose is read only for awake bodies (their bounds), set anew in
+    // the first step after it wakes. Glass chips lie asleep on the road for most of their life.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING)
+                continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
+    // As Bullet's own, but a body parked out of the simulation is passed over: Bullet would only
+    // add to its rest time, which waking it resets. The pool's parked chips are most bodies.
+    void updateActivationState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() == DISABLE_SIMULATION)
+                continue;
+            body->updateDeactivation(timeStep);
+            if (!body->wantsSleeping()) {
+                if (body->getActivationState() != DISABLE_DEACTIVATION)
+                    body->setActivationState(ACTIVE_TAG);
+            } else if (body->isStaticOrKinematicObject()) {
+                body->setActivationState(ISLAND_SLEEPING);
+            } else {
+                if (body->getActivationState() == ACTIVE_TAG)
+                    body->setActivationState(WANTS_DEACTIVATION);
+                if (body->getActivationState() == ISLAND_SLEEPING) {
+                    body->setAngularVelocity(btVector3(0, 0, 0));
+                    body->setLinearVelocity(btVector3(0, 0, 0));
+                }
+            }
+        }
+    }
 };
 
 }  // namespace
