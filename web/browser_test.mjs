@@ -554,11 +554,30 @@ async function soundFromTheFirstTap() {
       "__contexts.length > 0 && __contexts.every((c) => c.state === 'running')", 3000);
     check('one tap starts the sound', running && before.includes('suspended'),
       `before the tap ${before}, after ${await cdp.evaluate('__contexts.map((c) => c.state).join()')}`);
-    await sleep(800);
+    // Sound off: the running context asks the game for nothing, so no mixing on the page's
+    // main thread (a buffer already asked for may still come).
+    await sleep(300);
+    const offAt = await cdp.evaluate('window.__heard.callbacks');
+    await sleep(1000);
+    const offAfter = await cdp.evaluate('window.__heard.callbacks');
+    check('a silent game makes no audio callbacks', running && offAfter === offAt,
+      `${offAfter - offAt} callbacks in 1 s with the sound off`);
     await touch(cdp, SOUND_BUTTON);
     const loud = await cdp.waitFor('window.__heard.loud > 0', 4000);
     const heard = await cdp.evaluate('window.__heard');
     check('with the sound switched on, the music reaches the output', loud, JSON.stringify(heard));
+    // Off again: the callbacks stop; on again: the music goes on.
+    await sleep(300);
+    await touch(cdp, SOUND_BUTTON);
+    await sleep(300);
+    const againAt = await cdp.evaluate('window.__heard.callbacks');
+    await sleep(1000);
+    const againAfter = await cdp.evaluate('window.__heard.callbacks');
+    await touch(cdp, SOUND_BUTTON);
+    const loudAgain = await cdp.waitFor(`window.__heard.loud > ${heard.loud + 2}`, 4000);
+    check('switched off the sound stops its callbacks, switched on it plays again',
+      againAfter === againAt && loudAgain,
+      `${againAfter - againAt} callbacks in 1 s off, then ${JSON.stringify(await cdp.evaluate('window.__heard'))}`);
   });
 }
 

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <dlfcn.h>
 #endif
 
@@ -20,6 +22,22 @@ constexpr int kChannels = 16;
 
 #ifdef __EMSCRIPTEN__
 void silenceAlsa() {}  // the browser has Web Audio, no ALSA
+
+// SDL's Web Audio output is a script processor whose callback mixes on the page's main thread,
+// about 40 times a second. A processor cut from the output gets no callbacks, so a silent game
+// costs nothing there; the context itself keeps running, so the next sound needs no gesture.
+void connectWebOutput(bool connected) {
+    // clang-format off
+    EM_ASM({
+        const audio = Module['SDL2'] && Module['SDL2'].audio;
+        const node = audio && audio.scriptProcessorNode;
+        if (!node || !!audio.ringshotConnected === !!$0) return;
+        if ($0) node['connect'](Module['SDL2'].audioContext['destination']);
+        else node['disconnect']();
+        audio.ringshotConnected = !!$0;
+    }, connected);
+    // clang-format on
+}
 #else
 // ALSA prints its own complaints to stderr when there is no sound card, before SDL tries the
 // next driver; the game says once that it plays without sound, so ALSA is asked to keep quiet.
@@ -57,6 +75,13 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::open(const std::string& director
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
+#ifdef __EMSCRIPTEN__
+    // SDL connected its processor when it opened the device.
+    EM_ASM({
+        if (Module['SDL2'] && Module['SDL2'].audio)
+            Module['SDL2'].audio.ringshotConnected = true;
+    });
+#endif
     std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
@@ -122,11 +147,21 @@ void SdlAudioOutput::playClip(const std::string& clip, float volume) {
         return;
     Mix_Volume(channel, mixVolume(volume));
     lastChannel_ = channel;
+#ifdef __EMSCRIPTEN__
+    connectWebOutput(true);
+#endif
 }
 
 void SdlAudioOutput::setMusicMuted(bool muted) {
     musicMuted_ = muted;
     Mix_VolumeMusic(muted ? 0 : mixVolume(kMusicVolume));
+#ifdef __EMSCRIPTEN__
+    // The sound switched off: the browser's output stops mixing until the next sound. The
+    // music stands where it was (a desktop's runs on muted) and the clips end here.
+    if (muted)
+        Mix_HaltChannel(-1);
+    connectWebOutput(!muted);
+#endif
 }
 
 void SdlAudioOutput::setPaused(bool paused) {
