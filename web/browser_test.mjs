@@ -16,6 +16,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { Cdp, chromiumPath } from './cdp.mjs';
 import { serve } from './serve.mjs';
 
 const [siteDir, shotDir] = process.argv.slice(2);
@@ -68,13 +69,6 @@ async function touch(cdp, { x, y }) {
   await sleep(120);
 }
 
-function chromiumPath() {
-  for (const p of ['/usr/bin/chromium', '/usr/bin/chromium-browser', '/usr/bin/google-chrome']) {
-    if (fs.existsSync(p)) return p;
-  }
-  throw new Error('no chromium (scripts/deps installs it)');
-}
-
 // One browser on a profile folder; the folder keeps IndexedDB between launches.
 // `touchAudio` starts it under a phone's autoplay policy: sound only after a user's gesture.
 async function launch(profile, { touchAudio = false } = {}) {
@@ -122,61 +116,6 @@ async function stop(browser, signal = 'SIGTERM') {
   await gone;
 }
 
-class Cdp {
-  static connect(url) {
-    return new Promise((resolve, reject) => {
-      const ws = new WebSocket(url);
-      ws.onopen = () => resolve(new Cdp(ws));
-      ws.onerror = (e) => reject(new Error('cannot reach chromium: ' + e.message));
-    });
-  }
-  constructor(ws) {
-    this.ws = ws;
-    this.next = 1;
-    this.waiting = new Map();
-    this.handlers = [];
-    ws.onmessage = (m) => {
-      const msg = JSON.parse(m.data);
-      if (msg.id && this.waiting.has(msg.id)) {
-        const { resolve, reject } = this.waiting.get(msg.id);
-        this.waiting.delete(msg.id);
-        if (msg.error) reject(new Error(msg.error.message)); else resolve(msg.result);
-      } else if (msg.method) {
-        for (const h of this.handlers) h(msg.method, msg.params);
-      }
-    };
-  }
-  // Every step has a deadline: a stuck browser fails the test instead of hanging it.
-  send(method, params = {}, ms = 20000) {
-    const id = this.next++;
-    this.ws.send(JSON.stringify({ id, method, params }));
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        this.waiting.delete(id);
-        reject(new Error(`chromium did not answer ${method} within ${ms} ms`));
-      }, ms);
-      this.waiting.set(id, {
-        resolve: (v) => { clearTimeout(timer); resolve(v); },
-        reject: (e) => { clearTimeout(timer); reject(e); },
-      });
-    });
-  }
-  on(handler) { this.handlers.push(handler); }
-  async evaluate(expression) {
-    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true });
-    if (r.exceptionDetails) throw new Error(r.exceptionDetails.text + ' in ' + expression);
-    return r.result.value;
-  }
-  async waitFor(expression, ms) {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      if (await this.evaluate(expression)) return true;
-      await sleep(50);
-    }
-    return false;
-  }
-  close() { this.ws.close(); }
-}
 
 // PNG (8-bit RGB or RGBA, not interlaced) to { width, height, rgba }.
 function decodePng(buf) {

@@ -21,6 +21,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { Cdp, chromiumPath } from './cdp.mjs';
 import { serve } from './serve.mjs';
 
 const argv = process.argv.slice(2);
@@ -62,67 +63,6 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const HOLD = '5.5 down 180 230\n5.6 up\n5.8 down 180 230\n';
 const gameState = "JSON.parse(Module.ccall('ringshot_report', 'string', [], [])).gameState";
 
-class Cdp {
-  static connect(url) {
-    return new Promise((resolve, reject) => {
-      const ws = new WebSocket(url);
-      ws.onopen = () => resolve(new Cdp(ws));
-      ws.onerror = (e) => reject(new Error('cannot reach chromium: ' + e.message));
-    });
-  }
-  constructor(ws) {
-    this.ws = ws;
-    this.next = 1;
-    this.waiting = new Map();
-    this.handlers = [];
-    ws.onmessage = (m) => {
-      const msg = JSON.parse(m.data);
-      if (msg.id && this.waiting.has(msg.id)) {
-        const { resolve, reject } = this.waiting.get(msg.id);
-        this.waiting.delete(msg.id);
-        if (msg.error) reject(new Error(msg.error.message)); else resolve(msg.result);
-      } else if (msg.method) {
-        for (const h of this.handlers) h(msg.method, msg.params);
-      }
-    };
-  }
-  send(method, params = {}, ms = 60000) {
-    const id = this.next++;
-    this.ws.send(JSON.stringify({ id, method, params }));
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        this.waiting.delete(id);
-        reject(new Error(`chromium did not answer ${method} within ${ms} ms`));
-      }, ms);
-      this.waiting.set(id, {
-        resolve: (v) => { clearTimeout(timer); resolve(v); },
-        reject: (e) => { clearTimeout(timer); reject(e); },
-      });
-    });
-  }
-  on(handler) { this.handlers.push(handler); }
-  async evaluate(expression) {
-    const r = await this.send('Runtime.evaluate', { expression, returnByValue: true });
-    if (r.exceptionDetails) throw new Error(r.exceptionDetails.text + ' in ' + expression);
-    return r.result.value;
-  }
-  async waitFor(expression, ms) {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      if (await this.evaluate(expression)) return true;
-      await sleep(50);
-    }
-    return false;
-  }
-  close() { this.ws.close(); }
-}
-
-function chromiumPath() {
-  for (const p of ['/usr/bin/chromium', '/usr/bin/chromium-browser', '/usr/bin/google-chrome']) {
-    if (fs.existsSync(p)) return p;
-  }
-  throw new Error('no chromium (scripts/deps installs it)');
-}
 
 async function launch(profile) {
   // GPU compositing, as on a phone: with the browser tests' software compositing every frame
@@ -145,7 +85,8 @@ async function launch(profile) {
     page = list.find((t) => t.type === 'page');
     if (!page) await sleep(50);
   }
-  return { proc, cdp: await Cdp.connect(page.webSocketDebuggerUrl) };
+  // Traces and profiles of a throttled page take long to hand over.
+  return { proc, cdp: await Cdp.connect(page.webSocketDebuggerUrl, 60000) };
 }
 
 // Counts the page's animation frames, and (with --gl-calls) its WebGL calls by name.
