@@ -284,17 +284,21 @@ void Blocks::stopFanning() {
     fanning_ = false;
 }
 
+void Blocks::hidePartsForIntro() {
+    for (eng::GameObject* child : gameObject()->children()) {
+        if (!isBrokenPartsHolder(child))
+            child->setActive(false);
+    }
+}
+
 void Blocks::startFanning() {
     stopFanning();
     GameManager* gm = GameManager::instance;
     const bool bonus = bonusStageInfo.has_value();
     const bool grow = bonus || (gm && gm->isInMapMode());
 
+    hidePartsForIntro();
     eng::GameObject* ring = gameObject();
-    for (eng::GameObject* child : ring->children()) {
-        if (!isBrokenPartsHolder(child))
-            child->setActive(false);
-    }
     // Only the parts the stage leaves open are walked, so closed ones neither show nor cost
     // time; the bonus ring has no closed parts.
     // Kept in a member, so a new stage's intro reuses the storage of the last one.

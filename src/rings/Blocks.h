@@ -64,7 +64,13 @@ class Blocks : public eng::Component {
 
     // Hits and the intro
     void aPartIsDestroyed(Ball* b, float yPos, eng::GameObject* hitObject, bool shouldGiveGold);
+    // The intro: every part but the broken-piece holders is switched off, then the open ones
+    // are shown one by one.
     void startFanning();
+    // Switches off every part but the broken-piece holders, as the intro does first. A ring
+    // about to be switched on for its intro does it first, so its parts are not switched on
+    // with it and straight off again (each switch walks all the part holds).
+    void hidePartsForIntro();
     // Stops a running intro; its parts stay as they are.
     void stopFanning();
     bool isFanning() const { return fanning_; }
