@@ -198,9 +198,17 @@ void BlockController::arrangeBlocks() {
     if (halka)
         halka->setActive(true);
     if (outerCircle) {
-        for (eng::GameObject* slot : outerCircle->gameObject()->children()) {
-            if (auto* fill = slot->getComponent<TimeFillForOuterObstacles>())
-                fill->Reset();
+        const auto& slots = outerCircle->gameObject()->children();
+        if (outerCircle == outerCircleType1 && outerFills.size() == slots.size()) {
+            for (TimeFillForOuterObstacles* fill : outerFills) {
+                if (fill)
+                    fill->Reset();
+            }
+        } else {
+            for (eng::GameObject* slot : slots) {
+                if (auto* fill = slot->getComponent<TimeFillForOuterObstacles>())
+                    fill->Reset();
+            }
         }
     }
     GameManager* gm = GameManager::instance;
