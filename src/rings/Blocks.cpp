@@ -279,8 +279,11 @@ void Blocks::bonusCompleted() {
 
 void Blocks::stopFanning() {
     scene().scheduler().stopSequence(this, kFanningThread);
-    for (eng::GameObject* child : gameObject()->children())
-        scene().tweens().kill(child);
+    if (partsTweened_) {
+        for (eng::GameObject* child : gameObject()->children())
+            scene().tweens().kill(child);
+        partsTweened_ = false;
+    }
     fanning_ = false;
 }
 
@@ -322,6 +325,7 @@ void Blocks::startFanning() {
     if (bonus)
         finalYScaleToUse = kBonusFinalYScale;
     eng::TweenManager& tweens = scene().tweens();
+    partsTweened_ = true;
     const float f = finalYScaleToUse;
     lastFannedPart_ = ring->child(walk.back());
     for (std::size_t j = 0; j < walk.size(); ++j) {

@@ -99,5 +99,8 @@ class Blocks : public eng::Component {
     mutable std::vector<int> open_;
     std::vector<int> walk_;                      // the parts the intro shows, in order
     eng::GameObject* lastFannedPart_ = nullptr;  // its last part, in the growing intro
-    std::vector<int> spareDiamonds_;             // room for a bonus stage's diamond list
+    // The growing intro tweened parts since the intro was last stopped. Only it tweens them, so
+    // stopping an intro that made none kills nothing part by part.
+    bool partsTweened_ = false;
+    std::vector<int> spareDiamonds_;  // room for a bonus stage's diamond list
 };

@@ -146,6 +146,34 @@ TEST_F(RingFixture, MapIntroGrowsOnlyTheOpenParts) {
         EXPECT_FLOAT_EQ(ring->gameObject()->child(i)->localScale().y, 1.0f);
 }
 
+// A growing intro stopped half way leaves its parts as they are: none grows or shows later, and
+// none that was shown goes; a second stop changes nothing either.
+TEST_F(RingFixture, AStoppedGrowingIntroLeavesItsPartsAsTheyAre) {
+    eng::Store::shared().setInt("LEVEL", 5);
+    ready();
+    startIntro();
+    Blocks* ring = bc->bonusCircle;
+    runFor(0.3);
+    for (int stops = 0; stops < 2; ++stops) {
+        ring->stopFanning();
+        EXPECT_FALSE(ring->isFanning());
+        const std::vector<int> shown = activeParts(ring);
+        ASSERT_FALSE(shown.empty());
+        ASSERT_LT(shown.size(), 36u);
+        std::vector<float> heights;
+        for (int i : shown)
+            heights.push_back(ring->gameObject()->child(i)->localScale().y);
+        runFor(2.5);
+        EXPECT_EQ(activeParts(ring), shown);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            EXPECT_EQ(ring->gameObject()->child(shown[k])->localScale().y, heights[k])
+                << "part " << shown[k];
+        }
+        EXPECT_FALSE(ring->canRotate);
+        EXPECT_EQ(gm->gameState, GameState::INNER_CIRCLE_FANNING) << "the intro ended nothing";
+    }
+}
+
 // A level loaded after one that left parts up and parts struck starts its intro from at most its
 // first part shown (and, in a bonus level, the listed golds on their parts), and ends with the
 // open parts shown at full height.
