@@ -132,6 +132,10 @@ void GameObject::setPosition(const Vec3& world) {
 }
 
 Quat GameObject::rotation() const {
+    // A root's world rotation is its own: its world matrix need not be built for it (bodies
+    // read back from physics every step are roots).
+    if (!parent_)
+        return localRotation_;
     refreshWorld();
     return worldRotation_;
 }

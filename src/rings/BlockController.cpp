@@ -172,6 +172,9 @@ void BlockController::setInfo(int station) {
         tempInnerCircleSkinIndex = -2;
         if (p1 && p1->material && ColorManager::instance)
             p1->material->texture = ColorManager::instance->getTextureOfBonusLevel();
+        // Its intro follows (startFanningInnerCircle), which starts from no part shown.
+        if (bonusCircle)
+            bonusCircle->hidePartsForIntro();
         setActive(bonusCircle, true);
         return;
     }
@@ -195,9 +198,17 @@ void BlockController::arrangeBlocks() {
     if (halka)
         halka->setActive(true);
     if (outerCircle) {
-        for (eng::GameObject* slot : outerCircle->gameObject()->children()) {
-            if (auto* fill = slot->getComponent<TimeFillForOuterObstacles>())
-                fill->Reset();
+        const auto& slots = outerCircle->gameObject()->children();
+        if (outerCircle == outerCircleType1 && outerFills.size() == slots.size()) {
+            for (TimeFillForOuterObstacles* fill : outerFills) {
+                if (fill)
+                    fill->Reset();
+            }
+        } else {
+            for (eng::GameObject* slot : slots) {
+                if (auto* fill = slot->getComponent<TimeFillForOuterObstacles>())
+                    fill->Reset();
+            }
         }
     }
     GameManager* gm = GameManager::instance;
@@ -226,9 +237,12 @@ void BlockController::arrangeBonus() {
     eng::GameObject* ring = bonusCircle->gameObject();
     const int n = std::min(ring->childCount(), Blocks::kExaminedChildren);
     // Each part is switched once, to what it shows: switched off and on again, a part would
-    // disable and enable all it holds for nothing.
-    for (int i = 0; i < ring->childCount(); ++i)
-        ring->child(i)->setActive(i < n);
+    // disable and enable all it holds for nothing. The parts themselves stay off: the intro
+    // that follows (startFanningInnerCircle) shows them one by one.
+    for (int i = 0; i < ring->childCount(); ++i) {
+        eng::GameObject* child = ring->child(i);
+        child->setActive(i < n && Blocks::isBrokenPartsHolder(child));
+    }
     bonusCircle->remainingLife = 0;
     bonusCircle->partCount = 0;
     bonusCircle->setBonusStageInfo(*info);
@@ -282,12 +296,13 @@ void BlockController::arrangeNormal() {
     for (int i = 0; i < n; ++i) {
         eng::GameObject* child = inner->child(i);
         const bool closed = contains(r->innerCircle_blockToBeClosedIndexes, i);
-        child->setActive(!closed);
         if (child->name() == "brokenParts") {
             child->setActive(true);
             resetBrokenPieces(child);
             continue;
         }
+        // Off until the intro that follows (startFanningInnerCircle) shows the open ones.
+        child->setActive(false);
         if (!closed) {
             ++innerCircle->remainingLife;
             ++innerCircle->partCount;

@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 
 class Blocks;
+class TimeFillForOuterObstacles;
 
 // A stage: the glass inner ring, the obstacle ring and the bonus ring, with the ring frame
 // `halka` and the picture plane `p1`. One stage object is reused from level to level: setInfo
@@ -24,6 +25,10 @@ class BlockController : public eng::Component {
     std::vector<eng::Template> blockSkinsPrefabs;
     Blocks* outerCircle = nullptr;
     Blocks* outerCircleType1 = nullptr;
+    // The fill of each slot of outerCircleType1 in child order, recorded by whoever builds the
+    // ring: a level load resets them all, and finding a component by type tests each one a
+    // slot holds. Left empty (or out of step with the slots), they are looked up.
+    std::vector<TimeFillForOuterObstacles*> outerFills;
     Blocks* bonusCircle = nullptr;
     eng::MeshRenderer* p1 = nullptr;
     eng::MaterialPtr mapLevelMaterial;

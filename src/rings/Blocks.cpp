@@ -279,9 +279,19 @@ void Blocks::bonusCompleted() {
 
 void Blocks::stopFanning() {
     scene().scheduler().stopSequence(this, kFanningThread);
-    for (eng::GameObject* child : gameObject()->children())
-        scene().tweens().kill(child);
+    if (partsTweened_) {
+        for (eng::GameObject* child : gameObject()->children())
+            scene().tweens().kill(child);
+        partsTweened_ = false;
+    }
     fanning_ = false;
+}
+
+void Blocks::hidePartsForIntro() {
+    for (eng::GameObject* child : gameObject()->children()) {
+        if (!isBrokenPartsHolder(child))
+            child->setActive(false);
+    }
 }
 
 void Blocks::startFanning() {
@@ -290,11 +300,8 @@ void Blocks::startFanning() {
     const bool bonus = bonusStageInfo.has_value();
     const bool grow = bonus || (gm && gm->isInMapMode());
 
+    hidePartsForIntro();
     eng::GameObject* ring = gameObject();
-    for (eng::GameObject* child : ring->children()) {
-        if (!isBrokenPartsHolder(child))
-            child->setActive(false);
-    }
     // Only the parts the stage leaves open are walked, so closed ones neither show nor cost
     // time; the bonus ring has no closed parts.
     // Kept in a member, so a new stage's intro reuses the storage of the last one.
@@ -318,6 +325,7 @@ void Blocks::startFanning() {
     if (bonus)
         finalYScaleToUse = kBonusFinalYScale;
     eng::TweenManager& tweens = scene().tweens();
+    partsTweened_ = true;
     const float f = finalYScaleToUse;
     lastFannedPart_ = ring->child(walk.back());
     for (std::size_t j = 0; j < walk.size(); ++j) {

@@ -64,7 +64,13 @@ class Blocks : public eng::Component {
 
     // Hits and the intro
     void aPartIsDestroyed(Ball* b, float yPos, eng::GameObject* hitObject, bool shouldGiveGold);
+    // The intro: every part but the broken-piece holders is switched off, then the open ones
+    // are shown one by one.
     void startFanning();
+    // Switches off every part but the broken-piece holders, as the intro does first. A ring
+    // about to be switched on for its intro does it first, so its parts are not switched on
+    // with it and straight off again (each switch walks all the part holds).
+    void hidePartsForIntro();
     // Stops a running intro; its parts stay as they are.
     void stopFanning();
     bool isFanning() const { return fanning_; }
@@ -93,5 +99,8 @@ class Blocks : public eng::Component {
     mutable std::vector<int> open_;
     std::vector<int> walk_;                      // the parts the intro shows, in order
     eng::GameObject* lastFannedPart_ = nullptr;  // its last part, in the growing intro
-    std::vector<int> spareDiamonds_;             // room for a bonus stage's diamond list
+    // The growing intro tweened parts since the intro was last stopped. Only it tweens them, so
+    // stopping an intro that made none kills nothing part by part.
+    bool partsTweened_ = false;
+    std::vector<int> spareDiamonds_;  // room for a bonus stage's diamond list
 };

@@ -193,7 +193,7 @@ eng::Template makeStageTemplate() {
             eng::GameObject* slot =
                 addPiece(scene, outer, "obstacle" + std::to_string(j),
                          kDegreesPerSlot * static_cast<float>(j), kObstacle, obstacleMaterial);
-            slot->addComponent<TimeFillForOuterObstacles>();
+            bc->outerFills.push_back(slot->addComponent<TimeFillForOuterObstacles>());
         }
         bc->outerCircle = bc->outerCircleType1;
 

@@ -1,6 +1,8 @@
 // Cached world transforms follow every change above them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/Scene.h"
 
 namespace {
@@ -44,6 +46,32 @@ TEST(TransformCache, ReadsAfterEachChangeAboveSeeTheChange) {
     expectNear(leaf->position(), world);
     root->setLocalPosition({0, -1, 0});
     expectNear(leaf->position(), world + eng::Vec3(0, -1, 0));
+}
+
+// A root's rotation, read with and without its world matrix in between, is the one last set;
+// its children turn with it.
+TEST(TransformCache, ARootsRotationIsTheLastOneSet) {
+    eng::Scene scene;
+    eng::GameObject* root = scene.createObject("root");
+    eng::GameObject* leaf = scene.createObject("leaf", root);
+    leaf->setLocalPosition({0, 0, 1});
+    const eng::Quat turns[] = {eng::quatFromEuler({0, 90, 0}), eng::quatFromEuler({30, 0, 0}),
+                               eng::quatFromEuler({0, 0, -45})};
+    for (int readMatrix = 0; readMatrix < 2; ++readMatrix) {
+        for (const eng::Quat& q : turns) {
+            root->setRotation(q);
+            if (readMatrix)
+                (void)root->worldMatrix();
+            const eng::Quat r = root->rotation();
+            EXPECT_NEAR(std::abs(glm::dot(r, q)), 1.0f, 1e-6f);
+            expectNear(leaf->position(), q * eng::Vec3(0, 0, 1));
+            const eng::Quat l = leaf->rotation();
+            EXPECT_NEAR(std::abs(glm::dot(l, q)), 1.0f, 1e-6f);
+        }
+        root->setLocalEulerAngles({0, 0, 10});
+        const eng::Quat r = root->rotation();
+        EXPECT_NEAR(std::abs(glm::dot(r, eng::quatFromEuler({0, 0, 10}))), 1.0f, 1e-6f);
+    }
 }
 
 }  // namespace

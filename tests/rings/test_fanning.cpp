@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/Store.h"
 #include "rings/RingTestSupport.h"
@@ -143,5 +145,98 @@ TEST_F(RingFixture, MapIntroGrowsOnlyTheOpenParts) {
     for (int i : shown)
         EXPECT_FLOAT_EQ(ring->gameObject()->child(i)->localScale().y, 1.0f);
 }
+
+// A growing intro stopped half way leaves its parts as they are: none grows or shows later, and
+// none that was shown goes; a second stop changes nothing either.
+TEST_F(RingFixture, AStoppedGrowingIntroLeavesItsPartsAsTheyAre) {
+    eng::Store::shared().setInt("LEVEL", 5);
+    ready();
+    startIntro();
+    Blocks* ring = bc->bonusCircle;
+    runFor(0.3);
+    for (int stops = 0; stops < 2; ++stops) {
+        ring->stopFanning();
+        EXPECT_FALSE(ring->isFanning());
+        const std::vector<int> shown = activeParts(ring);
+        ASSERT_FALSE(shown.empty());
+        ASSERT_LT(shown.size(), 36u);
+        std::vector<float> heights;
+        for (int i : shown)
+            heights.push_back(ring->gameObject()->child(i)->localScale().y);
+        runFor(2.5);
+        EXPECT_EQ(activeParts(ring), shown);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            EXPECT_EQ(ring->gameObject()->child(shown[k])->localScale().y, heights[k])
+                << "part " << shown[k];
+        }
+        EXPECT_FALSE(ring->canRotate);
+        EXPECT_EQ(gm->gameState, GameState::INNER_CIRCLE_FANNING) << "the intro ended nothing";
+    }
+}
+
+// A level loaded after one that left parts up and parts struck starts its intro from at most its
+// first part shown (and, in a bonus level, the listed golds on their parts), and ends with the
+// open parts shown at full height.
+class IntroAfterPlay : public RingFixture, public ::testing::WithParamInterface<int> {
+  protected:
+    Blocks* fanningRing() const { return gm->isInBonusMode() ? bc->bonusCircle : bc->innerCircle; }
+    std::vector<int> openParts() const {
+        std::vector<int> open;
+        const StageInfo* stage =
+            gm->isInBonusMode() ? nullptr : gm->currentLevelInfo->stages[0].get();
+        for (int i = 0; i < 36; ++i) {
+            if (!stage || std::find(stage->innerCircle_blockToBeClosedIndexes.begin(),
+                                    stage->innerCircle_blockToBeClosedIndexes.end(),
+                                    i) == stage->innerCircle_blockToBeClosedIndexes.end())
+                open.push_back(i);
+        }
+        return open;
+    }
+    void playIntro() {
+        for (int frames = 0; gm->gameState == GameState::INNER_CIRCLE_FANNING && frames < 600;
+             ++frames)
+            step();
+        ASSERT_EQ(gm->gameState, GameState::READY_FOR_SHOOT);
+    }
+    LevelBonusMode bonus;
+};
+
+TEST_P(IntroAfterPlay, StartsFromNoPartAndEndsWithTheOpenOnes) {
+    eng::Store::shared().setInt("LEVEL", GetParam());
+    ready();
+    bonus.levels = {BonusStageInfo{{2, 9, 30}, 40, 100, MovementType::FULL_ROTATE_WITHOUT_STOP}};
+    gm->levelBonusMode = &bonus;
+    gm->loadLevel(false);
+    playIntro();
+    Blocks* ring = fanningRing();
+    // What play leaves: parts struck, the others up.
+    for (int i : {3, 4, 20})
+        ring->gameObject()->child(i)->setActive(false);
+
+    gm->loadLevel(false);
+    ASSERT_EQ(fanningRing(), ring);
+    EXPECT_TRUE(ring->gameObject()->activeInHierarchy());
+    EXPECT_LE(activeParts(ring).size(), 1u) << "no part before the intro shows it";
+    if (gm->isInBonusMode()) {
+        for (int i = 0; i < 36; ++i) {
+            EXPECT_EQ(ring->gameObject()->child(i)->child(0)->activeSelf(),
+                      i == 2 || i == 9 || i == 30)
+                << "gold of part " << i;
+        }
+    }
+    step();
+    EXPECT_EQ(activeParts(ring).size(), 1u) << "the first part at once";
+
+    playIntro();
+    const std::vector<int> open = openParts();
+    EXPECT_EQ(activeParts(ring), open);
+    EXPECT_EQ(ring->remainingLife, static_cast<int>(open.size()));
+    const float height = gm->isInBonusMode() ? 0.78f : ring->gameObject()->child(0)->localScale().x;
+    for (int i : open)
+        EXPECT_FLOAT_EQ(ring->gameObject()->child(i)->localScale().y, height) << "part " << i;
+}
+
+// Level 1 is a plain level, 4 a map level and 5 a bonus level.
+INSTANTIATE_TEST_SUITE_P(Levels, IntroAfterPlay, ::testing::Values(1, 4, 5));
 
 }  // namespace

@@ -238,4 +238,27 @@ TEST_F(RingFixture, AStageMissingFromTheLevelIsReportedNotPlayed) {
     EXPECT_TRUE(loggedContaining("cannot be arranged"));
 }
 
+// A stage's arrangement stops every obstacle's fill and empties it, whatever it was doing; the
+// freeze mode's fill would otherwise run on into the new stage.
+TEST_F(RingFixture, ArrangingAStageStopsAndEmptiesEveryObstacleFill) {
+    ready();
+    level.stages = {std::make_shared<StageInfo>()};
+    gm->currentLevelInfo = &level;
+    eng::GameObject* outer = bc->outerCircleType1->gameObject();
+    ASSERT_GT(outer->childCount(), 0);
+    for (int j = 0; j < outer->childCount(); ++j) {
+        auto* fill = outer->child(j)->getComponent<TimeFillForOuterObstacles>();
+        ASSERT_NE(fill, nullptr) << "slot " << j;
+        fill->StartFill(j % 2 ? 10.0f : 0.1f);
+    }
+    runFor(0.5);
+    bc->setInfo(1);
+    startIntro();
+    for (int j = 0; j < outer->childCount(); ++j) {
+        const auto* fill = outer->child(j)->getComponent<TimeFillForOuterObstacles>();
+        EXPECT_FALSE(fill->isFillActive) << "slot " << j;
+        EXPECT_EQ(fill->currentFillAmount, 0.0f) << "slot " << j;
+    }
+}
+
 }  // namespace
