@@ -1,7 +1,5 @@
 #include "engine/ui/UiPointer.h"
 
-#include <functional>
-
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -24,29 +22,70 @@ bool catchesPointer(const GameObject* o) {
     return img && img->isActiveAndEnabled() && img->raycastTarget && img->color.a > 0.0f;
 }
 
-}  // namespace
-
-namespace {
-// Depth-first over the active subtree; the last hit stays in `hit`.
-void findTopmost(GameObject* o, const UiRect& parent, const Vec2& p, GameObject*& hit) {
-    if (!o->activeInHierarchy())
-        return;
-    const UiRect r = UiLayout::place(parent, o);
-    if (o->getComponent<RectTransform>() && catchesPointer(o) && r.contains(p))
-        hit = o;
-    for (GameObject* c : o->children())
-        findTopmost(c, r, p, hit);
+int depthOf(const GameObject* o) {
+    int d = 0;
+    for (; o->parent(); o = o->parent())
+        ++d;
+    return d;
 }
+
+// Whether `a` comes before `b` in the depth-first order the UI draws in (roots in the
+// scene's order, a parent before its children, siblings in order).
+bool drawsBefore(const Scene& scene, const GameObject* a, const GameObject* b) {
+    int da = depthOf(a);
+    int db = depthOf(b);
+    for (; db > da; --db) {
+        b = b->parent();
+        if (b == a)
+            return true;  // a is an ancestor of b
+    }
+    for (; da > db; --da) {
+        a = a->parent();
+        if (a == b)
+            return false;  // b is an ancestor of a
+    }
+    if (a == b)
+        return false;
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    if (const GameObject* parent = a->parent()) {
+        for (const GameObject* c : parent->children()) {
+            if (c == a || c == b)
+                return c == a;
+        }
+        return false;
+    }
+    for (const auto& r : scene.objects()) {
+        if (r.get() == a || r.get() == b)
+            return r.get() == a;
+    }
+    return false;
+}
+
+bool hitAt(const GameObject* o, const Vec2& p) {
+    return o->activeInHierarchy() && o->getComponent<RectTransform>() && catchesPointer(o) &&
+           UiLayout::rectOf(o).contains(p);
+}
+
 }  // namespace
 
 GameObject* UiPointer::topmostAt(Scene& scene, const Vec2& p) const {
-    // Later siblings and children draw over earlier ones: the last hit in depth-first
-    // order is on top.
+    // Only objects with a live button, start area or image can catch the pointer, so the
+    // kept lists name every candidate without a walk over the whole scene. Later siblings
+    // and children draw over earlier ones: the hit last in depth-first order is on top.
     GameObject* hit = nullptr;
-    for (const auto& o : scene.objects()) {
-        if (!o->parent())
-            findTopmost(o.get(), UiLayout::referenceRect(), p, hit);
-    }
+    auto consider = [&](GameObject* o) {
+        if (o != hit && hitAt(o, p) && (!hit || drawsBefore(scene, hit, o)))
+            hit = o;
+    };
+    for (Button* b : scene.liveComponents<Button>())
+        consider(b->gameObject());
+    for (PointerDownArea* a : scene.liveComponents<PointerDownArea>())
+        consider(a->gameObject());
+    for (Image* i : scene.liveComponents<Image>())
+        consider(i->gameObject());
     return hit;
 }
 
