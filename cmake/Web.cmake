@@ -14,6 +14,14 @@ if(NOT EXISTS "${WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "no web libraries in '${WEB_PREFIX}': build with scripts/web build")
 endif()
 
+# The browser's FreeType has the CFF driver alone (scripts/web): a font of any other kind
+# would draw no text at all.
+file(READ "${RINGSHOT_WEB_FONT}" WEB_FONT_TAG LIMIT 4 HEX)
+if(NOT WEB_FONT_TAG STREQUAL "4f54544f")
+  message(FATAL_ERROR "the browser font '${RINGSHOT_WEB_FONT}' is not an OpenType font with CFF outlines "
+                      "(it starts with '${WEB_FONT_TAG}', not 'OTTO'): the browser's FreeType reads no other")
+endif()
+
 add_library(web_libs INTERFACE)
 target_include_directories(web_libs SYSTEM INTERFACE "${CMAKE_SOURCE_DIR}/web/include" "${WEB_PREFIX}/include" "${WEB_PREFIX}/include/SDL2"
   "${WEB_PREFIX}/include/bullet" "${WEB_PREFIX}/include/freetype2")
@@ -39,6 +47,9 @@ set_target_properties(ringshot PROPERTIES SUFFIX ".html" LINK_DEPENDS "${CMAKE_S
 target_link_options(ringshot PRIVATE
   -sUSE_SDL=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH
   -lidbfs.js -sMINIFY_HTML=0 -sENVIRONMENT=web
+  # The renderer needs WebGL 2's core alone: turning on every extension the browser offers
+  # took about 25 ms of the context's creation, before the first frame.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's Web Audio code needs these JS helpers; kept in a response file, out of reach of
   # the shell's and ninja's own '$'.
   "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp"
