@@ -38,6 +38,15 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   src/scene/*.cpp src/app/*.cpp)
 add_executable(ringshot src/main.cpp ${ENGINE_SOURCES} ${GAME_SOURCES})
 target_include_directories(ringshot PRIVATE src)
+# The content's readers and the scene's builders run once, at start-up: built for size.
+# The code that runs in play stays at the build type's optimisation, the factories that make
+# each stage and ball during play included.
+file(GLOB WEB_ONCE_SOURCES CONFIGURE_DEPENDS src/scene/*Builder.cpp)
+list(REMOVE_ITEM WEB_ONCE_SOURCES "${CMAKE_SOURCE_DIR}/src/scene/PlayerBuilder.cpp")
+list(APPEND WEB_ONCE_SOURCES src/scene/GameScene.cpp
+  src/levels/ContentLoader.cpp src/looks/ThemeLoader.cpp src/shop/ShopLoader.cpp
+  src/engine/ContentFields.cpp src/app/LevelChecker.cpp src/app/LevelPlot.cpp src/app/RunReport.cpp)
+set_source_files_properties(${WEB_ONCE_SOURCES} PROPERTIES COMPILE_OPTIONS -Os)
 target_compile_definitions(ringshot PRIVATE RINGSHOT_SOURCE_CONTENT_DIR="/content")
 target_link_libraries(ringshot PRIVATE web_libs)
 set_target_properties(ringshot PROPERTIES SUFFIX ".html" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
