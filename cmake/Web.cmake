@@ -16,6 +16,9 @@ endif()
 
 # The browser's FreeType has the CFF driver alone (scripts/web): a font of any other kind
 # would draw no text at all.
+if(NOT EXISTS "${RINGSHOT_WEB_FONT}")
+  message(FATAL_ERROR "no browser font at '${RINGSHOT_WEB_FONT}': build with scripts/web build")
+endif()
 file(READ "${RINGSHOT_WEB_FONT}" WEB_FONT_TAG LIMIT 4 HEX)
 if(NOT WEB_FONT_TAG STREQUAL "4f54544f")
   message(FATAL_ERROR "the browser font '${RINGSHOT_WEB_FONT}' is not an OpenType font with CFF outlines "
