@@ -14,6 +14,17 @@ if(NOT EXISTS "${WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "no web libraries in '${WEB_PREFIX}': build with scripts/web build")
 endif()
 
+# The browser's FreeType has the CFF driver alone (scripts/web): a font of any other kind
+# would draw no text at all.
+if(NOT EXISTS "${RINGSHOT_WEB_FONT}")
+  message(FATAL_ERROR "no browser font at '${RINGSHOT_WEB_FONT}': build with scripts/web build")
+endif()
+file(READ "${RINGSHOT_WEB_FONT}" WEB_FONT_TAG LIMIT 4 HEX)
+if(NOT WEB_FONT_TAG STREQUAL "4f54544f")
+  message(FATAL_ERROR "the browser font '${RINGSHOT_WEB_FONT}' is not an OpenType font with CFF outlines "
+                      "(it starts with '${WEB_FONT_TAG}', not 'OTTO'): the browser's FreeType reads no other")
+endif()
+
 add_library(web_libs INTERFACE)
 target_include_directories(web_libs SYSTEM INTERFACE "${CMAKE_SOURCE_DIR}/web/include" "${WEB_PREFIX}/include" "${WEB_PREFIX}/include/SDL2"
   "${WEB_PREFIX}/include/bullet" "${WEB_PREFIX}/include/freetype2")
@@ -30,6 +41,15 @@ file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
   src/scene/*.cpp src/app/*.cpp)
 add_executable(ringshot src/main.cpp ${ENGINE_SOURCES} ${GAME_SOURCES})
 target_include_directories(ringshot PRIVATE src)
+# The content's readers and the scene's builders run once, at start-up: built for size.
+# The code that runs in play stays at the build type's optimisation, the factories that make
+# each stage and ball during play included.
+file(GLOB WEB_ONCE_SOURCES CONFIGURE_DEPENDS src/scene/*Builder.cpp)
+list(REMOVE_ITEM WEB_ONCE_SOURCES "${CMAKE_SOURCE_DIR}/src/scene/PlayerBuilder.cpp")
+list(APPEND WEB_ONCE_SOURCES src/scene/GameScene.cpp
+  src/levels/ContentLoader.cpp src/looks/ThemeLoader.cpp src/shop/ShopLoader.cpp
+  src/engine/ContentFields.cpp src/app/LevelChecker.cpp src/app/LevelPlot.cpp src/app/RunReport.cpp)
+set_source_files_properties(${WEB_ONCE_SOURCES} PROPERTIES COMPILE_OPTIONS -Os)
 target_compile_definitions(ringshot PRIVATE RINGSHOT_SOURCE_CONTENT_DIR="/content")
 target_link_libraries(ringshot PRIVATE web_libs)
 set_target_properties(ringshot PROPERTIES SUFFIX ".html" LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html")
@@ -39,6 +59,9 @@ set_target_properties(ringshot PROPERTIES SUFFIX ".html" LINK_DEPENDS "${CMAKE_S
 target_link_options(ringshot PRIVATE
   -sUSE_SDL=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH
   -lidbfs.js -sMINIFY_HTML=0 -sENVIRONMENT=web
+  # The renderer needs WebGL 2's core alone: turning on every extension the browser offers
+  # took about 25 ms of the context's creation, before the first frame.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's Web Audio code needs these JS helpers; kept in a response file, out of reach of
   # the shell's and ninja's own '$'.
   "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp"

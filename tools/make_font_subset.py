@@ -58,9 +58,12 @@ def main() -> int:
         text.write("".join(sorted(chars)))
         text.flush()
         out.parent.mkdir(parents=True, exist_ok=True)
+        # The game finds glyphs through the character map alone and lays text out
+        # horizontally: the layout tables (and the glyph variants only they reach) and the
+        # vertical metrics stay out; they were two thirds of the subset.
         subprocess.run([sys.executable, "-m", "fontTools.subset", font, f"--font-number={number}", f"--text-file={text.name}",
-                        f"--output-file={out}", "--layout-features=*", "--no-hinting",
-                        "--desubroutinize", "--notdef-outline"], check=True)
+                        f"--output-file={out}", "--layout-features=", "--drop-tables+=VORG,vhea,vmtx",
+                        "--no-hinting", "--desubroutinize", "--notdef-outline"], check=True)
     kept = TTFont(out).getBestCmap()
     missing = sorted(c for c in chars if ord(c) not in kept and c not in lacking)
     size = pathlib.Path(font).stat().st_size

@@ -20,6 +20,7 @@ bool sizeMatches(const Picture& picture) {
                                       static_cast<std::size_t>(picture.height) * 4;
 }
 
+#ifndef __EMSCRIPTEN__
 png_image rgbaImage(const Picture& picture) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -29,12 +30,18 @@ png_image rgbaImage(const Picture& picture) {
     image.format = PNG_FORMAT_RGBA;
     return image;
 }
+#endif
 
 }  // namespace
 
 std::vector<std::uint8_t> encode(const Picture& picture) {
     if (!sizeMatches(picture))
         return {};
+#ifdef __EMSCRIPTEN__
+    // The page has no way to ask for a screenshot file: libpng's writer and zlib's deflate
+    // stay out of the download.
+    return {};
+#else
     png_image image = rgbaImage(picture);
     png_alloc_size_t size = 0;
     // The first call measures, the second writes.
@@ -46,6 +53,7 @@ std::vector<std::uint8_t> encode(const Picture& picture) {
     }
     out.resize(size);
     return out;
+#endif
 }
 
 bool decode(const std::vector<std::uint8_t>& bytes, Picture& out, std::string& error) {
@@ -89,7 +97,11 @@ bool writeFile(const std::string& path, const Picture& picture, std::string& err
     }
     const std::vector<std::uint8_t> bytes = encode(picture);
     if (bytes.empty()) {
+#ifdef __EMSCRIPTEN__
+        error = "the browser build writes no PNG files";
+#else
         error = "cannot encode the picture as PNG";
+#endif
         return false;
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -15,7 +15,8 @@ struct Picture {
 
 // PNG reading and writing through libpng.
 
-// Empty when the picture's pixels do not match its size.
+// Empty when the picture's pixels do not match its size, and always in the browser build,
+// which links no PNG writer.
 std::vector<std::uint8_t> encode(const Picture& picture);
 // Reads any PNG that libpng reads (every colour type, bit depth and interlacing) as 8-bit
 // RGBA, up to 8192 pixels a side. Returns false with a reason for anything else.
