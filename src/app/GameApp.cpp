@@ -170,6 +170,7 @@ int GameApp::setup(const eng::Options& options, const Platform& platform) {
     // level won) needs no heap.
     eng::Haptics::shared();
     AdaptiveLevels::Instance();
+    eng::UiPointer::prepare(*scene_);
     return kExitOk;
 }
 

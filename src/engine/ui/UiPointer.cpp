@@ -72,21 +72,29 @@ bool hitAt(const GameObject* o, const Vec2& p) {
 }  // namespace
 
 GameObject* UiPointer::topmostAt(Scene& scene, const Vec2& p) const {
-    // Only objects with a live button, start area or image can catch the pointer, so the
-    // kept lists name every candidate without a walk over the whole scene. Later siblings
-    // and children draw over earlier ones: the hit last in depth-first order is on top.
+    // Only objects with a button, start area or image can catch the pointer, so the kept
+    // lists name every candidate without a walk over the whole scene. (The lists of all
+    // rather than the live ones: those change at every panel shown and could grow in play.)
+    // Later siblings and children draw over earlier ones: the hit last in depth-first order
+    // is on top.
     GameObject* hit = nullptr;
     auto consider = [&](GameObject* o) {
         if (o != hit && hitAt(o, p) && (!hit || drawsBefore(scene, hit, o)))
             hit = o;
     };
-    for (Button* b : scene.liveComponents<Button>())
+    for (Button* b : scene.components<Button>())
         consider(b->gameObject());
-    for (PointerDownArea* a : scene.liveComponents<PointerDownArea>())
+    for (PointerDownArea* a : scene.components<PointerDownArea>())
         consider(a->gameObject());
-    for (Image* i : scene.liveComponents<Image>())
+    for (Image* i : scene.components<Image>())
         consider(i->gameObject());
     return hit;
+}
+
+void UiPointer::prepare(Scene& scene) {
+    scene.components<Button>();
+    scene.components<PointerDownArea>();
+    scene.components<Image>();
 }
 
 void UiPointer::process(Scene& scene, const Input& input) {

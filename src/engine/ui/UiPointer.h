@@ -13,6 +13,9 @@ class Scene;
 // start area hears the press at once, a button clicks when released over it.
 class UiPointer {
   public:
+    // Has the scene keep its lists of what can catch the pointer from now on, so the first
+    // press in play neither allocates nor looks at every component.
+    static void prepare(Scene& scene);
     void process(Scene& scene, const Input& input);
 
   private:
