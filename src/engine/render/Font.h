@@ -71,6 +71,8 @@ class Font {
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
     // Bumped whenever the atlas pixels change; the renderer re-uploads on a new value.
     std::uint64_t atlasVersion() const { return atlasVersion_; }
+    // Bumped whenever a full atlas is cleared: glyphs laid out before then are gone from it.
+    std::uint64_t atlasClears() const { return clears_; }
 
     // Malformed bytes become U+FFFD.
     static std::vector<std::uint32_t> decodeUtf8(const std::string& text);

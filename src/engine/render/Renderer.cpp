@@ -180,7 +180,6 @@ Renderer::~Renderer() {
         glDeleteVertexArrays(1, &unitQuadVao_);
         glDeleteBuffers(1, &unitQuadVbo_);
         glDeleteVertexArrays(1, &dynamicVao_);
-        glDeleteVertexArrays(1, &textVao_);
         glDeleteBuffers(1, &dynamicVbo_);
         glDeleteBuffers(1, &instanceVbo_);
     }
@@ -196,11 +195,7 @@ bool Renderer::init(std::string& error) {
     if (!uiProgram_)
         return false;
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    uu_ = {u(uiProgram_, "uViewport"),  u(uiProgram_, "uHalfSize"),   u(uiProgram_, "uTransform"),
-           u(uiProgram_, "uUvRect"),    u(uiProgram_, "uBatched"),    u(uiProgram_, "uMode"),
-           u(uiProgram_, "uColor"),     u(uiProgram_, "uRadius"),     u(uiProgram_, "uPixel"),
-           u(uiProgram_, "uFill"),      u(uiProgram_, "uFillAmount"), u(uiProgram_, "uTexture"),
-           u(uiProgram_, "uHasTexture")};
+    uu_ = {u(uiProgram_, "uViewport"), u(uiProgram_, "uTexture")};
 
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &unitQuadVao_);
@@ -211,18 +206,21 @@ bool Renderer::init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
+    ui_.init(gl_, unitQuadVbo_);
+    glyphQuads_.reserve(64);
+    // The particles' quads (position, colour, uv) from a stream buffer, laid out once.
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
-    // Texts' glyph quads (position, uv) from the shared stream buffer, laid out once: a frame
-    // draws many texts.
-    glGenVertexArrays(1, &textVao_);
-    gl_.bindVertexArray(textVao_);
+    gl_.bindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(7 * sizeof(float)));
     gl_.bindVertexArray(0);
     // Room for a full pool of glass fragments at once; it grows when a longer run comes.
     glGenBuffers(1, &instanceVbo_);
@@ -927,14 +925,6 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
     glDisable(GL_CULL_FACE);
     gl_.bindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                          reinterpret_cast<void*>(7 * sizeof(float)));
     for (const auto& [system, e] : particles_.emitters()) {
         if (e.particles.empty())
             continue;
@@ -984,6 +974,7 @@ void Renderer::drawUi(Scene& scene) {
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
     for (const GameObject* root : uiRoots(scene))
         drawUiNode(root, UiLayout::referenceRect(), toPixels, pixelScale_);
+    stats_.drawCalls += ui_.flush(gl_);
 }
 
 const std::vector<const GameObject*>& Renderer::uiRoots(const Scene& scene) {
@@ -1083,26 +1074,24 @@ void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
             const Mat3 m = toPixels * translate2(rect.min + half);
             const bool circle = image->sprite == "circle";
             const unsigned int tex = circle ? 0 : texture(image->sprite);
-            glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
-            gl_.uniform2f(uu_.halfSize, half.x, half.y);
-            gl_.uniform4f(uu_.uvRect, 0.0f, 0.0f, 1.0f, 1.0f);
-            gl_.uniform1i(uu_.batched, 0);
-            gl_.uniform1i(uu_.mode, 0);
-            setColor(gl_, uu_.color, image->color);
-            gl_.uniform1f(uu_.radius, circle ? std::min(half.x, half.y) : image->cornerRadius);
-            gl_.uniform1f(uu_.pixel, 1.0f / scale);
-            gl_.uniform1i(uu_.fill, image->fillMethod == Image::FillMethod::Horizontal ? 1
-                                    : image->fillMethod == Image::FillMethod::Radial   ? 2
-                                                                                       : 0);
-            gl_.uniform1f(uu_.fillAmount, std::clamp(image->fillAmount, 0.0f, 1.0f));
-            gl_.uniform1i(uu_.hasTexture, tex ? 1 : 0);
-            // A plain image samples nothing; with the glyph atlas bound it shares the text's
-            // compiled shader state, where no texture at all would make the driver build one
-            // more (a few ms on a software rasteriser, at the first frame).
-            gl_.bindTexture2D(tex ? tex : atlasTexture_);
-            gl_.bindVertexArray(unitQuadVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
-            ++stats_.drawCalls;
+            const float fill = image->fillMethod == Image::FillMethod::Horizontal ? 1.0f
+                               : image->fillMethod == Image::FillMethod::Radial   ? 2.0f
+                                                                                  : 0.0f;
+            const Color& c = image->color;
+            const UiBatch::Quad quad{
+                {m[0][0], m[0][1], m[1][0], m[1][1]},
+                {m[2][0], m[2][1]},
+                {-half.x, -half.y, half.x, half.y},
+                {0.0f, 0.0f, 1.0f, 1.0f},
+                {c.r, c.g, c.b, c.a},
+                {half.x, half.y, circle ? std::min(half.x, half.y) : image->cornerRadius,
+                 1.0f / scale},
+                {UiBatch::kImage, fill, std::clamp(image->fillAmount, 0.0f, 1.0f),
+                 tex ? 1.0f : 0.0f}};
+            // A plain image samples nothing: with the glyph atlas bound it goes in the texts'
+            // run, and shares their compiled shader state, where no texture at all would make
+            // the driver build one more (a few ms on a software rasteriser, at the first frame).
+            ui_.add(quad, tex ? tex : atlasTexture_);
             ++stats_.uiImages;
         }
     }
@@ -1120,7 +1109,12 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
         return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * scale)));
     const float toLocal = 1.0f / scale;  // screen pixels to reference units
+    const std::uint64_t clears = font_.atlasClears();
     font_.layout(text->text, pixelSize, rect.size().x * scale, layout_);
+    // A full atlas was cleared for this text: the quads waiting in the batch read the glyphs
+    // it held, which the GL texture still holds until it is uploaded again.
+    if (clears != font_.atlasClears())
+        stats_.drawCalls += ui_.flush(gl_);
     if (layout_.glyphs.empty())
         return;
     uploadAtlas();
@@ -1132,7 +1126,7 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
         center.y + (static_cast<float>(lines - 1) * layout_.lineHeight * 0.5f -
                     (layout_.ascender + layout_.descender) * 0.5f) *
                        toLocal;
-    scratch_.clear();
+    glyphQuads_.clear();
     std::size_t line = 0;
     for (std::size_t g = 0; g < layout_.glyphs.size(); ++g) {
         while (line + 1 < layout_.lineStarts.size() &&
@@ -1149,67 +1143,54 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
             x0 = rect.max.x - width;
         const Vec2 a = Vec2(x0, firstBaseline) + p.position * toLocal - center;
         const Vec2 b = a + p.glyph->size * toLocal;
-        const Vec2 uvTop = p.glyph->uvMin;
-        const Vec2 uvBottom = p.glyph->uvMax;
-        const float quad[6][4] = {
-            {a.x, a.y, uvTop.x, uvBottom.y}, {b.x, a.y, uvBottom.x, uvBottom.y},
-            {b.x, b.y, uvBottom.x, uvTop.y}, {a.x, a.y, uvTop.x, uvBottom.y},
-            {b.x, b.y, uvBottom.x, uvTop.y}, {a.x, b.y, uvTop.x, uvTop.y}};
-        for (const auto& v : quad)
-            scratch_.insert(scratch_.end(), v, v + 4);
+        // The atlas' rows run top down: the glyph's bottom edge reads uvMax.y.
+        glyphQuads_.push_back(
+            {a, b, Vec4(p.glyph->uvMin.x, p.glyph->uvMax.y, p.glyph->uvMax.x, p.glyph->uvMin.y)});
     }
-    if (scratch_.empty())
+    if (glyphQuads_.empty())
         return;
     // The rim: the glyphs again, shifted out in eight directions, drawn first in the rim
-    // colour from the same buffer. At least a screen pixel and a half, so it shows when small.
-    const std::size_t glyphFloats = scratch_.size();
+    // colour. At least a screen pixel and a half, so it shows when small.
     const float rim = text->effectiveOutlineWidth() > 0.0f && text->outlineColor.a > 0.0f
                           ? std::max(text->effectiveOutlineWidth(), 1.5f * toLocal)
                           : 0.0f;
-    if (rim > 0.0f) {
-        static constexpr float kDirections[8][2] = {{1, 0},        {-1, 0},       {0, 1},
-                                                    {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
-                                                    {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (const auto& d : kDirections) {
-            for (std::size_t i = 0; i < glyphFloats; i += 4) {
-                scratch_.insert(scratch_.end(),
-                                {scratch_[i] + d[0] * rim, scratch_[i + 1] + d[1] * rim,
-                                 scratch_[i + 2], scratch_[i + 3]});
-            }
-        }
-    }
-    gl_.bindVertexArray(textVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-                 scratch_.data(), GL_STREAM_DRAW);
-    gl_.bindTexture2D(atlasTexture_);
-    gl_.uniform1i(uu_.batched, 1);
-    gl_.uniform1i(uu_.mode, 1);
-    gl_.uniform1i(uu_.fill, 0);
-    gl_.uniform1i(uu_.hasTexture, 1);
-    const GLsizei count = static_cast<GLsizei>(glyphFloats / 4);
+    static constexpr float kDirections[8][2] = {{1, 0},        {-1, 0},       {0, 1},
+                                                {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
+                                                {0.7f, -0.7f}, {-0.7f, -0.7f}};
     const Vec2 center2 = (rect.min + rect.max) * 0.5f;
+    const Mat3 m = toPixels * translate2(center2);
     if (rim > 0.0f) {
         // The rim, with a soft drop under it.
-        const Mat3 m = toPixels * translate2(center2);
-        glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
         const Color& o = text->outlineColor;
-        gl_.uniform4f(uu_.color, o.r, o.g, o.b, o.a * text->color.a);
-        glDrawArrays(GL_TRIANGLES, count, count * 8);
+        const Color rimColor{o.r, o.g, o.b, o.a * text->color.a};
+        for (const auto& d : kDirections) {
+            const Vec2 shift = Vec2(d[0], d[1]) * rim;
+            for (const GlyphQuad& q : glyphQuads_)
+                addGlyph(m, q.a + shift, q.b + shift, q.uv, rimColor);
+        }
     } else {
         // A soft shadow under the caption.
         const float drop = std::max(2.0f, text->fontSize * 0.045f);
         const Mat3 shadow = toPixels * translate2(center2 + Vec2(0.0f, -drop));
-        glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(shadow));
-        gl_.uniform4f(uu_.color, 0.05f, 0.08f, 0.2f, 0.22f * text->color.a);
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        const Color shadowColor{0.05f, 0.08f, 0.2f, 0.22f * text->color.a};
+        for (const GlyphQuad& q : glyphQuads_)
+            addGlyph(shadow, q.a, q.b, q.uv, shadowColor);
     }
-    const Mat3 m = toPixels * translate2(center2);
-    glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
-    setColor(gl_, uu_.color, text->color);
-    glDrawArrays(GL_TRIANGLES, 0, count);
-    stats_.drawCalls += 2;
+    for (const GlyphQuad& q : glyphQuads_)
+        addGlyph(m, q.a, q.b, q.uv, text->color);
     ++stats_.texts;
+}
+
+void Renderer::addGlyph(const Mat3& toPixels, const Vec2& a, const Vec2& b, const Vec4& uv,
+                        const Color& color) {
+    const UiBatch::Quad quad{{toPixels[0][0], toPixels[0][1], toPixels[1][0], toPixels[1][1]},
+                             {toPixels[2][0], toPixels[2][1]},
+                             {a.x, a.y, b.x, b.y},
+                             {uv.x, uv.y, uv.z, uv.w},
+                             {color.r, color.g, color.b, color.a},
+                             {0.0f, 0.0f, 0.0f, 1.0f},
+                             {UiBatch::kGlyph, 0.0f, 0.0f, 1.0f}};
+    ui_.add(quad, atlasTexture_);
 }
 
 png::Picture Renderer::readPixels(int drawableWidth, int drawableHeight) const {
