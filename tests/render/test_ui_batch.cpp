@@ -164,6 +164,15 @@ class UiRuns : public ::testing::Test {
         gap();
         eng::Text* plain = text(scene, root, {540, 380}, {900, 200}, "最高分", 120.0f);
         plain->color = {1.0f, 0.9f, 0.0f, 1.0f};
+        gap();
+        // Two lines, the first wide and the second narrow: upright, and turned a quarter
+        // counter-clockwise (the first line then stands on the left).
+        text(scene, root, {300, 1900 - 220}, {500, 300}, "关卡关卡\n7", 90.0f)->color = {1, 1, 1,
+                                                                                         1};
+        gap();
+        eng::Text* turned = text(scene, root, {960, 300}, {400, 200}, "关卡关卡\n7", 70.0f);
+        turned->color = {1, 1, 1, 1};
+        turned->gameObject()->setLocalEulerAngles({0.0f, 0.0f, 90.0f});
     }
 
     eng::Window window;
@@ -239,6 +248,21 @@ TEST_F(UiRuns, PiecesDrawTheirOwnLookInTheirOwnOrder) {
     EXPECT_GT(white, 400) << "the faces are drawn over their rims";
     EXPECT_GT(black, 400) << "the rims";
     EXPECT_GT(yellow, 400);
+    // Each line where it belongs: its ink in the two halves of the text's box.
+    const auto ink = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x)
+                n += near(pixel(p, x, y), {255, 255, 255}, 40);
+        }
+        return n;
+    };
+    const int top = ink(25, 40, 275, 115), bottom = ink(25, 115, 275, 190);
+    EXPECT_GT(top, 2 * bottom) << "the wide line above: " << top << " vs " << bottom;
+    EXPECT_GT(bottom, 50);
+    const int left = ink(430, 710, 480, 910), right = ink(480, 710, 530, 910);
+    EXPECT_GT(left, 2 * right) << "turned, the wide line on the left: " << left << " vs " << right;
+    EXPECT_GT(right, 50);
 }
 
 // Runs are only a way of sending the quads: a piece per run draws the same picture, and the
