@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -173,6 +174,9 @@ class UiRuns : public ::testing::Test {
         eng::Text* turned = text(scene, root, {960, 300}, {400, 200}, "关卡关卡\n7", 70.0f);
         turned->color = {1, 1, 1, 1};
         turned->gameObject()->setLocalEulerAngles({0.0f, 0.0f, 90.0f});
+        gap();
+        // A glyph that is not the same upside down: the bar of a 7 is at its top.
+        text(scene, root, {600, 830}, {300, 100}, "7", 100.0f)->color = colour(kRed);
     }
 
     eng::Window window;
@@ -263,6 +267,28 @@ TEST_F(UiRuns, PiecesDrawTheirOwnLookInTheirOwnOrder) {
     const int left = ink(430, 710, 480, 910), right = ink(480, 710, 530, 910);
     EXPECT_GT(left, 2 * right) << "turned, the wide line on the left: " << left << " vs " << right;
     EXPECT_GT(right, 50);
+    int inkTop = 1000, inkBottom = 0;
+    for (int y = 510; y < 582; ++y) {
+        for (int x = 250; x < 350; ++x) {
+            if (near(pixel(p, x, y), kRed, 60)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+        }
+    }
+    ASSERT_GT(inkBottom - inkTop, 20) << "the 7 is drawn";
+    const int quarter = (inkBottom - inkTop + 1) / 4;
+    int barRows = 0, footRows = 0;
+    for (int y = inkTop; y < inkTop + quarter; ++y) {
+        for (int x = 250; x < 350; ++x)
+            barRows += near(pixel(p, x, y), kRed, 60);
+    }
+    for (int y = inkBottom - quarter + 1; y <= inkBottom; ++y) {
+        for (int x = 250; x < 350; ++x)
+            footRows += near(pixel(p, x, y), kRed, 60);
+    }
+    EXPECT_GT(barRows, footRows * 3 / 2)
+        << "the 7 stands upright: " << barRows << " vs " << footRows;
 }
 
 // Runs are only a way of sending the quads: a piece per run draws the same picture, and the
