@@ -201,7 +201,7 @@ bool Renderer::init(std::string& error) {
     glGenVertexArrays(1, &unitQuadVao_);
     glGenBuffers(1, &unitQuadVbo_);
     gl_.bindVertexArray(unitQuadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, unitQuadVbo_);
+    gl_.bindArrayBuffer(unitQuadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
@@ -212,7 +212,7 @@ bool Renderer::init(std::string& error) {
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
     gl_.bindVertexArray(dynamicVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    gl_.bindArrayBuffer(dynamicVbo_);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
@@ -224,7 +224,7 @@ bool Renderer::init(std::string& error) {
     gl_.bindVertexArray(0);
     // Room for a full pool of glass fragments at once; it grows when a longer run comes.
     glGenBuffers(1, &instanceVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl_.bindArrayBuffer(instanceVbo_);
     instanceCapacity_ = 256;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
                  nullptr, GL_DYNAMIC_DRAW);
@@ -307,7 +307,7 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
     gl_.bindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl_.bindArrayBuffer(g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
                  data->vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -324,7 +324,7 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
     // The per-instance model, one column per location, then the instance's fade.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl_.bindArrayBuffer(instanceVbo_);
     for (unsigned int column = 0; column < 5; ++column) {
         glEnableVertexAttribArray(3 + column);
         glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -572,7 +572,7 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
-    glDepthMask(GL_TRUE);
+    gl_.depthMask(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cover_ = skipCovered ? findCover(scene) : nullptr;
     coverReached_ = cover_ == nullptr;
@@ -686,12 +686,12 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         gl_.uniform1i(mu_.texture, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
+    gl_.enable(GL_DEPTH_TEST, true);
     glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
+    gl_.enable(GL_CULL_FACE, true);
     glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    gl_.enable(GL_BLEND, false);
+    gl_.depthMask(true);
     // Scene order: the parts of a ring stand side by side in it, and the order stays the
     // same from run to run, so coplanar faces always resolve alike.
     for (std::size_t i = 0; i < opaque_.size();) {
@@ -701,9 +701,9 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         drawRun(&opaque_[i], &opaque_[end]);
         i = end;
     }
-    glEnable(GL_BLEND);
+    gl_.enable(GL_BLEND, true);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    gl_.depthMask(false);
     // Back to front: only neighbours in that order are drawn together.
     for (std::size_t i = 0; i < translucent_.size();) {
         std::size_t end = i + 1;
@@ -732,10 +732,10 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         hook->onPostRender(drawState);
     drawingWireframe_ = false;
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    gl_.enable(GL_DEPTH_TEST, false);
+    gl_.enable(GL_CULL_FACE, false);
     drawUi(scene);
-    glDepthMask(GL_TRUE);
+    gl_.depthMask(true);
     glDisable(GL_SCISSOR_TEST);
     gl_.bindVertexArray(0);
 }
@@ -762,9 +762,9 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
         lineTop =
             material->getFloat(kTopLine, UiLayout::kReferenceHeight) / UiLayout::kReferenceHeight;
     }
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    gl_.enable(GL_DEPTH_TEST, false);
+    gl_.enable(GL_BLEND, false);
+    gl_.enable(GL_CULL_FACE, false);
     gl_.useProgram(backgroundProgram_);
     setColor(gl_, bu_.top, top);
     setColor(gl_, bu_.bottom, bottom);
@@ -875,7 +875,7 @@ void Renderer::drawRun(const DrawItem* first, const DrawItem* last) {
         drawMesh(*first);
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl_.bindArrayBuffer(instanceVbo_);
     if (count > instanceCapacity_) {
         // The same buffer, larger: the mesh arrays that point at it keep pointing at it.
         instanceCapacity_ = std::max(count, instanceCapacity_ * 2);
@@ -920,11 +920,11 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
     const Vec3 up{view[0][1], view[1][1], view[2][1]};
     gl_.useProgram(particleProgram_);
     glUniformMatrix4fv(pu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    gl_.enable(GL_BLEND, true);
+    gl_.depthMask(false);
+    gl_.enable(GL_CULL_FACE, false);
     gl_.bindVertexArray(dynamicVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    gl_.bindArrayBuffer(dynamicVbo_);
     for (const auto& [system, e] : particles_.emitters()) {
         if (e.particles.empty())
             continue;
@@ -951,7 +951,7 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
         ++stats_.drawCalls;
         stats_.particles += static_cast<int>(e.particles.size());
     }
-    glDepthMask(GL_TRUE);
+    gl_.depthMask(true);
 }
 
 void Renderer::uploadAtlas() {
@@ -969,7 +969,7 @@ void Renderer::drawUi(Scene& scene) {
     gl_.uniform2f(uu_.viewport, static_cast<float>(viewport_.width),
                   static_cast<float>(viewport_.height));
     gl_.uniform1i(uu_.texture, 0);
-    glEnable(GL_BLEND);
+    gl_.enable(GL_BLEND, true);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
     for (const GameObject* root : uiRoots(scene))

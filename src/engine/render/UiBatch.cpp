@@ -18,10 +18,10 @@ void UiBatch::init(GlStateCache& gl, unsigned int cornerBuffer) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);
     gl.bindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
+    gl.bindArrayBuffer(cornerBuffer);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    gl.bindArrayBuffer(buffer_);
     struct Field {
         int size;
         std::size_t offset;
@@ -54,7 +54,7 @@ int UiBatch::flush(GlStateCache& gl) {
     if (quads_.empty())
         return 0;
     gl.bindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    gl.bindArrayBuffer(buffer_);
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         const std::size_t first = runs_[r].first;
         const std::size_t end = r + 1 < runs_.size() ? runs_[r + 1].first : quads_.size();
