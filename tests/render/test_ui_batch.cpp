@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DriverAllocations.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/render/Png.h"
@@ -179,6 +180,7 @@ class UiRuns : public ::testing::Test {
         text(scene, root, {600, 830}, {300, 100}, "7", 100.0f)->color = colour(kRed);
     }
 
+    DriverAllocations driver;
     eng::Window window;
     eng::Renderer renderer;
     std::string error;

@@ -65,7 +65,8 @@ class Font {
     const Glyph& glyph(std::uint32_t codepoint, int pixelSize);
 
     // Lays out UTF-8 text at a pixel size, breaking at newlines and, when maxWidth > 0,
-    // wrapping before words (or CJK characters) that would run past it.
+    // wrapping before words (or CJK characters) that would run past it. A text whose glyphs do
+    // not all fit in one atlas is laid out as no glyphs.
     void layout(const std::string& utf8, int pixelSize, float maxWidth, Layout& out);
 
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
