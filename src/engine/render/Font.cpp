@@ -293,7 +293,8 @@ void Font::decodeUtf8(const std::string& text, std::vector<std::uint32_t>& out) 
 
 void Font::layout(const std::string& utf8, int pixelSize, float maxWidth, Layout& out) {
     // A full atlas is cleared while glyphs are made, which drops the glyphs laid out before
-    // it; a second pass then finds them all in the fresh atlas.
+    // it; a second pass then finds them all in the fresh atlas. A text that does not fit in
+    // a whole atlas is laid out as nothing.
     for (int pass = 0; pass < 2; ++pass) {
         const std::uint64_t clears = clears_;
         layoutOnce(utf8, pixelSize, maxWidth, out);
@@ -319,6 +320,7 @@ void Font::layoutOnce(const std::string& utf8, int pixelSize, float maxWidth, La
     out.lineHeight = 1.15f * static_cast<float>(pixelSize);
     decodeUtf8(utf8, codepoints_);
     const std::vector<std::uint32_t>& text = codepoints_;
+    const std::uint64_t clears = clears_;
 
     // Pen x of each glyph on its line; lines are broken greedily.
     float penX = 0.0f;
@@ -360,6 +362,13 @@ void Font::layoutOnce(const std::string& utf8, int pixelSize, float maxWidth, La
         if (isCjk(c) || (i > 0 && text[i - 1] == ' ' && c != ' '))
             breakGlyph = index;
         const Glyph& g = glyph(c, pixelSize);
+        if (clears_ != clears) {
+            // The atlas was full and cleared: the glyphs placed so far are gone with it.
+            out.glyphs.clear();
+            out.lineWidths.clear();
+            out.lineStarts.clear();
+            return;
+        }
         if (maxWidth > 0.0f && c != ' ' && penX + g.advance > maxWidth &&
             breakGlyph > lineStartGlyph)
             newLine(breakGlyph);

@@ -65,12 +65,15 @@ class Font {
     const Glyph& glyph(std::uint32_t codepoint, int pixelSize);
 
     // Lays out UTF-8 text at a pixel size, breaking at newlines and, when maxWidth > 0,
-    // wrapping before words (or CJK characters) that would run past it.
+    // wrapping before words (or CJK characters) that would run past it. A text whose glyphs do
+    // not all fit in one atlas is laid out as no glyphs.
     void layout(const std::string& utf8, int pixelSize, float maxWidth, Layout& out);
 
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
     // Bumped whenever the atlas pixels change; the renderer re-uploads on a new value.
     std::uint64_t atlasVersion() const { return atlasVersion_; }
+    // Bumped whenever a full atlas is cleared: glyphs laid out before then are gone from it.
+    std::uint64_t atlasClears() const { return clears_; }
 
     // Malformed bytes become U+FFFD.
     static std::vector<std::uint32_t> decodeUtf8(const std::string& text);

@@ -11,6 +11,8 @@ void GlStateCache::beginFrame() {
     vao_ = kUnknown;
     texture_ = kUnknown;
     frontFace_ = kUnknown;
+    arrayBuffer_ = kUnknown;
+    switches_.fill(2);
     current_ = nullptr;
 }
 
@@ -47,6 +49,38 @@ void GlStateCache::frontFace(unsigned int mode) {
         return;
     glFrontFace(mode);
     frontFace_ = mode;
+}
+
+void GlStateCache::bindArrayBuffer(unsigned int buffer) {
+    if (buffer == arrayBuffer_)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    arrayBuffer_ = buffer;
+}
+
+void GlStateCache::enable(unsigned int capability, bool on) {
+    const std::size_t slot = capability == GL_DEPTH_TEST  ? 0
+                             : capability == GL_BLEND     ? 1
+                             : capability == GL_CULL_FACE ? 2
+                                                          : switches_.size();
+    const std::uint8_t want = on ? 1 : 0;
+    if (slot < switches_.size()) {
+        if (switches_[slot] == want)
+            return;
+        switches_[slot] = want;
+    }
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+void GlStateCache::depthMask(bool on) {
+    const std::uint8_t want = on ? 1 : 0;
+    if (switches_[3] == want)
+        return;
+    switches_[3] = want;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 bool GlStateCache::changed(int location, const void* value, std::size_t words) {

@@ -8,8 +8,9 @@
 namespace eng {
 
 // The GL state the renderer sets many times a frame, remembered so a call that would set what
-// is already set is not made: the bound program, vertex array and 2D texture, the front face,
-// and each program's uniform values. In the browser every GL call goes through JavaScript and
+// is already set is not made: the bound program, vertex array, array buffer and 2D texture,
+// the front face, depth test, blending, face culling, the depth mask, and each program's
+// uniform values. In the browser every GL call goes through JavaScript and
 // the browser's checks, so a frame of hundreds of repeated calls costs the main thread.
 // Needs the current context. Bindings are forgotten at `beginFrame` (other code may bind in
 // between frames); uniform values live in their program, which only the owner of this cache
@@ -25,6 +26,10 @@ class GlStateCache {
     // Unit 0, the only one the renderer uses.
     void bindTexture2D(unsigned int texture);
     void frontFace(unsigned int mode);
+    void bindArrayBuffer(unsigned int buffer);
+    // GL_DEPTH_TEST, GL_BLEND or GL_CULL_FACE on or off (other capabilities go straight to GL).
+    void enable(unsigned int capability, bool on);
+    void depthMask(bool on);
 
     // Uniforms of the program in use (`useProgram`). Location -1 is no uniform: nothing is sent.
     void uniform1i(int location, int v);
@@ -47,6 +52,9 @@ class GlStateCache {
     unsigned int vao_ = kUnknown;
     unsigned int texture_ = kUnknown;
     unsigned int frontFace_ = kUnknown;
+    unsigned int arrayBuffer_ = kUnknown;
+    // Depth test, blending, culling, depth mask: 0 off, 1 on, 2 unknown.
+    std::array<std::uint8_t, 4> switches_{2, 2, 2, 2};
     std::unordered_map<unsigned int, std::vector<Slot>> uniforms_;
     std::vector<Slot>* current_ = nullptr;  // the slots of program_
 };

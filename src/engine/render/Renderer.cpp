@@ -180,7 +180,6 @@ Renderer::~Renderer() {
         glDeleteVertexArrays(1, &unitQuadVao_);
         glDeleteBuffers(1, &unitQuadVbo_);
         glDeleteVertexArrays(1, &dynamicVao_);
-        glDeleteVertexArrays(1, &textVao_);
         glDeleteBuffers(1, &dynamicVbo_);
         glDeleteBuffers(1, &instanceVbo_);
     }
@@ -196,37 +195,36 @@ bool Renderer::init(std::string& error) {
     if (!uiProgram_)
         return false;
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    uu_ = {u(uiProgram_, "uViewport"),  u(uiProgram_, "uHalfSize"),   u(uiProgram_, "uTransform"),
-           u(uiProgram_, "uUvRect"),    u(uiProgram_, "uBatched"),    u(uiProgram_, "uMode"),
-           u(uiProgram_, "uColor"),     u(uiProgram_, "uRadius"),     u(uiProgram_, "uPixel"),
-           u(uiProgram_, "uFill"),      u(uiProgram_, "uFillAmount"), u(uiProgram_, "uTexture"),
-           u(uiProgram_, "uHasTexture")};
+    uu_ = {u(uiProgram_, "uViewport"), u(uiProgram_, "uTexture")};
 
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &unitQuadVao_);
     glGenBuffers(1, &unitQuadVbo_);
     gl_.bindVertexArray(unitQuadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, unitQuadVbo_);
+    gl_.bindArrayBuffer(unitQuadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
+    ui_.init(gl_, unitQuadVbo_);
+    glyphQuads_.reserve(64);
+    // The particles' quads (position, colour, uv) from a stream buffer, laid out once.
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
-    // Texts' glyph quads (position, uv) from the shared stream buffer, laid out once: a frame
-    // draws many texts.
-    glGenVertexArrays(1, &textVao_);
-    gl_.bindVertexArray(textVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    gl_.bindVertexArray(dynamicVao_);
+    gl_.bindArrayBuffer(dynamicVbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
+                          reinterpret_cast<void*>(7 * sizeof(float)));
     gl_.bindVertexArray(0);
     // Room for a full pool of glass fragments at once; it grows when a longer run comes.
     glGenBuffers(1, &instanceVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl_.bindArrayBuffer(instanceVbo_);
     instanceCapacity_ = 256;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
                  nullptr, GL_DYNAMIC_DRAW);
@@ -309,7 +307,7 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
     gl_.bindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl_.bindArrayBuffer(g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
                  data->vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -326,7 +324,7 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
     // The per-instance model, one column per location, then the instance's fade.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl_.bindArrayBuffer(instanceVbo_);
     for (unsigned int column = 0; column < 5; ++column) {
         glEnableVertexAttribArray(3 + column);
         glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -574,7 +572,7 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     glEnable(GL_SCISSOR_TEST);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
-    glDepthMask(GL_TRUE);
+    gl_.depthMask(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cover_ = skipCovered ? findCover(scene) : nullptr;
     coverReached_ = cover_ == nullptr;
@@ -688,12 +686,12 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         gl_.uniform1i(mu_.texture, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
+    gl_.enable(GL_DEPTH_TEST, true);
     glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
+    gl_.enable(GL_CULL_FACE, true);
     glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+    gl_.enable(GL_BLEND, false);
+    gl_.depthMask(true);
     // Scene order: the parts of a ring stand side by side in it, and the order stays the
     // same from run to run, so coplanar faces always resolve alike.
     for (std::size_t i = 0; i < opaque_.size();) {
@@ -703,9 +701,9 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         drawRun(&opaque_[i], &opaque_[end]);
         i = end;
     }
-    glEnable(GL_BLEND);
+    gl_.enable(GL_BLEND, true);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    gl_.depthMask(false);
     // Back to front: only neighbours in that order are drawn together.
     for (std::size_t i = 0; i < translucent_.size();) {
         std::size_t end = i + 1;
@@ -734,10 +732,10 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         hook->onPostRender(drawState);
     drawingWireframe_ = false;
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    gl_.enable(GL_DEPTH_TEST, false);
+    gl_.enable(GL_CULL_FACE, false);
     drawUi(scene);
-    glDepthMask(GL_TRUE);
+    gl_.depthMask(true);
     glDisable(GL_SCISSOR_TEST);
     gl_.bindVertexArray(0);
 }
@@ -764,9 +762,9 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
         lineTop =
             material->getFloat(kTopLine, UiLayout::kReferenceHeight) / UiLayout::kReferenceHeight;
     }
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    gl_.enable(GL_DEPTH_TEST, false);
+    gl_.enable(GL_BLEND, false);
+    gl_.enable(GL_CULL_FACE, false);
     gl_.useProgram(backgroundProgram_);
     setColor(gl_, bu_.top, top);
     setColor(gl_, bu_.bottom, bottom);
@@ -877,7 +875,7 @@ void Renderer::drawRun(const DrawItem* first, const DrawItem* last) {
         drawMesh(*first);
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl_.bindArrayBuffer(instanceVbo_);
     if (count > instanceCapacity_) {
         // The same buffer, larger: the mesh arrays that point at it keep pointing at it.
         instanceCapacity_ = std::max(count, instanceCapacity_ * 2);
@@ -922,19 +920,11 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
     const Vec3 up{view[0][1], view[1][1], view[2][1]};
     gl_.useProgram(particleProgram_);
     glUniformMatrix4fv(pu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    gl_.enable(GL_BLEND, true);
+    gl_.depthMask(false);
+    gl_.enable(GL_CULL_FACE, false);
     gl_.bindVertexArray(dynamicVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
-                          reinterpret_cast<void*>(7 * sizeof(float)));
+    gl_.bindArrayBuffer(dynamicVbo_);
     for (const auto& [system, e] : particles_.emitters()) {
         if (e.particles.empty())
             continue;
@@ -961,7 +951,7 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
         ++stats_.drawCalls;
         stats_.particles += static_cast<int>(e.particles.size());
     }
-    glDepthMask(GL_TRUE);
+    gl_.depthMask(true);
 }
 
 void Renderer::uploadAtlas() {
@@ -979,11 +969,12 @@ void Renderer::drawUi(Scene& scene) {
     gl_.uniform2f(uu_.viewport, static_cast<float>(viewport_.width),
                   static_cast<float>(viewport_.height));
     gl_.uniform1i(uu_.texture, 0);
-    glEnable(GL_BLEND);
+    gl_.enable(GL_BLEND, true);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
     for (const GameObject* root : uiRoots(scene))
         drawUiNode(root, UiLayout::referenceRect(), toPixels, pixelScale_);
+    stats_.drawCalls += ui_.flush(gl_);
 }
 
 const std::vector<const GameObject*>& Renderer::uiRoots(const Scene& scene) {
@@ -1083,26 +1074,24 @@ void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
             const Mat3 m = toPixels * translate2(rect.min + half);
             const bool circle = image->sprite == "circle";
             const unsigned int tex = circle ? 0 : texture(image->sprite);
-            glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
-            gl_.uniform2f(uu_.halfSize, half.x, half.y);
-            gl_.uniform4f(uu_.uvRect, 0.0f, 0.0f, 1.0f, 1.0f);
-            gl_.uniform1i(uu_.batched, 0);
-            gl_.uniform1i(uu_.mode, 0);
-            setColor(gl_, uu_.color, image->color);
-            gl_.uniform1f(uu_.radius, circle ? std::min(half.x, half.y) : image->cornerRadius);
-            gl_.uniform1f(uu_.pixel, 1.0f / scale);
-            gl_.uniform1i(uu_.fill, image->fillMethod == Image::FillMethod::Horizontal ? 1
-                                    : image->fillMethod == Image::FillMethod::Radial   ? 2
-                                                                                       : 0);
-            gl_.uniform1f(uu_.fillAmount, std::clamp(image->fillAmount, 0.0f, 1.0f));
-            gl_.uniform1i(uu_.hasTexture, tex ? 1 : 0);
-            // A plain image samples nothing; with the glyph atlas bound it shares the text's
-            // compiled shader state, where no texture at all would make the driver build one
-            // more (a few ms on a software rasteriser, at the first frame).
-            gl_.bindTexture2D(tex ? tex : atlasTexture_);
-            gl_.bindVertexArray(unitQuadVao_);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
-            ++stats_.drawCalls;
+            const float fill = image->fillMethod == Image::FillMethod::Horizontal ? 1.0f
+                               : image->fillMethod == Image::FillMethod::Radial   ? 2.0f
+                                                                                  : 0.0f;
+            const Color& c = image->color;
+            const UiBatch::Quad quad{
+                {m[0][0], m[0][1], m[1][0], m[1][1]},
+                {m[2][0], m[2][1]},
+                {-half.x, -half.y, half.x, half.y},
+                {0.0f, 0.0f, 1.0f, 1.0f},
+                {c.r, c.g, c.b, c.a},
+                {half.x, half.y, circle ? std::min(half.x, half.y) : image->cornerRadius,
+                 1.0f / scale},
+                {UiBatch::kImage, fill, std::clamp(image->fillAmount, 0.0f, 1.0f),
+                 tex ? 1.0f : 0.0f}};
+            // A plain image samples nothing: with the glyph atlas bound it goes in the texts'
+            // run, and shares their compiled shader state, where no texture at all would make
+            // the driver build one more (a few ms on a software rasteriser, at the first frame).
+            ui_.add(quad, tex ? tex : atlasTexture_);
             ++stats_.uiImages;
         }
     }
@@ -1120,7 +1109,12 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
         return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text->fontSize * scale)));
     const float toLocal = 1.0f / scale;  // screen pixels to reference units
+    const std::uint64_t clears = font_.atlasClears();
     font_.layout(text->text, pixelSize, rect.size().x * scale, layout_);
+    // A full atlas was cleared for this text: the quads waiting in the batch read the glyphs
+    // it held, which the GL texture still holds until it is uploaded again.
+    if (clears != font_.atlasClears())
+        stats_.drawCalls += ui_.flush(gl_);
     if (layout_.glyphs.empty())
         return;
     uploadAtlas();
@@ -1132,7 +1126,7 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
         center.y + (static_cast<float>(lines - 1) * layout_.lineHeight * 0.5f -
                     (layout_.ascender + layout_.descender) * 0.5f) *
                        toLocal;
-    scratch_.clear();
+    glyphQuads_.clear();
     std::size_t line = 0;
     for (std::size_t g = 0; g < layout_.glyphs.size(); ++g) {
         while (line + 1 < layout_.lineStarts.size() &&
@@ -1149,67 +1143,54 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
             x0 = rect.max.x - width;
         const Vec2 a = Vec2(x0, firstBaseline) + p.position * toLocal - center;
         const Vec2 b = a + p.glyph->size * toLocal;
-        const Vec2 uvTop = p.glyph->uvMin;
-        const Vec2 uvBottom = p.glyph->uvMax;
-        const float quad[6][4] = {
-            {a.x, a.y, uvTop.x, uvBottom.y}, {b.x, a.y, uvBottom.x, uvBottom.y},
-            {b.x, b.y, uvBottom.x, uvTop.y}, {a.x, a.y, uvTop.x, uvBottom.y},
-            {b.x, b.y, uvBottom.x, uvTop.y}, {a.x, b.y, uvTop.x, uvTop.y}};
-        for (const auto& v : quad)
-            scratch_.insert(scratch_.end(), v, v + 4);
+        // The atlas' rows run top down: the glyph's bottom edge reads uvMax.y.
+        glyphQuads_.push_back(
+            {a, b, Vec4(p.glyph->uvMin.x, p.glyph->uvMax.y, p.glyph->uvMax.x, p.glyph->uvMin.y)});
     }
-    if (scratch_.empty())
+    if (glyphQuads_.empty())
         return;
     // The rim: the glyphs again, shifted out in eight directions, drawn first in the rim
-    // colour from the same buffer. At least a screen pixel and a half, so it shows when small.
-    const std::size_t glyphFloats = scratch_.size();
+    // colour. At least a screen pixel and a half, so it shows when small.
     const float rim = text->effectiveOutlineWidth() > 0.0f && text->outlineColor.a > 0.0f
                           ? std::max(text->effectiveOutlineWidth(), 1.5f * toLocal)
                           : 0.0f;
-    if (rim > 0.0f) {
-        static constexpr float kDirections[8][2] = {{1, 0},        {-1, 0},       {0, 1},
-                                                    {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
-                                                    {0.7f, -0.7f}, {-0.7f, -0.7f}};
-        for (const auto& d : kDirections) {
-            for (std::size_t i = 0; i < glyphFloats; i += 4) {
-                scratch_.insert(scratch_.end(),
-                                {scratch_[i] + d[0] * rim, scratch_[i + 1] + d[1] * rim,
-                                 scratch_[i + 2], scratch_[i + 3]});
-            }
-        }
-    }
-    gl_.bindVertexArray(textVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-                 scratch_.data(), GL_STREAM_DRAW);
-    gl_.bindTexture2D(atlasTexture_);
-    gl_.uniform1i(uu_.batched, 1);
-    gl_.uniform1i(uu_.mode, 1);
-    gl_.uniform1i(uu_.fill, 0);
-    gl_.uniform1i(uu_.hasTexture, 1);
-    const GLsizei count = static_cast<GLsizei>(glyphFloats / 4);
+    static constexpr float kDirections[8][2] = {{1, 0},        {-1, 0},       {0, 1},
+                                                {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
+                                                {0.7f, -0.7f}, {-0.7f, -0.7f}};
     const Vec2 center2 = (rect.min + rect.max) * 0.5f;
+    const Mat3 m = toPixels * translate2(center2);
     if (rim > 0.0f) {
         // The rim, with a soft drop under it.
-        const Mat3 m = toPixels * translate2(center2);
-        glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
         const Color& o = text->outlineColor;
-        gl_.uniform4f(uu_.color, o.r, o.g, o.b, o.a * text->color.a);
-        glDrawArrays(GL_TRIANGLES, count, count * 8);
+        const Color rimColor{o.r, o.g, o.b, o.a * text->color.a};
+        for (const auto& d : kDirections) {
+            const Vec2 shift = Vec2(d[0], d[1]) * rim;
+            for (const GlyphQuad& q : glyphQuads_)
+                addGlyph(m, q.a + shift, q.b + shift, q.uv, rimColor);
+        }
     } else {
         // A soft shadow under the caption.
         const float drop = std::max(2.0f, text->fontSize * 0.045f);
         const Mat3 shadow = toPixels * translate2(center2 + Vec2(0.0f, -drop));
-        glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(shadow));
-        gl_.uniform4f(uu_.color, 0.05f, 0.08f, 0.2f, 0.22f * text->color.a);
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        const Color shadowColor{0.05f, 0.08f, 0.2f, 0.22f * text->color.a};
+        for (const GlyphQuad& q : glyphQuads_)
+            addGlyph(shadow, q.a, q.b, q.uv, shadowColor);
     }
-    const Mat3 m = toPixels * translate2(center2);
-    glUniformMatrix3fv(uu_.transform, 1, GL_FALSE, glm::value_ptr(m));
-    setColor(gl_, uu_.color, text->color);
-    glDrawArrays(GL_TRIANGLES, 0, count);
-    stats_.drawCalls += 2;
+    for (const GlyphQuad& q : glyphQuads_)
+        addGlyph(m, q.a, q.b, q.uv, text->color);
     ++stats_.texts;
+}
+
+void Renderer::addGlyph(const Mat3& toPixels, const Vec2& a, const Vec2& b, const Vec4& uv,
+                        const Color& color) {
+    const UiBatch::Quad quad{{toPixels[0][0], toPixels[0][1], toPixels[1][0], toPixels[1][1]},
+                             {toPixels[2][0], toPixels[2][1]},
+                             {a.x, a.y, b.x, b.y},
+                             {uv.x, uv.y, uv.z, uv.w},
+                             {color.r, color.g, color.b, color.a},
+                             {0.0f, 0.0f, 0.0f, 1.0f},
+                             {UiBatch::kGlyph, 0.0f, 0.0f, 1.0f}};
+    ui_.add(quad, atlasTexture_);
 }
 
 png::Picture Renderer::readPixels(int drawableWidth, int drawableHeight) const {

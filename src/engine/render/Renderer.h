@@ -14,6 +14,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/UiBatch.h"
 #include "engine/render/Viewport.h"
 
 namespace eng {
@@ -217,6 +218,9 @@ class Renderer {
     void drawUiNode(const GameObject* object, const UiRect& parentRect, const Mat3& parentToPixels,
                     float parentScale);
     void drawText(const GameObject* object, const UiRect& rect, const Mat3& toPixels, float scale);
+    // A glyph quad of a text, corners in local units of the text's rectangle.
+    void addGlyph(const Mat3& toPixels, const Vec2& a, const Vec2& b, const Vec4& uv,
+                  const Color& color);
     void uploadAtlas();
 
     Font font_;
@@ -273,7 +277,13 @@ class Renderer {
     unsigned int unitQuadVbo_ = 0;
     unsigned int dynamicVao_ = 0;
     unsigned int dynamicVbo_ = 0;
-    unsigned int textVao_ = 0;      // the glyph quads' layout on dynamicVbo_
+    UiBatch ui_;  // this frame's UI quads, drawn at its end
+    // A text's glyph quads (corners in local units, uv rect), before its rim and face are added.
+    struct GlyphQuad {
+        Vec2 a, b;
+        Vec4 uv;
+    };
+    std::vector<GlyphQuad> glyphQuads_;
     unsigned int instanceVbo_ = 0;  // per-instance model matrices, bound in every mesh's array
     unsigned int atlasTexture_ = 0;
     std::uint64_t atlasVersion_ = 0;
@@ -289,8 +299,7 @@ class Renderer {
         int viewProjection, round;
     } pu_{};
     struct UiUniforms {
-        int viewport, halfSize, transform, uvRect, batched, mode, color, radius, pixel, fill,
-            fillAmount, texture, hasTexture;
+        int viewport, texture;
     } uu_{};
 };
 

@@ -230,63 +230,72 @@ void main() {
 }
 )";
 
-// One quad per UI image, placed by a 2D transform of its own rectangle (scale and turn
-// about the pivot); rounded corners, circles and fills are cut in the fragment shader.
+// The UI's quads (images and glyphs), one UiBatch::Quad an instance, each placed by a 2D
+// transform of its own rectangle (scale and turn about the pivot); rounded corners, circles
+// and fills are cut in the fragment shader.
 const char* const kUiVertex = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec2 aUv;
-uniform bool uBatched;    // aCorner is a rectangle-local position and aUv its texel (text)
+layout(location = 0) in vec2 aCorner;  // 0..1 across the quad
+layout(location = 1) in vec4 aAxes;    // local x and y axes in viewport pixels
+layout(location = 2) in vec2 aOrigin;  // the local origin in viewport pixels
+layout(location = 3) in vec4 aLocal;   // the quad's min and max corner in local units
+layout(location = 4) in vec4 aUvRect;  // u0, v0, u1, v1
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aShape;   // half size, corner radius, pixel (local units)
+layout(location = 7) in vec4 aStyle;   // kind, fill method, fill amount, textured
 uniform vec2 uViewport;
-uniform vec2 uHalfSize;   // rectangle half size in pixels
-uniform mat3 uTransform;  // rectangle-local pixels (origin at its centre) to viewport pixels
-uniform vec4 uUvRect;     // u0, v0, u1, v1
 out vec2 vLocal;
 out vec2 vCorner;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vShape;
+flat out vec4 vStyle;
 void main() {
     vCorner = aCorner;
-    vLocal = uBatched ? aCorner : (aCorner * 2.0 - 1.0) * uHalfSize;
-    vUv = uBatched ? aUv : mix(uUvRect.xy, uUvRect.zw, aCorner);
-    vec2 p = (uTransform * vec3(vLocal, 1.0)).xy;
+    vLocal = mix(aLocal.xy, aLocal.zw, aCorner);
+    vUv = mix(aUvRect.xy, aUvRect.zw, aCorner);
+    vColor = aColor;
+    vShape = aShape;
+    vStyle = aStyle;
+    mat3 toPixels = mat3(vec3(aAxes.xy, 0.0), vec3(aAxes.zw, 0.0), vec3(aOrigin, 1.0));
+    vec2 p = (toPixels * vec3(vLocal, 1.0)).xy;
     gl_Position = vec4(p / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// uMode: 0 plain image, 1 text glyph (alpha from the atlas' red channel)
+// Kind 0 an image (colour, picture, rounded corners, fill), 1 a text glyph (alpha from the
+// atlas' red channel).
 const char* const kUiFragment = R"(#version 300 es
 precision highp float;
 in vec2 vLocal;
 in vec2 vCorner;
 in vec2 vUv;
-uniform int uMode;
-uniform vec4 uColor;
-uniform vec2 uHalfSize;
-uniform float uRadius;    // corner radius in pixels
-uniform float uPixel;     // size of one screen pixel in local units, for smooth edges
-uniform int uFill;        // 0 none, 1 horizontal, 2 radial
-uniform float uFillAmount;
+flat in vec4 vColor;
+flat in vec4 vShape;
+flat in vec4 vStyle;
 uniform sampler2D uTexture;
-uniform bool uHasTexture;
 out vec4 fragColor;
 void main() {
-    if (uMode == 1) {
+    if (vStyle.x > 0.5) {
         float a = texture(uTexture, vUv).r;
-        fragColor = vec4(uColor.rgb, uColor.a * a);
+        fragColor = vec4(vColor.rgb, vColor.a * a);
         return;
     }
-    vec4 c = uColor;
-    if (uHasTexture) c *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    float r = min(uRadius, min(uHalfSize.x, uHalfSize.y));
-    vec2 q = abs(vLocal) - uHalfSize + r;
+    vec2 halfSize = vShape.xy;
+    float pixel = vShape.w;
+    float fillAmount = vStyle.z;
+    vec4 c = vColor;
+    if (vStyle.w > 0.5) c *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    float r = min(vShape.z, min(halfSize.x, halfSize.y));
+    vec2 q = abs(vLocal) - halfSize + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    float coverage = r > 0.0 ? clamp(0.5 - d / uPixel, 0.0, 1.0) : 1.0;
-    if (uFill == 1) {
-        coverage *= clamp((uFillAmount - vCorner.x) * uHalfSize.x * 2.0 / uPixel + 0.5, 0.0, 1.0);
-    } else if (uFill == 2) {
+    float coverage = r > 0.0 ? clamp(0.5 - d / pixel, 0.0, 1.0) : 1.0;
+    if (vStyle.y > 1.5) {
         // Clockwise from the top.
         float angle = atan(vLocal.x, vLocal.y);
         if (angle < 0.0) angle += 6.28318530718;
-        coverage *= step(angle / 6.28318530718, uFillAmount);
+        coverage *= step(angle / 6.28318530718, fillAmount);
+    } else if (vStyle.y > 0.5) {
+        coverage *= clamp((fillAmount - vCorner.x) * halfSize.x * 2.0 / pixel + 0.5, 0.0, 1.0);
     }
     fragColor = vec4(c.rgb, c.a * coverage);
 }
