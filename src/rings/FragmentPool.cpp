@@ -64,8 +64,9 @@ void FragmentPool::warmUp(const eng::Vec3& start) {
         f.body->setBoxHalfExtents(half);
         f.body->syncFromObject();
     }
-    for (int step = 0; step < 3; ++step)
-        world->step(eng::PhysicsWorld::kFixedStep);
+    // One step makes every contact and grows all the storage; play then allocates no more
+    // than after three, and the first frame comes sooner.
+    world->step(eng::PhysicsWorld::kFixedStep);
     for (Fragment& f : fragments_)
         putAway(f);
 }

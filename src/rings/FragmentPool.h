@@ -50,7 +50,7 @@ class FragmentPool : public eng::Component {
     void prepare(int count);
     // Bullet grows its contact, solver and island storage the first time as many bodies lie
     // on the ground as ever will; that must not be a burst in play. Lays every fragment on the
-    // ground along +z from `start` (the top of the road, out of the way) for a few steps, then
+    // ground along +z from `start` (the top of the road, out of the way) for a step, then
     // puts them all away.
     void warmUp(const eng::Vec3& start);
     void launch(const Launch& launch);

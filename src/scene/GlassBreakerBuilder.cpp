@@ -55,7 +55,7 @@ Built build(eng::Scene& scene, eng::GameObject* parent) {
     eng::GameObject* burst = scene.createObject("fractureEffect", parent);
     out.fracture = burst->addComponent<MeshFracture>();
     out.fracture->radius = 1.0f;
-    // Far down the road, where nothing is yet; only a few physics steps, before the first frame.
+    // Far down the road, where nothing is yet; one physics step, before the first frame.
     if (FragmentPool* pool = out.fracture->pool())
         pool->warmUp({0.0f, road_geometry::kRoadTopY,
                       road_geometry::kRoadStartZ + road_geometry::kRoadLength - 30.0f});
