@@ -293,8 +293,9 @@ class WindowedRun {
             }
         }
 #ifdef __EMSCRIPTEN__
+        collectEdges();
         if (frames_++ % kEdgeSampleFrames == 0)
-            showEdgesAround();
+            sampleEdges();
 #endif
         window_.present();
         if (!firstFrameShown_)
@@ -329,29 +330,57 @@ class WindowedRun {
 #ifdef __EMSCRIPTEN__
     // Once a second the page around a 9:16 game on a taller or wider screen takes the colours
     // of the game's top and bottom rows at their left ends (the sky, the ground, clear of the
-    // road in the middle), so no black bars show.
+    // road in the middle), so no black bars show. The two pixels go into a pixel buffer and are
+    // read once a fence says the GPU wrote them: a plain read would wait for the whole frame.
     static constexpr unsigned kEdgeSampleFrames = 60;
-    void showEdgesAround() {
+    void sampleEdges() {
         const int w = window_.drawableWidth();
         const int h = window_.drawableHeight();
         const int barred = EM_ASM_INT({
             const r = innerHeight / Math.max(1, innerWidth);
             return Math.abs(r - 16 / 9) > 0.02 ? 1 : 0;
         });
-        if (!barred || w <= 0 || h <= 0)
+        if (edgeFence_ || !barred || w <= 0 || h <= 0)
             return;
-        unsigned char top[4] = {};
-        unsigned char bottom[4] = {};
-        glReadPixels(1, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
-        glReadPixels(1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
+        if (!edgeBuffer_) {
+            glGenBuffers(1, &edgeBuffer_);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, edgeBuffer_);
+            glBufferData(GL_PIXEL_PACK_BUFFER, 8, nullptr, GL_STREAM_READ);
+        } else {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, edgeBuffer_);
+        }
+        // With a pack buffer bound, the last argument is an offset into it.
+        glReadPixels(1, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glReadPixels(1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, reinterpret_cast<void*>(4));
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        edgeFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+    // Hands the page the sampled colours once they are in; never waits.
+    void collectEdges() {
+        if (!edgeFence_)
+            return;
+        const GLenum state = glClientWaitSync(edgeFence_, 0, 0);
+        if (state == GL_TIMEOUT_EXPIRED)
+            return;
+        glDeleteSync(edgeFence_);
+        edgeFence_ = nullptr;
+        if (state == GL_WAIT_FAILED)
+            return;
+        unsigned char px[8] = {};
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, edgeBuffer_);
+        EM_ASM({ GLctx.getBufferSubData(GLctx.PIXEL_PACK_BUFFER, 0, HEAPU8.subarray($0, $0 + 8)); },
+               px);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         const auto rgb = [](const unsigned char* c) { return (c[0] << 16) | (c[1] << 8) | c[2]; };
         EM_ASM(
             {
                 if (Module.ringshotEdges)
                     Module.ringshotEdges($0, $1);
             },
-            rgb(top), rgb(bottom));
+            rgb(px), rgb(px + 4));
     }
+    GLuint edgeBuffer_ = 0;
+    GLsync edgeFence_ = nullptr;
     unsigned frames_ = 0;
     bool heldByPage_ = false;
     bool resumeNext_ = false;

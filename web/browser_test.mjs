@@ -616,6 +616,11 @@ async function tallPhone() {
     const bottom = px(shot, Math.round(206 * s), Math.round(907 * s));
     check('a tall screen shows the game\'s colours above and below it, not black bars',
       !dark(top) && !dark(bottom), `top ${top}, bottom ${bottom}`);
+    // The page's own blue would pass the check above: the colours must be those the game
+    // sampled at its edges.
+    const background = await cdp.evaluate('document.body.style.background');
+    check('the bars take the colours the game drew at its top and bottom rows',
+      /linear-gradient/.test(background), background || 'the page\'s own background');
   });
 }
 
