@@ -132,8 +132,7 @@ void GameObject::setPosition(const Vec3& world) {
 }
 
 Quat GameObject::rotation() const {
-    // A root's world rotation is its own: its world matrix need not be built for it (bodies
-    // read back from physics every step are roots).
+    // A root's world rotation is its own, so its world matrix need not be built for it.
     if (!parent_)
         return localRotation_;
     refreshWorld();
