@@ -536,25 +536,35 @@ TEST_F(GameScreenshot, GameOverPanel) {
 }
 
 TEST_F(GameScreenshot, LevelCompletedPanel) {
-    // Level 2 has two stages; the bot clears them and the panel shows for 1.35 s. Game time
-    // follows the wall clock, so a run that misses the panel moves its stop time and tries again.
-    Shot shot;
-    double seconds = 18.6;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        ASSERT_TRUE(
-            takeShot("level_completed", "--bot --seconds " + std::to_string(seconds), 2, shot));
-        const int completed = shot.report["levelsCompleted"].get<int>();
-        const int level = shot.report["LEVEL"].get<int>();
-        if (completed == 1 && level == 2)
-            break;
-        seconds += completed == 0 ? 1.0 : -0.8;
-    }
-    EXPECT_EQ(shot.report["levelsCompleted"], 1);
-    EXPECT_EQ(shot.report["LEVEL"], 2) << "the next level is loaded already";
-    EXPECT_GT(distinctColours(shot.picture), 20);
-    expectPanel(shot.picture, "LevelCompletedCard");
-    expectCaption(shot.picture, "LevelCompletedLevelText");
-    expectCaption(shot.picture, "LevelCompletedBestScoreText");
+    // Level 2 has two stages; the bot clears them and the panel shows for 1.35 s. Run at a
+    // fixed frame step, so a loaded machine cannot move the shot off the panel; the shot is
+    // taken once the card has stood for half a second.
+    const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/level_completed";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(RINGSHOT_SCREENSHOT_DIR);
+    eng::Store::openDirectory(dir)->setInt("LEVEL", 2);
+    InProcessRun game;
+    int shownFrames = 0;
+    ASSERT_TRUE(game.run(
+        {"--bot", "--seconds", "60", "--seed", "1", "--ads", "none", "--store", dir}, dir, [&] {
+            const eng::GameObject* card = game.app.scene().find("LevelCompletedCard");
+            shownFrames = card && card->activeInHierarchy() ? shownFrames + 1 : 0;
+            return shownFrames >= 30;
+        }));
+    ASSERT_EQ(shownFrames, 30) << "the level was never completed";
+    const eng::png::Picture shot = game.draw();
+    std::string error;
+    ASSERT_TRUE(eng::png::writeFile(std::string(RINGSHOT_SCREENSHOT_DIR) + "/level_completed.png",
+                                    shot, error))
+        << error;
+    const nlohmann::json report = game.app.report();
+    EXPECT_EQ(report["levelsCompleted"], 1);
+    EXPECT_EQ(report["LEVEL"], 2) << "the next level is loaded already";
+    EXPECT_GT(distinctColours(shot), 20);
+    expectPanel(shot, "LevelCompletedCard");
+    expectCaption(shot, "LevelCompletedLevelText");
+    expectCaption(shot, "LevelCompletedBestScoreText");
 }
 
 TEST_F(GameScreenshot, BonusLevel) {
