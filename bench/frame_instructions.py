@@ -58,7 +58,7 @@ def main():
             os.remove(old)
         out = os.path.join(tmp, "cg.out")
         subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, program,
-                        "--benchmark_filter=BM_RealPlay"],
+                        "--benchmark_filter=BM_RealPlay/"],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         kinds = {}
         for path in glob.glob(out + ".*"):
