@@ -341,7 +341,8 @@ BENCHMARK(BM_RealPlay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillise
 // machine did at that moment (other processes, interrupts, a busy sibling core) left out; one
 // run's worst frame is often such a moment. Counters: steady_median_us, steady_p99_us,
 // steady_max_us and steady_{load,stage,burst,other}_max_us over those least times;
-// run_max_us_worst and run_max_us_best, the worst and best of the runs' own game_max_us; and
+// run_max_us_worst and run_max_us_best, the worst and best of the runs' own game_max_us,
+// run_max_frame_least_us the least time of the frame that was run_max_us_worst; and
 // same_play, 1 when every run had the same frames, kinds and levels (else the figures are
 // skipped).
 void BM_RealPlayReplayed(benchmark::State& state) {
@@ -352,6 +353,7 @@ void BM_RealPlayReplayed(benchmark::State& state) {
         int levels = -1;
         double runMaxWorst = 0.0;
         double runMaxBest = 0.0;
+        long runMaxWorstFrame = -1;
         double total = 0.0;
         for (int r = 0; r < kRuns; ++r) {
             const RealPlayRun run = playTwoMinutes();
@@ -359,9 +361,12 @@ void BM_RealPlayReplayed(benchmark::State& state) {
                 state.SkipWithError(run.error.c_str());
                 return;
             }
-            const double runMax = worstOf(run.game, run.kinds, std::nullopt).us;
-            runMaxWorst = r == 0 ? runMax : std::max(runMaxWorst, runMax);
-            runMaxBest = r == 0 ? runMax : std::min(runMaxBest, runMax);
+            const Worst runMax = worstOf(run.game, run.kinds, std::nullopt);
+            if (r == 0 || runMax.us > runMaxWorst) {
+                runMaxWorst = runMax.us;
+                runMaxWorstFrame = runMax.frame;
+            }
+            runMaxBest = r == 0 ? runMax.us : std::min(runMaxBest, runMax.us);
             if (r == 0) {
                 least = run.game;
                 kinds = run.kinds;
@@ -382,6 +387,8 @@ void BM_RealPlayReplayed(benchmark::State& state) {
         reportWorst(state, "steady_", least, kinds);
         state.counters["run_max_us_worst"] = runMaxWorst;
         state.counters["run_max_us_best"] = runMaxBest;
+        state.counters["run_max_frame_least_us"] =
+            runMaxWorstFrame < 0 ? 0.0 : least[static_cast<std::size_t>(runMaxWorstFrame)];
         state.counters["same_play"] = 1.0;
     }
 }
