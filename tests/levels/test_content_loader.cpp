@@ -242,6 +242,21 @@ TEST_F(ContentLoaderTest, EveryBrokenInvariantNamesFileAndPath) {
          "id (32 lowercase hexadecimal characters)"},
         {"ad unit id a number", [](Fixture& f) { f.tuning["rewardedVideoAdUnit"] = 12; },
          "tuning.json: rewardedVideoAdUnit: expected a text, found number"},
+        // Content keys of any length are cut where they are shown; an empty one still shows.
+        {"long misspelt field in a level's own stage",
+         [](Fixture& f) {
+             json own = stage({1});
+             own[std::string(90, 'x')] = 1;
+             f.systems["systems"][1]["levels"][2]["stages"][1] = own;
+         },
+         "levels/systems.json: systems[1].levels[2].stages[1]." + std::string(80, 'x') +
+             "... (90 bytes): unknown field"},
+        {"long unknown tuning value", [](Fixture& f) { f.tuning[std::string(81, 'y')] = 1; },
+         "tuning.json: " + std::string(80, 'y') + "... (81 bytes): unknown tuning value"},
+        {"empty field name in a stage", [](Fixture& f) { f.old["stages"][0][""] = 1; },
+         "stages/old.json: stages[0].: unknown field"},
+        {"empty field name at the top", [](Fixture& f) { f.bonus[""] = 1; },
+         "bonus.json: (top level): unknown field"},
     };
     for (const BrokenCase& c : cases) {
         Fixture f;
