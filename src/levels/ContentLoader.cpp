@@ -1,6 +1,7 @@
 #include "levels/ContentLoader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -142,9 +143,9 @@ struct StageLists {
 // "easy:12" names stage 12 of the easy list.
 bool resolveStageRef(const json& j, const Path& path, const StageLists& lists, Ctx& ctx,
                      StageInfoPtr& out) {
-    const std::string ref = j.get<std::string>();
+    const std::string_view ref = j.get_ref<const std::string&>();
     const std::size_t colon = ref.find(':');
-    const std::string digits = colon == std::string::npos ? "" : ref.substr(colon + 1);
+    const std::string_view digits = colon == std::string::npos ? "" : ref.substr(colon + 1);
     const bool wellFormed = !digits.empty() && digits.size() <= 6 &&
                             digits.find_first_not_of("0123456789") == std::string::npos;
     if (!wellFormed) {
@@ -155,7 +156,8 @@ bool resolveStageRef(const json& j, const Path& path, const StageLists& lists, C
         return ctx.fail(path, shown(j) + " names no stage list (easy, medium, hard, old)");
     }
     const auto& stages = it->second.first->stages;
-    const std::size_t index = std::stoul(digits);
+    std::size_t index = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (index >= stages.size()) {
         return ctx.fail(path, shown(j) + " refers to no stage (" + it->second.second + " has " +
                                   std::to_string(stages.size()) + ")");
@@ -191,6 +193,7 @@ bool readLevel(const json& j, const Path& path, const StageLists& lists, Ctx& ct
         return ctx.fail(stagesPath, std::to_string(stages->size()) + " stages, a level has 1 to " +
                                         std::to_string(kMaxStagesPerLevel));
     }
+    out.stages.reserve(stages->size());
     for (std::size_t i = 0; i < stages->size(); ++i) {
         StageInfoPtr stage;
         if (!readLevelStage((*stages)[i], item(stagesPath, i), lists, ctx, stage))
@@ -208,6 +211,7 @@ bool readSystem(const json& j, const Path& path, std::size_t minLevels, const St
         !needAtLeast(levels->size(), minLevels, field(path, "levels"), "levels", ctx)) {
         return false;
     }
+    out.levelList.reserve(levels->size());
     for (std::size_t i = 0; i < levels->size(); ++i) {
         LevelInfo level;
         if (!readLevel((*levels)[i], item(field(path, "levels"), i), lists, ctx, level)) {
