@@ -1,6 +1,7 @@
 #include "levels/ContentLoader.h"
 
 #include <algorithm>
+#include <bitset>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -45,6 +45,9 @@ bool readMovementType(const json& obj, std::string_view key, const Path& path, C
 }
 
 // A list of ring slots; `distinct` receives how many different slots it names.
+constexpr int kMaxSlots = 64;
+static_assert(kInnerSlotCount <= kMaxSlots && kOuterSlotCount <= kMaxSlots &&
+              kBonusSlotCount <= kMaxSlots);
 bool readSlotList(const json& obj, std::string_view key, const Path& path, int slotCount, Ctx& ctx,
                   std::vector<int>& out, std::size_t& distinct) {
     const json* list = member(obj, key, path, ctx);
@@ -52,16 +55,17 @@ bool readSlotList(const json& obj, std::string_view key, const Path& path, int s
     if (list == nullptr || !expect(*list, json::value_t::array, "an array", listPath, ctx)) {
         return false;
     }
-    std::set<int> seen;
+    std::bitset<kMaxSlots> seen;
     out.clear();
+    out.reserve(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
         int slot = 0;
         if (!readInt((*list)[i], item(listPath, i), 0, slotCount - 1, ctx, slot))
             return false;
         out.push_back(slot);
-        seen.insert(slot);
+        seen.set(static_cast<std::size_t>(slot));
     }
-    distinct = seen.size();
+    distinct = seen.count();
     return true;
 }
 
