@@ -1,6 +1,7 @@
 #include "engine/ContentFields.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -61,23 +62,43 @@ std::string lineAndColumn(const std::string& text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Which bytes the nesting scan stops at: outside texts, quotes and brackets; inside, quotes
+// and backslashes. Everything else is passed over in runs.
+struct ScanStops {
+    std::array<bool, 256> outside{};
+    std::array<bool, 256> inside{};
+    constexpr ScanStops() {
+        for (const char c : {'"', '[', ']', '{', '}'})
+            outside[static_cast<unsigned char>(c)] = true;
+        for (const char c : {'"', '\\'})
+            inside[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ScanStops kScanStops;
+
 // The offset where brackets first nest deeper than kMaxNesting; npos when they never do.
 std::size_t tooDeep(const std::string& text) {
     int depth = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::array<bool, 256>& stops = inString ? kScanStops.inside : kScanStops.outside;
+        while (i < size && !stops[static_cast<unsigned char>(text[i])])
+            ++i;
+        if (i == size)
+            break;
         const char c = text[i];
         if (inString) {
             if (c == '\\')
                 ++i;
-            else if (c == '"')
+            else
                 inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxNesting)
                 return i;
-        } else if (c == ']' || c == '}') {
+        } else {
             --depth;
         }
     }

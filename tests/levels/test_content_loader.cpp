@@ -296,6 +296,33 @@ TEST_F(ContentLoaderTest, MalformedJsonNamesFileLineAndColumn) {
     }
 }
 
+// Brackets count only outside texts; the first one past the limit is named.
+TEST_F(ContentLoaderTest, NestingPastTheLimitIsNamedAtItsBracket) {
+    const auto nest = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string tooDeep = "invalid JSON: nested deeper than 64 levels";
+    const std::pair<std::string, std::string> cases[] = {
+        // The object is the first level: 63 brackets inside it are the most allowed.
+        {"{\"levels\": " + nest(63) + "}", ""},
+        {"{\"levels\": " + nest(64) + "}", "bonus.json: line 1, column 74: " + tooDeep},
+        {"{\n\"levels\":\n" + nest(64) + "}", "bonus.json: line 3, column 63: " + tooDeep},
+        // A quote escaped inside a text does not end it.
+        {"{\"x\": \"\\\"" + nest(64) + "\", \"levels\": []}", ""},
+        // An escaped backslash does not escape the quote after it.
+        {"{\"x\": \"\\\\\", \"levels\": " + nest(64) + "}",
+         "bonus.json: line 1, column 85: " + tooDeep},
+    };
+    for (const auto& [text, error] : cases) {
+        Fixture().write(dir());
+        std::ofstream(dir() / ContentLoader::kBonusFile) << text;
+        const LoadResult r = ContentLoader::load(dir().string());
+        EXPECT_FALSE(r.ok()) << text;
+        if (error.empty())
+            EXPECT_EQ(r.error.find(tooDeep), std::string::npos) << r.error;
+        else
+            EXPECT_EQ(r.error, error) << text;
+    }
+}
+
 TEST_F(ContentLoaderTest, MissingDirectoryNamesTheFolderNotAFileInIt) {
     const std::string nowhere = (dir() / "nowhere").string();
     const LoadResult r = ContentLoader::load(nowhere);
