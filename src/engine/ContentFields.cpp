@@ -1,6 +1,7 @@
 #include "engine/ContentFields.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -11,15 +12,37 @@
 
 namespace eng::content_fields {
 
-bool Ctx::fail(const std::string& path, const std::string& message) {
-    error = file + ": " + (path.empty() ? "(top level)" : path) + ": " + message;
-    return false;
+void Path::append(std::string& out) const {
+    if (parent_ != nullptr)
+        parent_->append(out);
+    switch (kind_) {
+        case Kind::top:
+            break;
+        case Kind::key:
+            if (!out.empty())
+                out += '.';
+            // Names may be keys of the content itself, which can be any length.
+            out += Log::cut(key_);
+            break;
+        case Kind::index:
+            out += '[';
+            out += std::to_string(index_);
+            out += ']';
+            break;
+    }
 }
 
-std::string field(const std::string& path, std::string_view name) {
-    // Names may be keys of the content itself, which can be any length.
-    const std::string shownName = Log::cut(name);
-    return path.empty() ? shownName : path + "." + shownName;
+std::string Path::text() const {
+    std::string out;
+    append(out);
+    return out;
+}
+
+bool Ctx::fail(const Path& path, const std::string& message) {
+    // An empty key at the top level reads as the top level too.
+    const std::string where = path.text();
+    error = file + ": " + (where.empty() ? "(top level)" : where) + ": " + message;
+    return false;
 }
 
 std::string shown(const json& j) {
@@ -39,23 +62,43 @@ std::string lineAndColumn(const std::string& text, std::size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Which bytes the nesting scan stops at: outside texts, quotes and brackets; inside, quotes
+// and backslashes. Everything else is passed over in runs.
+struct ScanStops {
+    std::array<bool, 256> outside{};
+    std::array<bool, 256> inside{};
+    constexpr ScanStops() {
+        for (const char c : {'"', '[', ']', '{', '}'})
+            outside[static_cast<unsigned char>(c)] = true;
+        for (const char c : {'"', '\\'})
+            inside[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr ScanStops kScanStops;
+
 // The offset where brackets first nest deeper than kMaxNesting; npos when they never do.
 std::size_t tooDeep(const std::string& text) {
     int depth = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::array<bool, 256>& stops = inString ? kScanStops.inside : kScanStops.outside;
+        while (i < size && !stops[static_cast<unsigned char>(text[i])])
+            ++i;
+        if (i == size)
+            break;
         const char c = text[i];
         if (inString) {
             if (c == '\\')
                 ++i;
-            else if (c == '"')
+            else
                 inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxNesting)
                 return i;
-        } else if (c == ']' || c == '}') {
+        } else {
             --depth;
         }
     }
@@ -70,10 +113,6 @@ std::size_t findNumber(const std::string& text, const std::string& number) {
 }
 
 }  // namespace
-
-std::string item(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
 
 bool parseFile(const std::string& dir, const std::string& file, Ctx& ctx, json& out) {
     ctx.file = file;
@@ -122,14 +161,14 @@ bool parseFile(const std::string& dir, const std::string& file, Ctx& ctx, json& 
     return true;
 }
 
-bool expectObject(const json& j, const std::string& what, const std::string& path, Ctx& ctx) {
+bool expectObject(const json& j, std::string_view what, const Path& path, Ctx& ctx) {
     if (j.is_object())
         return true;
-    return ctx.fail(path, "expected " + what + ", found " + j.type_name());
+    return ctx.fail(path, "expected " + std::string(what) + ", found " + j.type_name());
 }
 
-bool onlyKeys(const json& obj, std::initializer_list<std::string_view> keys,
-              const std::string& path, Ctx& ctx) {
+bool onlyKeys(const json& obj, std::initializer_list<std::string_view> keys, const Path& path,
+              Ctx& ctx) {
     for (const auto& [key, value] : obj.items()) {
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
             return ctx.fail(field(path, key), "unknown field");
@@ -137,7 +176,7 @@ bool onlyKeys(const json& obj, std::initializer_list<std::string_view> keys,
     return true;
 }
 
-const json* member(const json& obj, std::string_view key, const std::string& path, Ctx& ctx) {
+const json* member(const json& obj, std::string_view key, const Path& path, Ctx& ctx) {
     auto it = obj.find(key);
     if (it == obj.end()) {
         ctx.fail(field(path, key), "missing");
@@ -146,7 +185,7 @@ const json* member(const json& obj, std::string_view key, const std::string& pat
     return &*it;
 }
 
-bool readArrayMember(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
+bool readArrayMember(const json& obj, std::string_view key, const Path& path, Ctx& ctx,
                      const json*& out) {
     out = member(obj, key, path, ctx);
     if (out == nullptr)
@@ -156,8 +195,7 @@ bool readArrayMember(const json& obj, std::string_view key, const std::string& p
     return ctx.fail(field(path, key), std::string("expected an array, found ") + out->type_name());
 }
 
-bool readInt(const json& j, const std::string& path, long long lo, long long hi, Ctx& ctx,
-             int& out) {
+bool readInt(const json& j, const Path& path, long long lo, long long hi, Ctx& ctx, int& out) {
     if (!j.is_number_integer()) {
         return ctx.fail(path, "expected an integer, found " +
                                   std::string(j.is_number() ? shown(j) : j.type_name()));
@@ -173,13 +211,13 @@ bool readInt(const json& j, const std::string& path, long long lo, long long hi,
     return true;
 }
 
-bool readIntMember(const json& obj, std::string_view key, const std::string& path, long long lo,
+bool readIntMember(const json& obj, std::string_view key, const Path& path, long long lo,
                    long long hi, Ctx& ctx, int& out) {
     const json* j = member(obj, key, path, ctx);
     return j != nullptr && readInt(*j, field(path, key), lo, hi, ctx, out);
 }
 
-bool readFloat(const json& j, const std::string& path, double lo, double hi, Ctx& ctx, float& out) {
+bool readFloat(const json& j, const Path& path, double lo, double hi, Ctx& ctx, float& out) {
     if (!j.is_number())
         return ctx.fail(path, std::string("expected a number, found ") + j.type_name());
     const double v = j.get<double>();
@@ -192,8 +230,7 @@ bool readFloat(const json& j, const std::string& path, double lo, double hi, Ctx
     return true;
 }
 
-bool readString(const json& j, const std::string& path, bool allowEmpty, Ctx& ctx,
-                std::string& out) {
+bool readString(const json& j, const Path& path, bool allowEmpty, Ctx& ctx, std::string& out) {
     if (!j.is_string())
         return ctx.fail(path, std::string("expected a text, found ") + j.type_name());
     out = j.get<std::string>();
@@ -202,8 +239,8 @@ bool readString(const json& j, const std::string& path, bool allowEmpty, Ctx& ct
     return true;
 }
 
-bool readStringMember(const json& obj, std::string_view key, const std::string& path,
-                      bool allowEmpty, Ctx& ctx, std::string& out) {
+bool readStringMember(const json& obj, std::string_view key, const Path& path, bool allowEmpty,
+                      Ctx& ctx, std::string& out) {
     const json* j = member(obj, key, path, ctx);
     return j != nullptr && readString(*j, field(path, key), allowEmpty, ctx, out);
 }
@@ -225,7 +262,7 @@ bool hexColor(const std::string& text, eng::Color& out) {
 
 }  // namespace
 
-bool readColor(const json& j, const std::string& path, Ctx& ctx, eng::Color& out) {
+bool readColor(const json& j, const Path& path, Ctx& ctx, eng::Color& out) {
     if (j.is_string()) {
         if (hexColor(j.get<std::string>(), out))
             return true;
@@ -245,13 +282,13 @@ bool readColor(const json& j, const std::string& path, Ctx& ctx, eng::Color& out
     return true;
 }
 
-bool readColorMember(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
+bool readColorMember(const json& obj, std::string_view key, const Path& path, Ctx& ctx,
                      eng::Color& out) {
     const json* j = member(obj, key, path, ctx);
     return j != nullptr && readColor(*j, field(path, key), ctx, out);
 }
 
-bool readMaterial(const json& j, const std::string& path, Ctx& ctx, eng::MaterialPtr& out) {
+bool readMaterial(const json& j, const Path& path, Ctx& ctx, eng::MaterialPtr& out) {
     if (!expectObject(j, "a material object", path, ctx) ||
         !onlyKeys(j, {"name", "shader", "color", "texture", "floats", "colors"}, path, ctx)) {
         return false;
@@ -266,7 +303,7 @@ bool readMaterial(const json& j, const std::string& path, Ctx& ctx, eng::Materia
     if (j.contains("texture") && !readStringMember(j, "texture", path, true, ctx, m->texture))
         return false;
     if (j.contains("floats")) {
-        const std::string floatsPath = field(path, "floats");
+        const Path floatsPath = field(path, "floats");
         const json& floats = j["floats"];
         if (!expectObject(floats, "an object of named numbers", floatsPath, ctx))
             return false;
@@ -278,7 +315,7 @@ bool readMaterial(const json& j, const std::string& path, Ctx& ctx, eng::Materia
         }
     }
     if (j.contains("colors")) {
-        const std::string colorsPath = field(path, "colors");
+        const Path colorsPath = field(path, "colors");
         const json& colors = j["colors"];
         if (!expectObject(colors, "an object of named colours", colorsPath, ctx))
             return false;
@@ -293,7 +330,7 @@ bool readMaterial(const json& j, const std::string& path, Ctx& ctx, eng::Materia
     return true;
 }
 
-bool readMaterialMember(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
+bool readMaterialMember(const json& obj, std::string_view key, const Path& path, Ctx& ctx,
                         eng::MaterialPtr& out) {
     const json* j = member(obj, key, path, ctx);
     return j != nullptr && readMaterial(*j, field(path, key), ctx, out);

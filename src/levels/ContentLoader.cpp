@@ -1,6 +1,8 @@
 #include "levels/ContentLoader.h"
 
 #include <algorithm>
+#include <bitset>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -22,21 +23,19 @@ using namespace eng::content_fields;
 
 namespace {
 
-bool expect(const json& j, json::value_t type, const std::string& what, const std::string& path,
-            Ctx& ctx) {
+bool expect(const json& j, json::value_t type, std::string_view what, const Path& path, Ctx& ctx) {
     if (j.type() == type)
         return true;
-    return ctx.fail(path, "expected " + what + ", found " + j.type_name());
+    return ctx.fail(path, "expected " + std::string(what) + ", found " + j.type_name());
 }
 
-bool readSpeed(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
-               float& out) {
+bool readSpeed(const json& obj, std::string_view key, const Path& path, Ctx& ctx, float& out) {
     const json* j = member(obj, key, path, ctx);
     const double max = ContentLoader::kMaxRingSpeed;
     return j != nullptr && readFloat(*j, field(path, key), -max, max, ctx, out);
 }
 
-bool readMovementType(const json& obj, std::string_view key, const std::string& path, Ctx& ctx,
+bool readMovementType(const json& obj, std::string_view key, const Path& path, Ctx& ctx,
                       MovementType& out) {
     int value = 0;
     if (!readIntMember(obj, key, path, 0, kMovementTypeCount - 1, ctx, value))
@@ -46,27 +45,31 @@ bool readMovementType(const json& obj, std::string_view key, const std::string& 
 }
 
 // A list of ring slots; `distinct` receives how many different slots it names.
-bool readSlotList(const json& obj, std::string_view key, const std::string& path, int slotCount,
-                  Ctx& ctx, std::vector<int>& out, std::size_t& distinct) {
+constexpr int kMaxSlots = 64;
+static_assert(kInnerSlotCount <= kMaxSlots && kOuterSlotCount <= kMaxSlots &&
+              kBonusSlotCount <= kMaxSlots);
+bool readSlotList(const json& obj, std::string_view key, const Path& path, int slotCount, Ctx& ctx,
+                  std::vector<int>& out, std::size_t& distinct) {
     const json* list = member(obj, key, path, ctx);
-    const std::string listPath = field(path, key);
+    const Path listPath = field(path, key);
     if (list == nullptr || !expect(*list, json::value_t::array, "an array", listPath, ctx)) {
         return false;
     }
-    std::set<int> seen;
+    std::bitset<kMaxSlots> seen;
     out.clear();
+    out.reserve(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
         int slot = 0;
         if (!readInt((*list)[i], item(listPath, i), 0, slotCount - 1, ctx, slot))
             return false;
         out.push_back(slot);
-        seen.insert(slot);
+        seen.set(static_cast<std::size_t>(slot));
     }
-    distinct = seen.size();
+    distinct = seen.count();
     return true;
 }
 
-bool readStage(const json& j, const std::string& path, Ctx& ctx, StageInfo& out) {
+bool readStage(const json& j, const Path& path, Ctx& ctx, StageInfo& out) {
     if (!expect(j, json::value_t::object, "a stage object", path, ctx))
         return false;
     if (!onlyKeys(j,
@@ -108,12 +111,12 @@ bool readStage(const json& j, const std::string& path, Ctx& ctx, StageInfo& out)
     return true;
 }
 
-bool needAtLeast(std::size_t count, std::size_t min, const std::string& path,
-                 const std::string& what, Ctx& ctx) {
+bool needAtLeast(std::size_t count, std::size_t min, const Path& path, std::string_view what,
+                 Ctx& ctx) {
     if (count >= min)
         return true;
-    return ctx.fail(
-        path, std::to_string(count) + " " + what + ", at least " + std::to_string(min) + " needed");
+    return ctx.fail(path, std::to_string(count) + " " + std::string(what) + ", at least " +
+                              std::to_string(min) + " needed");
 }
 
 bool readStageListJson(const json& root, int minStages, Ctx& ctx, CustomStages& out) {
@@ -142,11 +145,11 @@ struct StageLists {
 };
 
 // "easy:12" names stage 12 of the easy list.
-bool resolveStageRef(const json& j, const std::string& path, const StageLists& lists, Ctx& ctx,
+bool resolveStageRef(const json& j, const Path& path, const StageLists& lists, Ctx& ctx,
                      StageInfoPtr& out) {
-    const std::string ref = j.get<std::string>();
+    const std::string_view ref = j.get_ref<const std::string&>();
     const std::size_t colon = ref.find(':');
-    const std::string digits = colon == std::string::npos ? "" : ref.substr(colon + 1);
+    const std::string_view digits = colon == std::string::npos ? "" : ref.substr(colon + 1);
     const bool wellFormed = !digits.empty() && digits.size() <= 6 &&
                             digits.find_first_not_of("0123456789") == std::string::npos;
     if (!wellFormed) {
@@ -157,7 +160,8 @@ bool resolveStageRef(const json& j, const std::string& path, const StageLists& l
         return ctx.fail(path, shown(j) + " names no stage list (easy, medium, hard, old)");
     }
     const auto& stages = it->second.first->stages;
-    const std::size_t index = std::stoul(digits);
+    std::size_t index = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (index >= stages.size()) {
         return ctx.fail(path, shown(j) + " refers to no stage (" + it->second.second + " has " +
                                   std::to_string(stages.size()) + ")");
@@ -167,7 +171,7 @@ bool resolveStageRef(const json& j, const std::string& path, const StageLists& l
 }
 
 // A stage of a level is a reference into a stage list or a stage record of its own.
-bool readLevelStage(const json& j, const std::string& path, const StageLists& lists, Ctx& ctx,
+bool readLevelStage(const json& j, const Path& path, const StageLists& lists, Ctx& ctx,
                     StageInfoPtr& out) {
     if (j.is_string())
         return resolveStageRef(j, path, lists, ctx, out);
@@ -182,18 +186,18 @@ bool readLevelStage(const json& j, const std::string& path, const StageLists& li
     return true;
 }
 
-bool readLevel(const json& j, const std::string& path, const StageLists& lists, Ctx& ctx,
-               LevelInfo& out) {
+bool readLevel(const json& j, const Path& path, const StageLists& lists, Ctx& ctx, LevelInfo& out) {
     const json* stages = nullptr;
     if (!expect(j, json::value_t::object, "a level object", path, ctx) ||
         !onlyKeys(j, {"stages"}, path, ctx) || !readArrayMember(j, "stages", path, ctx, stages)) {
         return false;
     }
-    const std::string stagesPath = field(path, "stages");
+    const Path stagesPath = field(path, "stages");
     if (stages->empty() || stages->size() > static_cast<std::size_t>(kMaxStagesPerLevel)) {
         return ctx.fail(stagesPath, std::to_string(stages->size()) + " stages, a level has 1 to " +
                                         std::to_string(kMaxStagesPerLevel));
     }
+    out.stages.reserve(stages->size());
     for (std::size_t i = 0; i < stages->size(); ++i) {
         StageInfoPtr stage;
         if (!readLevelStage((*stages)[i], item(stagesPath, i), lists, ctx, stage))
@@ -203,14 +207,15 @@ bool readLevel(const json& j, const std::string& path, const StageLists& lists, 
     return true;
 }
 
-bool readSystem(const json& j, const std::string& path, std::size_t minLevels,
-                const StageLists& lists, Ctx& ctx, LevelSystem& out) {
+bool readSystem(const json& j, const Path& path, std::size_t minLevels, const StageLists& lists,
+                Ctx& ctx, LevelSystem& out) {
     const json* levels = nullptr;
     if (!expect(j, json::value_t::object, "a level system object", path, ctx) ||
         !onlyKeys(j, {"levels"}, path, ctx) || !readArrayMember(j, "levels", path, ctx, levels) ||
         !needAtLeast(levels->size(), minLevels, field(path, "levels"), "levels", ctx)) {
         return false;
     }
+    out.levelList.reserve(levels->size());
     for (std::size_t i = 0; i < levels->size(); ++i) {
         LevelInfo level;
         if (!readLevel((*levels)[i], item(field(path, "levels"), i), lists, ctx, level)) {
@@ -244,7 +249,7 @@ bool readSystems(const json& root, const StageLists& lists, Ctx& ctx,
 
 // ---- Bonus stages and tuning ----
 
-bool readBonusStage(const json& j, const std::string& path, Ctx& ctx, BonusStageInfo& out) {
+bool readBonusStage(const json& j, const Path& path, Ctx& ctx, BonusStageInfo& out) {
     if (!expect(j, json::value_t::object, "a bonus stage object", path, ctx) ||
         !onlyKeys(j, {"diamondIndexes", "ballCount", "movementSpeed", "movementType"}, path, ctx)) {
         return false;

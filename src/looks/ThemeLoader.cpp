@@ -9,12 +9,12 @@ namespace {
 // The background shader reads its lines in screen pixels of the reference height.
 constexpr long long kMaxLineY = 10000;
 
-bool readBackground(const json& obj, const std::string& path, Ctx& ctx,
+bool readBackground(const json& obj, const Path& path, Ctx& ctx,
                     std::optional<BackgroundMeta>& out) {
     const json* j = member(obj, "backgroundMeta", path, ctx);
     if (j == nullptr)
         return false;
-    const std::string bgPath = field(path, "backgroundMeta");
+    const Path bgPath = field(path, "backgroundMeta");
     if (j->is_null()) {
         out.reset();
         return true;
@@ -35,7 +35,7 @@ bool readBackground(const json& obj, const std::string& path, Ctx& ctx,
     return true;
 }
 
-bool readCommon(const json& j, const std::string& path, bool needsBallColors, Ctx& ctx,
+bool readCommon(const json& j, const Path& path, bool needsBallColors, Ctx& ctx,
                 CommonThemeMeta& out) {
     const json* colors = nullptr;
     if (!readBackground(j, path, ctx, out.backgroundMeta) ||
@@ -43,7 +43,7 @@ bool readCommon(const json& j, const std::string& path, bool needsBallColors, Ct
         !readArrayMember(j, "ballColorList", path, ctx, colors)) {
         return false;
     }
-    const std::string colorsPath = field(path, "ballColorList");
+    const Path colorsPath = field(path, "ballColorList");
     if (needsBallColors && colors->empty())
         return ctx.fail(colorsPath, "is empty; balls of this level kind take their colour here");
     for (std::size_t i = 0; i < colors->size(); ++i) {
@@ -55,7 +55,7 @@ bool readCommon(const json& j, const std::string& path, bool needsBallColors, Ct
     return true;
 }
 
-bool readInnerMaterial(const json& j, std::string_view key, const std::string& path, Ctx& ctx,
+bool readInnerMaterial(const json& j, std::string_view key, const Path& path, Ctx& ctx,
                        eng::MaterialPtr& out) {
     if (!readMaterialMember(j, key, path, ctx, out))
         return false;
@@ -67,7 +67,7 @@ bool readInnerMaterial(const json& j, std::string_view key, const std::string& p
     return true;
 }
 
-bool readNormal(const json& j, const std::string& path, Ctx& ctx, NormalLevelThemeMeta& out) {
+bool readNormal(const json& j, const Path& path, Ctx& ctx, NormalLevelThemeMeta& out) {
     return expectObject(j, "a theme object", path, ctx) &&
            onlyKeys(j,
                     {"backgroundMeta", "roadMaterial", "ballColorList", "obstacleMaterial",
@@ -79,7 +79,7 @@ bool readNormal(const json& j, const std::string& path, Ctx& ctx, NormalLevelThe
            readInnerMaterial(j, "ic2Material", path, ctx, out.ic2Material);
 }
 
-bool readMap(const json& j, const std::string& path, Ctx& ctx, MapLevelThemeMeta& out) {
+bool readMap(const json& j, const Path& path, Ctx& ctx, MapLevelThemeMeta& out) {
     return expectObject(j, "a theme object", path, ctx) &&
            onlyKeys(j,
                     {"backgroundMeta", "roadMaterial", "ballColorList", "levelTexture",
@@ -90,7 +90,7 @@ bool readMap(const json& j, const std::string& path, Ctx& ctx, MapLevelThemeMeta
            readMaterialMember(j, "obstacleMaterial", path, ctx, out.obstacleMaterial);
 }
 
-bool readBonus(const json& j, const std::string& path, Ctx& ctx, BonusLevelThemeMeta& out) {
+bool readBonus(const json& j, const Path& path, Ctx& ctx, BonusLevelThemeMeta& out) {
     return expectObject(j, "a theme object", path, ctx) &&
            onlyKeys(j,
                     {"backgroundMeta", "roadMaterial", "ballColorList", "bonusLevelTexture",
@@ -109,10 +109,11 @@ bool readList(const json& root, std::string_view key, Reader reader, Ctx& ctx,
         return false;
     // Every level of the kind picks from this list: it cannot be empty.
     if (list->empty())
-        return ctx.fail(std::string(key), "is empty; at least one theme is needed");
+        return ctx.fail(Path(key), "is empty; at least one theme is needed");
+    const Path listPath(key);
     for (std::size_t i = 0; i < list->size(); ++i) {
         Meta meta;
-        if (!reader((*list)[i], item(std::string(key), i), ctx, meta))
+        if (!reader((*list)[i], item(listPath, i), ctx, meta))
             return false;
         out.push_back(std::move(meta));
     }

@@ -53,15 +53,19 @@ void placeOnRing(eng::GameObject* o, float degrees) {
     o->setLocalPosition(q * eng::Vec3(0.0f, kLineOfFireRadius, 0.0f));
 }
 
+// The mesh of a ring's pieces of this look; named once a ring, as the name is printed.
+std::string sectorMesh(const PieceLook& look) {
+    return eng::mesh_names::ringSector(look.arcDegrees, look.innerRadius, look.outerRadius,
+                                       look.depth, kLineOfFireRadius);
+}
+
+// A piece of `look` whose mesh is `mesh`, sectorMesh(look).
 eng::GameObject* addPiece(eng::Scene& scene, eng::GameObject* parent, const std::string& name,
-                          float degrees, const PieceLook& look, eng::MaterialPtr material) {
+                          float degrees, const PieceLook& look, const std::string& mesh,
+                          eng::MaterialPtr material) {
     eng::GameObject* o = scene.createObject(name, parent);
     placeOnRing(o, degrees);
-    eng::MeshRenderer* r =
-        addRenderer(o,
-                    eng::mesh_names::ringSector(look.arcDegrees, look.innerRadius, look.outerRadius,
-                                                look.depth, kLineOfFireRadius),
-                    std::move(material));
+    eng::MeshRenderer* r = addRenderer(o, mesh, std::move(material));
     // A ring's see-through parts lie side by side, hardly ever one behind another: those of
     // one material draw together.
     r->batchAsGroup = true;
@@ -113,9 +117,10 @@ Blocks* buildInnerRing(eng::Scene& scene, eng::GameObject* parent, const std::st
     ring->setLocalEulerAngles({180.0f, 0.0f, -90.0f});
     const eng::MaterialPtr glass =
         eng::makeMaterial(materialName, {0.55f, 0.8f, 1.0f, 0.6f}, "glass");
+    const std::string mesh = sectorMesh(look);
     for (int i = 0; i < kParts; ++i) {
         addPiece(scene, ring, "part" + std::to_string(i), kPartArcDegrees * static_cast<float>(i),
-                 look, glass);
+                 look, mesh, glass);
     }
     addBrokenParts(scene, ring, kPartArcDegrees, look, glass);
     return b;
@@ -189,10 +194,11 @@ eng::Template makeStageTemplate() {
         bc->outerCircleType1 = addRingComponent(outer, obstaclePlace, obstaclePlace);
         const eng::MaterialPtr obstacleMaterial =
             eng::makeMaterial("obstacleMaterial", {0.95f, 0.35f, 0.45f, 1.0f}, "obstacle");
+        const std::string obstacleMesh = sectorMesh(kObstacle);
         for (int j = 0; j < kOuterSlotCount; ++j) {
-            eng::GameObject* slot =
-                addPiece(scene, outer, "obstacle" + std::to_string(j),
-                         kDegreesPerSlot * static_cast<float>(j), kObstacle, obstacleMaterial);
+            eng::GameObject* slot = addPiece(scene, outer, "obstacle" + std::to_string(j),
+                                             kDegreesPerSlot * static_cast<float>(j), kObstacle,
+                                             obstacleMesh, obstacleMaterial);
             bc->outerFills.push_back(slot->addComponent<TimeFillForOuterObstacles>());
         }
         bc->outerCircle = bc->outerCircleType1;
@@ -208,10 +214,11 @@ eng::Template makeStageTemplate() {
         bonusMaterial->colors["_RimColor"] = {1.0f, 0.86f, 0.45f, 1.0f};
         bonusMaterial->setFloat("_Opacity", 0.6f);
         bonusMaterial->setFloat("_Gloss", 1.2f);
+        const std::string bonusMesh = sectorMesh(kBonusPart);
         for (int i = 0; i < kBonusSlotCount; ++i) {
-            eng::GameObject* part =
-                addPiece(scene, bonus, "bonusPart" + std::to_string(i),
-                         -kDegreesPerSlot * static_cast<float>(i), kBonusPart, bonusMaterial);
+            eng::GameObject* part = addPiece(scene, bonus, "bonusPart" + std::to_string(i),
+                                             -kDegreesPerSlot * static_cast<float>(i), kBonusPart,
+                                             bonusMesh, bonusMaterial);
             part->setLocalScale({1.0f, kBonusPartHeight, 1.0f});
         }
         addBrokenParts(scene, bonus, -kDegreesPerSlot, kBonusPart, bonusMaterial);

@@ -14,7 +14,7 @@ constexpr const char* kRimColor = "_RimColor";
 constexpr std::array<const char*, kCharFireTypeCount> kFireTypeNames = {
     "BALL", "EGG", "SHRUKEN", "ARROW", "STING", "MINE", "ROCKET"};
 
-bool readFireType(const json& obj, const std::string& path, Ctx& ctx, CharFireTypeEnum& out) {
+bool readFireType(const json& obj, const Path& path, Ctx& ctx, CharFireTypeEnum& out) {
     std::string name;
     if (!readStringMember(obj, "charFireTypeEnum", path, false, ctx, name))
         return false;
@@ -30,7 +30,7 @@ bool readFireType(const json& obj, const std::string& path, Ctx& ctx, CharFireTy
                         "STING, MINE, ROCKET)");
 }
 
-bool readUnlockType(const json& obj, const std::string& path, Ctx& ctx, UnlockType& out) {
+bool readUnlockType(const json& obj, const Path& path, Ctx& ctx, UnlockType& out) {
     std::string name;
     if (!readStringMember(obj, "unlockType", path, false, ctx, name))
         return false;
@@ -42,8 +42,7 @@ bool readUnlockType(const json& obj, const std::string& path, Ctx& ctx, UnlockTy
                     eng::Log::quoted(name) + " is not an unlock type (withCoin, withMission)");
 }
 
-bool readItem(const json& j, const std::string& path, MarketItemType kind, Ctx& ctx,
-              ShopItemRecord& out) {
+bool readItem(const json& j, const Path& path, MarketItemType kind, Ctx& ctx, ShopItemRecord& out) {
     const bool character = kind == MarketItemType::character;
     if (!expectObject(j, "a shop item object", path, ctx))
         return false;
@@ -76,13 +75,13 @@ bool readItems(const json& root, std::string_view key, MarketItemType kind, Ctx&
     const json* list = nullptr;
     if (!readArrayMember(root, key, "", ctx, list))
         return false;
-    const std::string listPath(key);
+    const Path listPath(key);
     if (list->empty())
         return ctx.fail(listPath, "is empty; item 0 is owned from the first run");
     std::set<int> ids;
     for (std::size_t i = 0; i < list->size(); ++i) {
         ShopItemRecord record;
-        const std::string path = item(listPath, i);
+        const Path path = item(listPath, i);
         if (!readItem((*list)[i], path, kind, ctx, record))
             return false;
         // A road's id is its place in the list; a character's is its model's child number,

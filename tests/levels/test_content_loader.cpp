@@ -242,6 +242,21 @@ TEST_F(ContentLoaderTest, EveryBrokenInvariantNamesFileAndPath) {
          "id (32 lowercase hexadecimal characters)"},
         {"ad unit id a number", [](Fixture& f) { f.tuning["rewardedVideoAdUnit"] = 12; },
          "tuning.json: rewardedVideoAdUnit: expected a text, found number"},
+        // Content keys of any length are cut where they are shown; an empty one still shows.
+        {"long misspelt field in a level's own stage",
+         [](Fixture& f) {
+             json own = stage({1});
+             own[std::string(90, 'x')] = 1;
+             f.systems["systems"][1]["levels"][2]["stages"][1] = own;
+         },
+         "levels/systems.json: systems[1].levels[2].stages[1]." + std::string(80, 'x') +
+             "... (90 bytes): unknown field"},
+        {"long unknown tuning value", [](Fixture& f) { f.tuning[std::string(81, 'y')] = 1; },
+         "tuning.json: " + std::string(80, 'y') + "... (81 bytes): unknown tuning value"},
+        {"empty field name in a stage", [](Fixture& f) { f.old["stages"][0][""] = 1; },
+         "stages/old.json: stages[0].: unknown field"},
+        {"empty field name at the top", [](Fixture& f) { f.bonus[""] = 1; },
+         "bonus.json: (top level): unknown field"},
     };
     for (const BrokenCase& c : cases) {
         Fixture f;
@@ -278,6 +293,33 @@ TEST_F(ContentLoaderTest, MalformedJsonNamesFileLineAndColumn) {
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(r.error.rfind(prefix, 0), 0u) << r.error;
         EXPECT_NE(r.error.find("invalid JSON"), std::string::npos) << r.error;
+    }
+}
+
+// Brackets count only outside texts; the first one past the limit is named.
+TEST_F(ContentLoaderTest, NestingPastTheLimitIsNamedAtItsBracket) {
+    const auto nest = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string tooDeep = "invalid JSON: nested deeper than 64 levels";
+    const std::pair<std::string, std::string> cases[] = {
+        // The object is the first level: 63 brackets inside it are the most allowed.
+        {"{\"levels\": " + nest(63) + "}", ""},
+        {"{\"levels\": " + nest(64) + "}", "bonus.json: line 1, column 74: " + tooDeep},
+        {"{\n\"levels\":\n" + nest(64) + "}", "bonus.json: line 3, column 63: " + tooDeep},
+        // A quote escaped inside a text does not end it.
+        {"{\"x\": \"\\\"" + nest(64) + "\", \"levels\": []}", ""},
+        // An escaped backslash does not escape the quote after it.
+        {"{\"x\": \"\\\\\", \"levels\": " + nest(64) + "}",
+         "bonus.json: line 1, column 85: " + tooDeep},
+    };
+    for (const auto& [text, error] : cases) {
+        Fixture().write(dir());
+        std::ofstream(dir() / ContentLoader::kBonusFile) << text;
+        const LoadResult r = ContentLoader::load(dir().string());
+        EXPECT_FALSE(r.ok()) << text;
+        if (error.empty())
+            EXPECT_EQ(r.error.find(tooDeep), std::string::npos) << r.error;
+        else
+            EXPECT_EQ(r.error, error) << text;
     }
 }
 

@@ -62,10 +62,20 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     }
 };
 
+// Bullet's contact and pair pools, made (and zeroed) when the world is: one per body is
+// ample, as a body meets only a few others (a glass chip meets the road alone). Past it,
+// Bullet takes from the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kMaxBodies;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kMaxBodies;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{poolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     // Bodies are looked at only against the layers they meet: a burst throws tens of glass
     // chips close together that meet only the road, which a sweep-and-prune keeps sorting past
