@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -181,8 +182,9 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &unitQuadVbo_);
         glDeleteVertexArrays(1, &dynamicVao_);
         glDeleteBuffers(1, &dynamicVbo_);
-        glDeleteBuffers(1, &instanceVbo_);
     }
+    if (drawBuffer_)
+        glDeleteBuffers(1, &drawBuffer_);
     for (unsigned int p : {meshProgram_, backgroundProgram_, particleProgram_, uiProgram_}) {
         if (p)
             glDeleteProgram(p);
@@ -222,13 +224,6 @@ bool Renderer::init(std::string& error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
                           reinterpret_cast<void*>(7 * sizeof(float)));
     gl_.bindVertexArray(0);
-    // Room for a full pool of glass fragments at once; it grows when a longer run comes.
-    glGenBuffers(1, &instanceVbo_);
-    gl_.bindArrayBuffer(instanceVbo_);
-    instanceCapacity_ = 256;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
-                 nullptr, GL_DYNAMIC_DRAW);
-    instances_.reserve(instanceCapacity_);
     groups_.reserve(16);
 
     glGenTextures(1, &atlasTexture_);
@@ -265,27 +260,28 @@ bool Renderer::makeWorldPrograms() {
         return false;
     }
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uModel"),
-           u(meshProgram_, "uViewProjection"),
-           u(meshProgram_, "uNormalMatrix"),
-           u(meshProgram_, "uMapSpace"),
-           u(meshProgram_, "uKind"),
-           u(meshProgram_, "uColor"),
-           u(meshProgram_, "uColor2"),
-           u(meshProgram_, "uParams"),
-           u(meshProgram_, "uCameraPosition"),
-           u(meshProgram_, "uLightDirection"),
-           u(meshProgram_, "uTexture"),
-           u(meshProgram_, "uHasTexture"),
-           u(meshProgram_, "uSkyTop"),
-           u(meshProgram_, "uSkyBottom"),
-           u(meshProgram_, "uSkyLines"),
-           u(meshProgram_, "uSkyFrame"),
-           u(meshProgram_, "uFogRange"),
-           u(meshProgram_, "uShadowColor"),
-           u(meshProgram_, "uLighting"),
-           u(meshProgram_, "uInstanced"),
-           u(meshProgram_, "uFade")};
+    mu_ = {u(meshProgram_, "uViewProjection"), u(meshProgram_, "uCameraPosition"),
+           u(meshProgram_, "uLightDirection"), u(meshProgram_, "uTexture"),
+           u(meshProgram_, "uSkyTop"),         u(meshProgram_, "uSkyBottom"),
+           u(meshProgram_, "uSkyLines"),       u(meshProgram_, "uSkyFrame"),
+           u(meshProgram_, "uFogRange"),       u(meshProgram_, "uShadowColor"),
+           u(meshProgram_, "uLighting")};
+    // Each draw's block is a range of one buffer filled once a frame, bound at point 0.
+    const unsigned int block = glGetUniformBlockIndex(meshProgram_, "Draw");
+    glUniformBlockBinding(meshProgram_, block, 0);
+    GLint blockSize = 0;
+    glGetActiveUniformBlockiv(meshProgram_, block, GL_UNIFORM_BLOCK_DATA_SIZE, &blockSize);
+    GLint alignment = 16;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    blockBytes_ = static_cast<std::size_t>(std::max(blockSize, GLint(0)));
+    blockAlignment_ = std::max<std::size_t>(16, static_cast<std::size_t>(alignment));
+    objectsPerBlock_ =
+        blockBytes_ > sizeof(DrawHeader)
+            ? std::max<std::size_t>(1, (blockBytes_ - sizeof(DrawHeader)) / sizeof(DrawObject))
+            : 1;
+    if (!drawBuffer_)
+        glGenBuffers(1, &drawBuffer_);
+    drawBufferBytes_ = 0;
     bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
            u(backgroundProgram_, "uLines")};
     pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
@@ -323,14 +319,6 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    // The per-instance model, one column per location, then the instance's fade.
-    gl_.bindArrayBuffer(instanceVbo_);
-    for (unsigned int column = 0; column < 5; ++column) {
-        glEnableVertexAttribArray(3 + column);
-        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(column * sizeof(Vec4)));
-        glVertexAttribDivisor(3 + column, 1);
-    }
     gl_.bindVertexArray(0);
     g.indexCount = static_cast<int>(data->indices.size());
     float r = 0.0f;
@@ -627,6 +615,7 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     const std::size_t all = world ? scene.components<MeshRenderer>().size() : 0;
     opaque_.reserve(all);
     translucent_.reserve(all);
+    pieces_.reserve(all);
     const Material* background = nullptr;
     for (const MeshRenderer* r : shown) {
         if (!r->visible() || !r->material)
@@ -664,9 +653,17 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
                   return a.depth > b.depth;
               });
 
+    // Every draw's block, sent before the first one.
+    pieces_.clear();
+    blocks_.clear();
+    planRuns(opaque_);
+    opaquePieces_ = pieces_.size();
+    planRuns(translucent_);
+    const bool meshes = world && uploadBlocks();
+
     const Sky sky = world ? drawBackground(background) : Sky{};
 
-    if (world) {
+    if (meshes) {
         gl_.useProgram(meshProgram_);
         setColor(gl_, mu_.skyTop, sky.top);
         setColor(gl_, mu_.skyBottom, sky.bottom);
@@ -694,29 +691,22 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     gl_.depthMask(true);
     // Scene order: the parts of a ring stand side by side in it, and the order stays the
     // same from run to run, so coplanar faces always resolve alike.
-    for (std::size_t i = 0; i < opaque_.size();) {
-        std::size_t end = i + 1;
-        while (end < opaque_.size() && sameRun(opaque_[i], opaque_[end]))
-            ++end;
-        drawRun(&opaque_[i], &opaque_[end]);
-        i = end;
+    if (meshes) {
+        for (std::size_t i = 0; i < opaquePieces_; ++i)
+            drawPiece(pieces_[i]);
     }
     gl_.enable(GL_BLEND, true);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.depthMask(false);
     // Back to front: only neighbours in that order are drawn together.
-    for (std::size_t i = 0; i < translucent_.size();) {
-        std::size_t end = i + 1;
-        while (end < translucent_.size() && sameRun(translucent_[i], translucent_[end]))
-            ++end;
-        if (translucent_[i].kind == ShaderKind::Glass) {
+    for (std::size_t i = opaquePieces_; meshes && i < pieces_.size(); ++i) {
+        if (pieces_[i].first->kind == ShaderKind::Glass) {
             // The far side of glass first, so its inner walls show through.
             glCullFace(GL_FRONT);
-            drawRun(&translucent_[i], &translucent_[end]);
+            drawPiece(pieces_[i]);
             glCullFace(GL_BACK);
         }
-        drawRun(&translucent_[i], &translucent_[end]);
-        i = end;
+        drawPiece(pieces_[i]);
     }
     stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
     stats_.translucent = static_cast<int>(translucent_.size());
@@ -775,7 +765,35 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
     return {top, bottom, lineBottom, lineTop};
 }
 
-void Renderer::setMaterialUniforms(const DrawItem& item) {
+void Renderer::planRuns(const std::vector<DrawItem>& items) {
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t end = i + 1;
+        while (end < items.size() && sameRun(items[i], items[end]))
+            ++end;
+        // A run longer than a block holds is drawn in pieces, in its order.
+        const bool instanced = end - i > 1;
+        for (std::size_t first = i; first < end; first += objectsPerBlock_) {
+            const std::size_t last = std::min(end, first + objectsPerBlock_);
+            const unsigned int tex = texture(items[i].renderer->material->texture);
+            pieces_.push_back({&items[first], items.data() + last,
+                               writeBlock(&items[first], items.data() + last, instanced, tex), tex,
+                               instanced});
+        }
+        i = end;
+    }
+}
+
+std::uint32_t Renderer::writeBlock(const DrawItem* first, const DrawItem* last, bool instanced,
+                                   unsigned int texture) {
+    static_assert(sizeof(DrawHeader) % sizeof(Vec4) == 0 && sizeof(DrawObject) % sizeof(Vec4) == 0);
+    const std::size_t offset =
+        (blocks_.size() * sizeof(Vec4) + blockAlignment_ - 1) / blockAlignment_ * blockAlignment_;
+    const std::size_t count = static_cast<std::size_t>(last - first);
+    const std::size_t words = (sizeof(DrawHeader) + count * sizeof(DrawObject)) / sizeof(Vec4);
+    blocks_.resize(offset / sizeof(Vec4) + words, Vec4(0.0f));
+    Vec4* out = blocks_.data() + offset / sizeof(Vec4);
+
+    const DrawItem& item = *first;
     const Material& m = *item.renderer->material;
     const ShaderKind kind = item.kind;
     int kindId = 0;
@@ -823,27 +841,53 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
         default:
             break;
     }
-    const unsigned int tex = texture(m.texture);
-    gl_.uniformMatrix4fv(mu_.mapSpace, glm::value_ptr(mapSpace));
-    gl_.uniform1i(mu_.kind, kindId);
-    setColor(gl_, mu_.color, color);
-    setColor(gl_, mu_.color2, color2);
-    gl_.uniform4f(mu_.params, params.x, params.y, params.z, params.w);
-    gl_.uniform1i(mu_.hasTexture, tex ? 1 : 0);
-    gl_.bindTexture2D(tex);
+    DrawHeader header{
+        color, color2, params, {kindId, texture ? 1 : 0, instanced ? 1 : 0, 0}, mapSpace};
+    std::memcpy(out, &header, sizeof header);
+    out += sizeof(DrawHeader) / sizeof(Vec4);
+    for (const DrawItem* d = first; d != last; ++d) {
+        DrawObject o{};
+        o.model = d->model;
+        if (!instanced) {
+            const Mat3 normal = glm::transpose(glm::inverse(Mat3(d->model)));
+            for (int c = 0; c < 3; ++c)
+                o.normal[c] = Vec4(normal[c], 0.0f);
+        }
+        o.extra = Vec4(std::clamp(d->renderer->fade, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f);
+        std::memcpy(out, &o, sizeof o);
+        out += sizeof(DrawObject) / sizeof(Vec4);
+    }
+    return static_cast<std::uint32_t>(offset);
+}
+
+bool Renderer::uploadBlocks() {
+    if (!drawBuffer_ || blockBytes_ == 0)
+        return false;
+    const std::size_t used = blocks_.size() * sizeof(Vec4);
+    glBindBuffer(GL_UNIFORM_BUFFER, drawBuffer_);
+    // A block is bound at its full size, so the last one needs room past what it writes.
+    const std::size_t needed = used + blockBytes_;
+    if (needed > drawBufferBytes_) {
+        drawBufferBytes_ = std::max(needed, drawBufferBytes_ * 2);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(drawBufferBytes_), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (used > 0)
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(used), blocks_.data());
+    return true;
+}
+
+void Renderer::drawPiece(const Piece& piece) {
+    const DrawItem& item = *piece.first;
+    gl_.bindUniformBlock(drawBuffer_, piece.offset, static_cast<std::uint32_t>(blockBytes_));
+    gl_.bindTexture2D(piece.texture);
     // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
     // a mirrored model flips that once more.
     gl_.frontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
-}
-
-void Renderer::drawMesh(const DrawItem& item) {
-    setMaterialUniforms(item);
-    gl_.uniform1i(mu_.instanced, 0);
-    gl_.uniform1f(mu_.fade, std::clamp(item.renderer->fade, 0.0f, 1.0f));
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.model)));
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    issueDraw(item, 1);
+    const int count = static_cast<int>(piece.last - piece.first);
+    issueDraw(item, count);
+    if (piece.instanced)
+        stats_.instancedMeshes += count;
 }
 
 int Renderer::groupOf(const GpuMesh* mesh, const Material* material, float depth) {
@@ -867,32 +911,6 @@ bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
     return instancing && !drawingWireframe_ && a.mesh == b.mesh &&
            a.renderer->material == b.renderer->material && a.kind == b.kind &&
            (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
-}
-
-void Renderer::drawRun(const DrawItem* first, const DrawItem* last) {
-    const std::size_t count = static_cast<std::size_t>(last - first);
-    if (count == 1) {
-        drawMesh(*first);
-        return;
-    }
-    gl_.bindArrayBuffer(instanceVbo_);
-    if (count > instanceCapacity_) {
-        // The same buffer, larger: the mesh arrays that point at it keep pointing at it.
-        instanceCapacity_ = std::max(count, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
-                     nullptr, GL_DYNAMIC_DRAW);
-        instances_.reserve(instanceCapacity_);
-    }
-    instances_.clear();
-    for (const DrawItem* item = first; item != last; ++item)
-        instances_.push_back(
-            {item->model, Vec4(std::clamp(item->renderer->fade, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f)});
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)),
-                    instances_.data());
-    setMaterialUniforms(*first);
-    gl_.uniform1i(mu_.instanced, 1);
-    issueDraw(*first, static_cast<int>(count));
-    stats_.instancedMeshes += static_cast<int>(count);
 }
 
 void Renderer::issueDraw(const DrawItem& item, int instances) {

@@ -187,13 +187,17 @@ class Renderer {
         float lineBottom, lineTop;  // fractions of the viewport height
     };
     Sky drawBackground(const Material* material);
-    void drawMesh(const DrawItem& item);
     // The group of grouped pieces of this mesh and material this frame, made when new.
     int groupOf(const GpuMesh* mesh, const Material* material, float depth);
-    // Items [first, last) drawn as one: they share mesh, material and winding.
-    void drawRun(const DrawItem* first, const DrawItem* last);
     bool sameRun(const DrawItem& a, const DrawItem& b) const;
-    void setMaterialUniforms(const DrawItem& item);
+    // The runs of items drawn as one (they share mesh, material and winding), each as many
+    // draws as the draw block holds instances; their blocks are written to blocks_.
+    void planRuns(const std::vector<DrawItem>& items);
+    // Writes the block of items [first, last) and returns its offset in bytes.
+    std::uint32_t writeBlock(const DrawItem* first, const DrawItem* last, bool instanced,
+                             unsigned int texture);
+    // Sends this frame's blocks in one upload; false when there is no buffer to hold them.
+    bool uploadBlocks();
     void issueDraw(const DrawItem& item, int instances);
     void drawParticles(const Mat4& view, const Mat4& viewProjection);
     // Where a UI object's rectangle lands: its rectangle in reference units, the transform
@@ -239,13 +243,35 @@ class Renderer {
     int particleFrame_ = -1;
     int drawableHeight_ = 0;
     std::vector<float> scratch_;
-    // What each instance of a run carries: its model and its renderer's fade (x).
-    struct Instance {
-        Mat4 model;
-        Vec4 extra;
+    // What a draw reads from the draw buffer, laid out as the shaders' block `Draw` (std140):
+    // the material, then one object per instance.
+    struct DrawHeader {
+        Vec4 color, color2, params;
+        std::int32_t flags[4];  // shader kind, has a texture, instanced
+        Mat4 mapSpace;
     };
-    std::vector<Instance> instances_;
-    std::size_t instanceCapacity_ = 0;  // instances the instance buffer holds
+    struct DrawObject {
+        Mat4 model;
+        Vec4 normal[3];  // the normal matrix's columns (std140 mat3); unused when instanced
+        Vec4 extra;      // x: fade
+    };
+    // One draw of a run: up to objectsPerBlock_ of its items.
+    struct Piece {
+        const DrawItem* first;
+        const DrawItem* last;
+        std::uint32_t offset;  // of its block in the draw buffer, bytes
+        unsigned int texture;  // 0: none
+        bool instanced;        // part of a run of more than one
+    };
+    void drawPiece(const Piece& piece);
+    std::vector<Piece> pieces_;  // this frame's, opaque first, then translucent
+    std::size_t opaquePieces_ = 0;
+    std::vector<Vec4> blocks_;  // this frame's draw buffer contents
+    unsigned int drawBuffer_ = 0;
+    std::size_t drawBufferBytes_ = 0;
+    std::size_t blockBytes_ = 0;       // the block's size as the program has it
+    std::size_t blockAlignment_ = 16;  // of a block's offset, bytes
+    std::size_t objectsPerBlock_ = 1;
     // Grouped translucent pieces of one mesh and material, and the depth of the farthest one.
     struct Group {
         const GpuMesh* mesh;
@@ -284,13 +310,11 @@ class Renderer {
         Vec4 uv;
     };
     std::vector<GlyphQuad> glyphQuads_;
-    unsigned int instanceVbo_ = 0;  // per-instance model matrices, bound in every mesh's array
     unsigned int atlasTexture_ = 0;
     std::uint64_t atlasVersion_ = 0;
     struct MeshUniforms {
-        int model, viewProjection, normalMatrix, mapSpace, kind, color, color2, params,
-            cameraPosition, lightDirection, texture, hasTexture, skyTop, skyBottom, skyLines,
-            skyFrame, fogRange, shadowColor, lighting, instanced, fade;
+        int viewProjection, cameraPosition, lightDirection, texture, skyTop, skyBottom, skyLines,
+            skyFrame, fogRange, shadowColor, lighting;
     } mu_{};
     struct BackgroundUniforms {
         int top, bottom, lines;

@@ -40,27 +40,39 @@ ShaderKind shaderKindOf(const std::string& n) {
 
 namespace shader_source {
 
+// What one draw reads (std140, `Renderer::DrawBlock`): its material, then one record per
+// instance. Both stages declare it alike; only the vertex stage reads the records.
+#define RINGSHOT_DRAW_BLOCK                                                                    \
+    "struct Object {\n"                                                                        \
+    "    highp mat4 model;\n"                                                                  \
+    "    highp mat3 normalMatrix;  // unused when instanced: the shader inverts the model\n"   \
+    "    highp vec4 extra;         // x: fade\n"                                               \
+    "};\n"                                                                                     \
+    "layout(std140) uniform Draw {\n"                                                          \
+    "    highp vec4 uColor;\n"                                                                 \
+    "    highp vec4 uColor2;   // glass/road: rim; obstacle: fill colour\n"                    \
+    "    highp vec4 uParams;   // glass: opacity, gloss; obstacle: fill amount; map: radius\n" \
+    "    highp ivec4 uFlags;   // kind, has a texture, instanced\n"                            \
+    "    highp mat4 uMapSpace; // world to the parent's space, for pictures across a ring\n"   \
+    "    Object uObjects[64];\n"                                                               \
+    "};\n"
+
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aInstanceModel;  // locations 3 to 6
-layout(location = 7) in vec4 aInstanceExtra;  // x: the instance's fade
-uniform mat4 uModel;
-uniform float uFade;      // the fade when not instanced
+)" RINGSHOT_DRAW_BLOCK R"(
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform bool uInstanced;  // the model comes per instance
-uniform mat4 uMapSpace;  // world to the parent's space, for pictures across a ring
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vMap;
 out float vFade;
 void main() {
-    mat4 model = uInstanced ? aInstanceModel : uModel;
-    vFade = uInstanced ? aInstanceExtra.x : uFade;
-    mat3 normalMatrix = uInstanced ? transpose(inverse(mat3(model))) : uNormalMatrix;
+    Object o = uObjects[gl_InstanceID];
+    mat4 model = o.model;
+    vFade = o.extra.x;
+    mat3 normalMatrix = uFlags.z != 0 ? transpose(inverse(mat3(model))) : o.normalMatrix;
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = normalize(normalMatrix * aNormal);
@@ -78,14 +90,10 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vMap;
 in float vFade;           // multiplies the opacity of what is drawn
-uniform int uKind;
-uniform vec4 uColor;
-uniform vec4 uColor2;     // glass/road: rim; obstacle: fill colour
-uniform vec4 uParams;     // glass: opacity, gloss; obstacle: fill amount; map: picture radius
+)" RINGSHOT_DRAW_BLOCK R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;  // towards the light
 uniform sampler2D uTexture;
-uniform bool uHasTexture;
 uniform vec4 uSkyTop;     // the sky gradient behind the scene, as the background draws it
 uniform vec4 uSkyBottom;
 uniform vec2 uSkyLines;   // bottom, top as fractions of the viewport height
@@ -124,29 +132,31 @@ float edgePixels(vec2 uv) {
 }
 
 void main() {
+    int kind = uFlags.x;
+    bool hasTexture = uFlags.y != 0;
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorld);
     if (!gl_FrontFacing) n = -n;
     float facing = clamp(dot(n, v), 0.0, 1.0);
     float fresnel = pow(1.0 - facing, 2.5);
     vec4 base = uColor;
-    if (uKind == 3) {
+    if (kind == 3) {
         vec2 uv = vMap.xy / (2.0 * max(uParams.x, 0.001)) + 0.5;
-        if (uHasTexture) base *= texture(uTexture, vec2(uv.x, 1.0 - uv.y));
-    } else if (uHasTexture) {
+        if (hasTexture) base *= texture(uTexture, vec2(uv.x, 1.0 - uv.y));
+    } else if (hasTexture) {
         // Pictures are stored top row first; uv.y grows upwards.
         base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     }
-    if (uKind == 6) {
+    if (kind == 6) {
         fragColor = vec4(base.rgb, base.a * vFade);
         return;
     }
-    if (uKind == 7) {
+    if (kind == 7) {
         // An object's own gradient: bottom colour at uv.y = 0, top colour at 1, unlit.
         fragColor = vec4(mix(uColor2.rgb, uColor.rgb, smoothstep(0.0, 1.0, vUv.y)), vFade);
         return;
     }
-    if (uKind == 1) {
+    if (kind == 1) {
         // Glass: a bright body lit mostly from within, a light outline on every part, a
         // rim light at grazing angles, a sharp highlight and a soft diagonal streak.
         vec3 h = normalize(uLightDirection + v);
@@ -160,25 +170,27 @@ void main() {
         fragColor = vec4(fogged(min(rgb, vec3(1.0))), alpha * vFade);
         return;
     }
-    if (uKind == 2) {
+    if (kind == 2) {
         float edge = smoothstep(uParams.x - 0.015, uParams.x + 0.015, vUv.y);
         float fill = uParams.x <= 0.0 ? 0.0 : (uParams.x >= 1.0 ? 1.0 : 1.0 - edge);
         base.rgb = mix(base.rgb, uColor2.rgb, fill * uColor2.a);
         float outline = 1.0 - smoothstep(1.0, 3.0, edgePixels(vUv));
         base.rgb = mix(base.rgb, base.rgb * 0.6 + 0.4, outline * 0.35);
     }
-    if (uKind == 5) {
+    if (kind == 5) {
         // Road: rim-coloured kerbs along both edges of the top.
         float kerb = 1.0 - smoothstep(0.04, 0.07, min(vUv.x, 1.0 - vUv.x));
         base.rgb = mix(base.rgb, uColor2.rgb, kerb * uColor2.a * step(0.5, n.y));
     }
     vec3 rgb = lit(base.rgb, n, v);
-    if (uKind == 5 || uKind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
+    if (kind == 5 || kind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
     else rgb += vec3(0.1) * fresnel;
     // Far stages fade into the sky, which keeps the one in play clear.
     fragColor = vec4(fogged(rgb), base.a * vFade);
 }
 )";
+
+#undef RINGSHOT_DRAW_BLOCK
 
 const char* const kBackgroundVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
