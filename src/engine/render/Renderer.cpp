@@ -699,14 +699,21 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.depthMask(false);
     // Back to front: only neighbours in that order are drawn together.
-    for (std::size_t i = opaquePieces_; meshes && i < pieces_.size(); ++i) {
-        if (pieces_[i].first->kind == ShaderKind::Glass) {
-            // The far side of glass first, so its inner walls show through.
+    for (std::size_t i = opaquePieces_; meshes && i < pieces_.size();) {
+        std::size_t end = i + 1;
+        while (end < pieces_.size() && !pieces_[end].runStart)
+            ++end;
+        if (pieces_[i].first->kind == ShaderKind::Glass && !pieces_[i].bothSides) {
+            // The far side of glass first, so its inner walls show through (a piece on both
+            // sides draws them in that order itself).
             glCullFace(GL_FRONT);
-            drawPiece(pieces_[i]);
+            for (std::size_t k = i; k < end; ++k)
+                drawPiece(pieces_[k]);
             glCullFace(GL_BACK);
         }
-        drawPiece(pieces_[i]);
+        for (std::size_t k = i; k < end; ++k)
+            drawPiece(pieces_[k]);
+        i = end;
     }
     stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
     stats_.translucent = static_cast<int>(translucent_.size());
@@ -772,19 +779,24 @@ void Renderer::planRuns(const std::vector<DrawItem>& items) {
             ++end;
         // A run longer than a block holds is drawn in pieces, in its order.
         const bool instanced = end - i > 1;
+        // Glass: its far side, then its near side, in one draw when the run fits one block.
+        // Edges have no sides: two passes.
+        const bool bothSides =
+            items[i].kind == ShaderKind::Glass && !drawingWireframe_ && end - i <= objectsPerBlock_;
         for (std::size_t first = i; first < end; first += objectsPerBlock_) {
             const std::size_t last = std::min(end, first + objectsPerBlock_);
             const unsigned int tex = texture(items[i].renderer->material->texture);
-            pieces_.push_back({&items[first], items.data() + last,
-                               writeBlock(&items[first], items.data() + last, instanced, tex), tex,
-                               instanced});
+            pieces_.push_back(
+                {&items[first], items.data() + last,
+                 writeBlock(&items[first], items.data() + last, instanced, bothSides, tex), tex,
+                 instanced, bothSides, first == i});
         }
         i = end;
     }
 }
 
 std::uint32_t Renderer::writeBlock(const DrawItem* first, const DrawItem* last, bool instanced,
-                                   unsigned int texture) {
+                                   bool bothSides, unsigned int texture) {
     static_assert(sizeof(DrawHeader) % sizeof(Vec4) == 0 && sizeof(DrawObject) % sizeof(Vec4) == 0);
     const std::size_t offset =
         (blocks_.size() * sizeof(Vec4) + blockAlignment_ - 1) / blockAlignment_ * blockAlignment_;
@@ -841,8 +853,12 @@ std::uint32_t Renderer::writeBlock(const DrawItem* first, const DrawItem* last, 
         default:
             break;
     }
-    DrawHeader header{
-        color, color2, params, {kindId, texture ? 1 : 0, instanced ? 1 : 0, 0}, mapSpace};
+    DrawHeader header{color,
+                      color2,
+                      params,
+                      {kindId, texture ? 1 : 0, instanced ? 1 : 0,
+                       bothSides ? static_cast<std::int32_t>(count) : 0},
+                      mapSpace};
     std::memcpy(out, &header, sizeof header);
     out += sizeof(DrawHeader) / sizeof(Vec4);
     for (const DrawItem* d = first; d != last; ++d) {
@@ -885,7 +901,9 @@ void Renderer::drawPiece(const Piece& piece) {
     // a mirrored model flips that once more.
     gl_.frontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
     const int count = static_cast<int>(piece.last - piece.first);
-    issueDraw(item, count);
+    // Culling would leave out one side; the shader leaves out the other pass's faces.
+    gl_.enable(GL_CULL_FACE, !piece.bothSides);
+    issueDraw(item, piece.bothSides ? 2 * count : count);
     if (piece.instanced)
         stats_.instancedMeshes += count;
 }

@@ -195,7 +195,7 @@ class Renderer {
     void planRuns(const std::vector<DrawItem>& items);
     // Writes the block of items [first, last) and returns its offset in bytes.
     std::uint32_t writeBlock(const DrawItem* first, const DrawItem* last, bool instanced,
-                             unsigned int texture);
+                             bool bothSides, unsigned int texture);
     // Sends this frame's blocks in one upload; false when there is no buffer to hold them.
     bool uploadBlocks();
     void issueDraw(const DrawItem& item, int instances);
@@ -262,6 +262,8 @@ class Renderer {
         std::uint32_t offset;  // of its block in the draw buffer, bytes
         unsigned int texture;  // 0: none
         bool instanced;        // part of a run of more than one
+        bool bothSides;        // every object's back faces, then every one's front faces
+        bool runStart;         // the first piece of its run
     };
     void drawPiece(const Piece& piece);
     std::vector<Piece> pieces_;  // this frame's, opaque first, then translucent

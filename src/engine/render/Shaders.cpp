@@ -40,21 +40,21 @@ ShaderKind shaderKindOf(const std::string& n) {
 
 namespace shader_source {
 
-// What one draw reads (std140, `Renderer::DrawBlock`): its material, then one record per
-// instance. Both stages declare it alike; only the vertex stage reads the records.
-#define RINGSHOT_DRAW_BLOCK                                                                    \
-    "struct Object {\n"                                                                        \
-    "    highp mat4 model;\n"                                                                  \
-    "    highp mat3 normalMatrix;  // unused when instanced: the shader inverts the model\n"   \
-    "    highp vec4 extra;         // x: fade\n"                                               \
-    "};\n"                                                                                     \
-    "layout(std140) uniform Draw {\n"                                                          \
-    "    highp vec4 uColor;\n"                                                                 \
-    "    highp vec4 uColor2;   // glass/road: rim; obstacle: fill colour\n"                    \
-    "    highp vec4 uParams;   // glass: opacity, gloss; obstacle: fill amount; map: radius\n" \
-    "    highp ivec4 uFlags;   // kind, has a texture, instanced\n"                            \
-    "    highp mat4 uMapSpace; // world to the parent's space, for pictures across a ring\n"   \
-    "    Object uObjects[64];\n"                                                               \
+// What one draw reads (std140, as `Renderer::DrawHeader` and `DrawObject`): its material, then one
+// record per instance. Both stages declare it alike; only the vertex stage reads the records.
+#define RINGSHOT_DRAW_BLOCK                                                                      \
+    "struct Object {\n"                                                                          \
+    "    highp mat4 model;\n"                                                                    \
+    "    highp mat3 normalMatrix;  // unused when instanced: the shader inverts the model\n"     \
+    "    highp vec4 extra;         // x: fade\n"                                                 \
+    "};\n"                                                                                       \
+    "layout(std140) uniform Draw {\n"                                                            \
+    "    highp vec4 uColor;\n"                                                                   \
+    "    highp vec4 uColor2;   // glass/road: rim; obstacle: fill colour\n"                      \
+    "    highp vec4 uParams;   // glass: opacity, gloss; obstacle: fill amount; map: radius\n"   \
+    "    highp ivec4 uFlags;   // kind, has a texture, instanced, objects drawn on both sides\n" \
+    "    highp mat4 uMapSpace; // world to the parent's space, for pictures across a ring\n"     \
+    "    Object uObjects[120];\n"                                                                \
     "};\n"
 
 const char* const kMeshVertex = R"(#version 300 es
@@ -68,8 +68,17 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vMap;
 out float vFade;
+flat out int vSide;  // 0: either face; 1: back faces only; 2: front faces only
 void main() {
-    Object o = uObjects[gl_InstanceID];
+    int index = gl_InstanceID;
+    vSide = 0;
+    if (uFlags.w > 0) {
+        // Both sides in one draw, in instance order: every object's far side, then the near.
+        bool back = index < uFlags.w;
+        vSide = back ? 1 : 2;
+        index -= back ? 0 : uFlags.w;
+    }
+    Object o = uObjects[index];
     mat4 model = o.model;
     vFade = o.extra.x;
     mat3 normalMatrix = uFlags.z != 0 ? transpose(inverse(mat3(model))) : o.normalMatrix;
@@ -90,6 +99,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vMap;
 in float vFade;           // multiplies the opacity of what is drawn
+flat in int vSide;
 )" RINGSHOT_DRAW_BLOCK R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;  // towards the light
@@ -132,6 +142,8 @@ float edgePixels(vec2 uv) {
 }
 
 void main() {
+    // The faces of the other pass: what culling would have left out, so the same fragments.
+    if (vSide != 0 && gl_FrontFacing == (vSide == 1)) discard;
     int kind = uFlags.x;
     bool hasTexture = uFlags.y != 0;
     vec3 n = normalize(vNormal);
