@@ -775,37 +775,65 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
 void Renderer::planRuns(const std::vector<DrawItem>& items) {
     for (std::size_t i = 0; i < items.size();) {
         std::size_t end = i + 1;
-        while (end < items.size() && sameRun(items[i], items[end]))
+        while (end < items.size() && sameRun(items[end - 1], items[end]))
             ++end;
-        // A run longer than a block holds is drawn in pieces, in its order.
-        const bool instanced = end - i > 1;
         // Glass: its far side, then its near side, in one draw when the run fits one block.
         // Edges have no sides: two passes.
         const bool bothSides =
             items[i].kind == ShaderKind::Glass && !drawingWireframe_ && end - i <= objectsPerBlock_;
+        const unsigned int tex = texture(items[i].renderer->material->texture);
+        // A run longer than a block holds is drawn in pieces, in its order.
         for (std::size_t first = i; first < end; first += objectsPerBlock_) {
             const std::size_t last = std::min(end, first + objectsPerBlock_);
-            const unsigned int tex = texture(items[i].renderer->material->texture);
-            pieces_.push_back(
-                {&items[first], items.data() + last,
-                 writeBlock(&items[first], items.data() + last, instanced, bothSides, tex), tex,
-                 instanced, bothSides, first == i});
+            pieces_.push_back({&items[first], items.data() + last,
+                               writeBlock(items, first, last, bothSides, tex), tex, bothSides,
+                               first == i});
         }
         i = end;
     }
 }
 
-std::uint32_t Renderer::writeBlock(const DrawItem* first, const DrawItem* last, bool instanced,
-                                   bool bothSides, unsigned int texture) {
+std::uint32_t Renderer::writeBlock(const std::vector<DrawItem>& items, std::size_t first,
+                                   std::size_t last, bool bothSides, unsigned int texture) {
     static_assert(sizeof(DrawHeader) % sizeof(Vec4) == 0 && sizeof(DrawObject) % sizeof(Vec4) == 0);
     const std::size_t offset =
         (blocks_.size() * sizeof(Vec4) + blockAlignment_ - 1) / blockAlignment_ * blockAlignment_;
-    const std::size_t count = static_cast<std::size_t>(last - first);
+    const std::size_t count = last - first;
     const std::size_t words = (sizeof(DrawHeader) + count * sizeof(DrawObject)) / sizeof(Vec4);
     blocks_.resize(offset / sizeof(Vec4) + words, Vec4(0.0f));
     Vec4* out = blocks_.data() + offset / sizeof(Vec4);
 
-    const DrawItem& item = *first;
+    const DrawHeader header{{bothSides ? static_cast<std::int32_t>(count) : 0, 0, 0, 0}};
+    std::memcpy(out, &header, sizeof header);
+    out += sizeof(DrawHeader) / sizeof(Vec4);
+    DrawObject o{};
+    for (std::size_t k = first; k < last; ++k) {
+        const DrawItem& d = items[k];
+        // Neighbours of one material share its values (a map part's picture space is its
+        // parent's, which its run shares too).
+        if (k == first || !sameMaterialRun(items[k - 1], d)) {
+            writeMaterial(d, o);
+            o.flags[1] = texture ? 1 : 0;
+        }
+        o.model = d.model;
+        // A run of one material has always turned its normals in the shader; a lone mesh
+        // takes them from here.
+        const bool shared = (k > 0 && sameMaterialRun(items[k - 1], d)) ||
+                            (k + 1 < items.size() && sameMaterialRun(d, items[k + 1]));
+        o.flags[2] = shared ? 1 : 0;
+        if (!shared) {
+            const Mat3 normal = glm::transpose(glm::inverse(Mat3(d.model)));
+            for (int c = 0; c < 3; ++c)
+                o.normal[c] = Vec4(normal[c], 0.0f);
+        }
+        o.extra = Vec4(std::clamp(d.renderer->fade, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f);
+        std::memcpy(out, &o, sizeof o);
+        out += sizeof(DrawObject) / sizeof(Vec4);
+    }
+    return static_cast<std::uint32_t>(offset);
+}
+
+void Renderer::writeMaterial(const DrawItem& item, DrawObject& o) const {
     const Material& m = *item.renderer->material;
     const ShaderKind kind = item.kind;
     int kindId = 0;
@@ -853,27 +881,11 @@ std::uint32_t Renderer::writeBlock(const DrawItem* first, const DrawItem* last, 
         default:
             break;
     }
-    DrawHeader header{color,
-                      color2,
-                      params,
-                      {kindId, texture ? 1 : 0, instanced ? 1 : 0,
-                       bothSides ? static_cast<std::int32_t>(count) : 0},
-                      mapSpace};
-    std::memcpy(out, &header, sizeof header);
-    out += sizeof(DrawHeader) / sizeof(Vec4);
-    for (const DrawItem* d = first; d != last; ++d) {
-        DrawObject o{};
-        o.model = d->model;
-        if (!instanced) {
-            const Mat3 normal = glm::transpose(glm::inverse(Mat3(d->model)));
-            for (int c = 0; c < 3; ++c)
-                o.normal[c] = Vec4(normal[c], 0.0f);
-        }
-        o.extra = Vec4(std::clamp(d->renderer->fade, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f);
-        std::memcpy(out, &o, sizeof o);
-        out += sizeof(DrawObject) / sizeof(Vec4);
-    }
-    return static_cast<std::uint32_t>(offset);
+    o.color = color;
+    o.color2 = color2;
+    o.params = params;
+    o.flags[0] = kindId;
+    o.mapSpace = mapSpace;
 }
 
 bool Renderer::uploadBlocks() {
@@ -904,7 +916,7 @@ void Renderer::drawPiece(const Piece& piece) {
     // Culling would leave out one side; the shader leaves out the other pass's faces.
     gl_.enable(GL_CULL_FACE, !piece.bothSides);
     issueDraw(item, piece.bothSides ? 2 * count : count);
-    if (piece.instanced)
+    if (count > 1)
         stats_.instancedMeshes += count;
 }
 
@@ -920,7 +932,7 @@ int Renderer::groupOf(const GpuMesh* mesh, const Material* material, float depth
     return static_cast<int>(groups_.size() - 1);
 }
 
-bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
+bool Renderer::sameMaterialRun(const DrawItem& a, const DrawItem& b) const {
     // A map part reads its parent's space: only parts of one parent draw together. Edges
     // have their own buffer: one at a time.
     if (a.kind == ShaderKind::Map &&
@@ -928,6 +940,17 @@ bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
         return false;
     return instancing && !drawingWireframe_ && a.mesh == b.mesh &&
            a.renderer->material == b.renderer->material && a.kind == b.kind &&
+           (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
+}
+
+bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
+    if (sameMaterialRun(a, b))
+        return true;
+    // Other materials ride along, each object with its own; glass keeps to one, as its far
+    // sides are all drawn before its near ones.
+    return instancing && !drawingWireframe_ && a.mesh == b.mesh && a.kind != ShaderKind::Glass &&
+           b.kind != ShaderKind::Glass &&
+           a.renderer->material->texture == b.renderer->material->texture &&
            (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
 }
 

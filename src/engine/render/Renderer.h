@@ -189,13 +189,16 @@ class Renderer {
     Sky drawBackground(const Material* material);
     // The group of grouped pieces of this mesh and material this frame, made when new.
     int groupOf(const GpuMesh* mesh, const Material* material, float depth);
+    // Neighbours of one mesh, material and winding.
+    bool sameMaterialRun(const DrawItem& a, const DrawItem& b) const;
+    // Neighbours drawn in one call: one mesh, winding and texture (glass: one material).
     bool sameRun(const DrawItem& a, const DrawItem& b) const;
-    // The runs of items drawn as one (they share mesh, material and winding), each as many
-    // draws as the draw block holds instances; their blocks are written to blocks_.
+    // The runs of items drawn as one, each as many draws as the draw block holds instances;
+    // their blocks are written to blocks_.
     void planRuns(const std::vector<DrawItem>& items);
     // Writes the block of items [first, last) and returns its offset in bytes.
-    std::uint32_t writeBlock(const DrawItem* first, const DrawItem* last, bool instanced,
-                             bool bothSides, unsigned int texture);
+    std::uint32_t writeBlock(const std::vector<DrawItem>& items, std::size_t first,
+                             std::size_t last, bool bothSides, unsigned int texture);
     // Sends this frame's blocks in one upload; false when there is no buffer to hold them.
     bool uploadBlocks();
     void issueDraw(const DrawItem& item, int instances);
@@ -243,17 +246,18 @@ class Renderer {
     int particleFrame_ = -1;
     int drawableHeight_ = 0;
     std::vector<float> scratch_;
-    // What a draw reads from the draw buffer, laid out as the shaders' block `Draw` (std140):
-    // the material, then one object per instance.
+    // What a draw reads from the draw buffer, laid out as the mesh shader's block `Draw`
+    // (std140): whether it draws both sides, then one object per instance.
     struct DrawHeader {
-        Vec4 color, color2, params;
-        std::int32_t flags[4];  // shader kind, has a texture, instanced
-        Mat4 mapSpace;
+        std::int32_t bothSides[4];  // x: objects drawn on both sides, 0 for one pass
     };
     struct DrawObject {
         Mat4 model;
-        Vec4 normal[3];  // the normal matrix's columns (std140 mat3); unused when instanced
+        Vec4 normal[3];  // the normal matrix's columns (std140 mat3); unused when flags[2]
         Vec4 extra;      // x: fade
+        Vec4 color, color2, params;
+        std::int32_t flags[4];  // shader kind, has a texture, normal matrix from the model
+        Mat4 mapSpace;
     };
     // One draw of a run: up to objectsPerBlock_ of its items.
     struct Piece {
@@ -261,11 +265,12 @@ class Renderer {
         const DrawItem* last;
         std::uint32_t offset;  // of its block in the draw buffer, bytes
         unsigned int texture;  // 0: none
-        bool instanced;        // part of a run of more than one
         bool bothSides;        // every object's back faces, then every one's front faces
         bool runStart;         // the first piece of its run
     };
     void drawPiece(const Piece& piece);
+    // An item's material as the shader reads it.
+    void writeMaterial(const DrawItem& item, DrawObject& o) const;
     std::vector<Piece> pieces_;  // this frame's, opaque first, then translucent
     std::size_t opaquePieces_ = 0;
     std::vector<Vec4> blocks_;  // this frame's draw buffer contents

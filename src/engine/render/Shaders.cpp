@@ -40,28 +40,27 @@ ShaderKind shaderKindOf(const std::string& n) {
 
 namespace shader_source {
 
-// What one draw reads (std140, as `Renderer::DrawHeader` and `DrawObject`): its material, then one
-// record per instance. Both stages declare it alike; only the vertex stage reads the records.
-#define RINGSHOT_DRAW_BLOCK                                                                      \
-    "struct Object {\n"                                                                          \
-    "    highp mat4 model;\n"                                                                    \
-    "    highp mat3 normalMatrix;  // unused when instanced: the shader inverts the model\n"     \
-    "    highp vec4 extra;         // x: fade\n"                                                 \
-    "};\n"                                                                                       \
-    "layout(std140) uniform Draw {\n"                                                            \
-    "    highp vec4 uColor;\n"                                                                   \
-    "    highp vec4 uColor2;   // glass/road: rim; obstacle: fill colour\n"                      \
-    "    highp vec4 uParams;   // glass: opacity, gloss; obstacle: fill amount; map: radius\n"   \
-    "    highp ivec4 uFlags;   // kind, has a texture, instanced, objects drawn on both sides\n" \
-    "    highp mat4 uMapSpace; // world to the parent's space, for pictures across a ring\n"     \
-    "    Object uObjects[120];\n"                                                                \
-    "};\n"
-
+// The vertex stage reads each draw from a block (std140, as `Renderer::DrawHeader` and
+// `DrawObject`): whether it draws both sides, then every instance's object with its material,
+// which goes on to the fragment stage unchanged.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-)" RINGSHOT_DRAW_BLOCK R"(
+struct Object {
+    mat4 model;
+    mat3 normalMatrix;  // unused when flags.z: the shader inverts the model
+    vec4 extra;         // x: fade
+    vec4 color;
+    vec4 color2;        // glass/road: rim; obstacle: fill colour
+    vec4 params;        // glass: opacity, gloss; obstacle: fill amount; map: picture radius
+    ivec4 flags;        // kind, has a texture, normal matrix from the model
+    mat4 mapSpace;      // world to the parent's space, for pictures across a ring
+};
+layout(std140) uniform Draw {
+    ivec4 uDraw;  // x: objects drawn on both sides (0: one pass)
+    Object uObjects[63];
+};
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -69,24 +68,32 @@ out vec2 vUv;
 out vec3 vMap;
 out float vFade;
 flat out int vSide;  // 0: either face; 1: back faces only; 2: front faces only
+flat out vec4 vColor;
+flat out vec4 vColor2;
+flat out vec4 vParams;
+flat out ivec2 vFlags;  // kind, has a texture
 void main() {
     int index = gl_InstanceID;
     vSide = 0;
-    if (uFlags.w > 0) {
+    if (uDraw.x > 0) {
         // Both sides in one draw, in instance order: every object's far side, then the near.
-        bool back = index < uFlags.w;
+        bool back = index < uDraw.x;
         vSide = back ? 1 : 2;
-        index -= back ? 0 : uFlags.w;
+        index -= back ? 0 : uDraw.x;
     }
     Object o = uObjects[index];
     mat4 model = o.model;
     vFade = o.extra.x;
-    mat3 normalMatrix = uFlags.z != 0 ? transpose(inverse(mat3(model))) : o.normalMatrix;
+    vColor = o.color;
+    vColor2 = o.color2;
+    vParams = o.params;
+    vFlags = o.flags.xy;
+    mat3 normalMatrix = o.flags.z != 0 ? transpose(inverse(mat3(model))) : o.normalMatrix;
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = normalize(normalMatrix * aNormal);
     vUv = aUv;
-    vMap = (uMapSpace * world).xyz;
+    vMap = (o.mapSpace * world).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -100,7 +107,10 @@ in vec2 vUv;
 in vec3 vMap;
 in float vFade;           // multiplies the opacity of what is drawn
 flat in int vSide;
-)" RINGSHOT_DRAW_BLOCK R"(
+flat in vec4 vColor;
+flat in vec4 vColor2;     // glass/road: rim; obstacle: fill colour
+flat in vec4 vParams;     // glass: opacity, gloss; obstacle: fill amount; map: picture radius
+flat in highp ivec2 vFlags;  // kind, has a texture
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;  // towards the light
 uniform sampler2D uTexture;
@@ -144,16 +154,16 @@ float edgePixels(vec2 uv) {
 void main() {
     // The faces of the other pass: what culling would have left out, so the same fragments.
     if (vSide != 0 && gl_FrontFacing == (vSide == 1)) discard;
-    int kind = uFlags.x;
-    bool hasTexture = uFlags.y != 0;
+    int kind = vFlags.x;
+    bool hasTexture = vFlags.y != 0;
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorld);
     if (!gl_FrontFacing) n = -n;
     float facing = clamp(dot(n, v), 0.0, 1.0);
     float fresnel = pow(1.0 - facing, 2.5);
-    vec4 base = uColor;
+    vec4 base = vColor;
     if (kind == 3) {
-        vec2 uv = vMap.xy / (2.0 * max(uParams.x, 0.001)) + 0.5;
+        vec2 uv = vMap.xy / (2.0 * max(vParams.x, 0.001)) + 0.5;
         if (hasTexture) base *= texture(uTexture, vec2(uv.x, 1.0 - uv.y));
     } else if (hasTexture) {
         // Pictures are stored top row first; uv.y grows upwards.
@@ -165,44 +175,42 @@ void main() {
     }
     if (kind == 7) {
         // An object's own gradient: bottom colour at uv.y = 0, top colour at 1, unlit.
-        fragColor = vec4(mix(uColor2.rgb, uColor.rgb, smoothstep(0.0, 1.0, vUv.y)), vFade);
+        fragColor = vec4(mix(vColor2.rgb, vColor.rgb, smoothstep(0.0, 1.0, vUv.y)), vFade);
         return;
     }
     if (kind == 1) {
         // Glass: a bright body lit mostly from within, a light outline on every part, a
         // rim light at grazing angles, a sharp highlight and a soft diagonal streak.
         vec3 h = normalize(uLightDirection + v);
-        float spec = pow(max(dot(n, h), 0.0), 90.0) * uParams.y;
-        float streak = pow(max(sin((vWorld.x + vWorld.y * 0.7) * 2.2), 0.0), 14.0) * 0.3 * uParams.y;
+        float spec = pow(max(dot(n, h), 0.0), 90.0) * vParams.y;
+        float streak = pow(max(sin((vWorld.x + vWorld.y * 0.7) * 2.2), 0.0), 14.0) * 0.3 * vParams.y;
         float outline = 1.0 - smoothstep(1.0, 3.5, edgePixels(vUv));
         vec3 body = base.rgb * (0.78 + 0.22 * max(dot(n, uLightDirection), 0.0));
         body = mix(body, body * 1.18 + 0.05, vUv.y);
-        vec3 rgb = body + uColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
-        float alpha = clamp(uParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
+        vec3 rgb = body + vColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
+        float alpha = clamp(vParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
         fragColor = vec4(fogged(min(rgb, vec3(1.0))), alpha * vFade);
         return;
     }
     if (kind == 2) {
-        float edge = smoothstep(uParams.x - 0.015, uParams.x + 0.015, vUv.y);
-        float fill = uParams.x <= 0.0 ? 0.0 : (uParams.x >= 1.0 ? 1.0 : 1.0 - edge);
-        base.rgb = mix(base.rgb, uColor2.rgb, fill * uColor2.a);
+        float edge = smoothstep(vParams.x - 0.015, vParams.x + 0.015, vUv.y);
+        float fill = vParams.x <= 0.0 ? 0.0 : (vParams.x >= 1.0 ? 1.0 : 1.0 - edge);
+        base.rgb = mix(base.rgb, vColor2.rgb, fill * vColor2.a);
         float outline = 1.0 - smoothstep(1.0, 3.0, edgePixels(vUv));
         base.rgb = mix(base.rgb, base.rgb * 0.6 + 0.4, outline * 0.35);
     }
     if (kind == 5) {
         // Road: rim-coloured kerbs along both edges of the top.
         float kerb = 1.0 - smoothstep(0.04, 0.07, min(vUv.x, 1.0 - vUv.x));
-        base.rgb = mix(base.rgb, uColor2.rgb, kerb * uColor2.a * step(0.5, n.y));
+        base.rgb = mix(base.rgb, vColor2.rgb, kerb * vColor2.a * step(0.5, n.y));
     }
     vec3 rgb = lit(base.rgb, n, v);
-    if (kind == 5 || kind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
+    if (kind == 5 || kind == 3) rgb += vColor2.rgb * vColor2.a * fresnel * 0.6;
     else rgb += vec3(0.1) * fresnel;
     // Far stages fade into the sky, which keeps the one in play clear.
     fragColor = vec4(fogged(rgb), base.a * vFade);
 }
 )";
-
-#undef RINGSHOT_DRAW_BLOCK
 
 const char* const kBackgroundVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
