@@ -163,13 +163,13 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
     releaseTarget();
     for (auto& [name, m] : meshes_) {
-        if (m.valid) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-            if (m.edgeIbo)
-                glDeleteBuffers(1, &m.edgeIbo);
-        }
+        if (m.valid && m.edgeIbo)
+            glDeleteBuffers(1, &m.edgeIbo);
+    }
+    for (MeshArena& a : arenas_) {
+        glDeleteVertexArrays(1, &a.vao);
+        glDeleteBuffers(1, &a.vbo);
+        glDeleteBuffers(1, &a.ibo);
     }
     for (auto& [name, t] : textures_) {
         if (t)
@@ -299,26 +299,29 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
         Log::error("no mesh named " + Log::quoted(name) + "; its renderers are not drawn");
         return nullptr;
     }
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    gl_.bindVertexArray(g.vao);
-    gl_.bindArrayBuffer(g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
-                 data->vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-                 data->indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    // Meshes share a few arrays, so drawing one after another binds no other array.
+    const std::size_t vertices = data->vertices.size();
+    const std::size_t indices = data->indices.size();
+    if (arenas_.empty() || arenas_.back().vertices + vertices > arenas_.back().vertexCapacity ||
+        arenas_.back().indices + indices > arenas_.back().indexCapacity)
+        addArena(std::max(vertices, kArenaVertices), std::max(indices, kArenaIndices));
+    MeshArena& a = arenas_.back();
+    std::vector<std::uint32_t> rebased(data->indices);
+    for (std::uint32_t& index : rebased)
+        index += static_cast<std::uint32_t>(a.vertices);
+    gl_.bindVertexArray(a.vao);
+    gl_.bindArrayBuffer(a.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(a.vertices * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(vertices * sizeof(Vertex)), data->vertices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER,
+                    static_cast<GLintptr>(a.indices * sizeof(std::uint32_t)),
+                    static_cast<GLsizeiptr>(indices * sizeof(std::uint32_t)), rebased.data());
+    g.vao = a.vao;
+    g.ibo = a.ibo;
+    g.firstVertex = static_cast<std::uint32_t>(a.vertices);
+    g.indexOffset = a.indices * sizeof(std::uint32_t);
+    a.vertices += vertices;
+    a.indices += indices;
     gl_.bindVertexArray(0);
     g.indexCount = static_cast<int>(data->indices.size());
     float r = 0.0f;
@@ -329,6 +332,33 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     return &g;
 }
 
+void Renderer::addArena(std::size_t vertexCapacity, std::size_t indexCapacity) {
+    MeshArena a;
+    a.vertexCapacity = vertexCapacity;
+    a.indexCapacity = indexCapacity;
+    glGenVertexArrays(1, &a.vao);
+    glGenBuffers(1, &a.vbo);
+    glGenBuffers(1, &a.ibo);
+    gl_.bindVertexArray(a.vao);
+    gl_.bindArrayBuffer(a.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity * sizeof(Vertex)), nullptr,
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, a.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indexCapacity * sizeof(std::uint32_t)), nullptr,
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    arenas_.push_back(a);
+}
+
 void Renderer::makeEdges(const std::string& name) {
     auto it = meshes_.find(name);
     if (it == meshes_.end() || !it->second.valid || it->second.edgeIbo)
@@ -336,9 +366,11 @@ void Renderer::makeEdges(const std::string& name) {
     const std::optional<MeshData> data = MeshLibrary::make(name);
     if (!data)
         return;
-    const std::vector<std::uint32_t> lines =
-        wireframe::edgeIndices(data->indices, static_cast<std::uint32_t>(data->vertices.size()));
     GpuMesh& g = it->second;
+    std::vector<std::uint32_t> lines =
+        wireframe::edgeIndices(data->indices, static_cast<std::uint32_t>(data->vertices.size()));
+    for (std::uint32_t& index : lines)
+        index += g.firstVertex;
     glGenBuffers(1, &g.edgeIbo);
     // The element buffer belongs to the bound vertex array: keep the triangles' one there.
     gl_.bindVertexArray(0);
@@ -964,10 +996,11 @@ void Renderer::issueDraw(const DrawItem& item, int instances) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item.mesh->ibo);
         ++stats_.wireframeMeshes;
     } else if (instances > 1) {
-        glDrawElementsInstanced(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                instances);
+        glDrawElementsInstanced(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(item.mesh->indexOffset), instances);
     } else {
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(item.mesh->indexOffset));
     }
     ++stats_.drawCalls;
 }

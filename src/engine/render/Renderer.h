@@ -136,16 +136,29 @@ class Renderer {
     std::optional<Vec2> screenPoint(const Scene& scene, const Vec3& world) const;
 
   private:
+    // A mesh's place in its arena: the arena's array and index buffer, where its vertices
+    // start and where its indices (already counted from the arena's first vertex) start.
     struct GpuMesh {
         unsigned int vao = 0;
-        unsigned int vbo = 0;
         unsigned int ibo = 0;
+        std::uint32_t firstVertex = 0;
+        std::size_t indexOffset = 0;  // bytes
         int indexCount = 0;
         unsigned int edgeIbo = 0;  // made at the first wireframe frame
         int edgeCount = 0;
         float radiusXY = 1.0f;
         bool valid = false;
     };
+    // Vertex and index buffers that many meshes share, one vertex array over them.
+    struct MeshArena {
+        unsigned int vao = 0, vbo = 0, ibo = 0;
+        std::size_t vertices = 0, indices = 0;  // in use
+        std::size_t vertexCapacity = 0, indexCapacity = 0;
+    };
+    static constexpr std::size_t kArenaVertices = 1 << 16;
+    static constexpr std::size_t kArenaIndices = 3 << 16;
+    void addArena(std::size_t vertexCapacity, std::size_t indexCapacity);
+    std::vector<MeshArena> arenas_;
     struct DrawItem {
         const MeshRenderer* renderer;
         const GpuMesh* mesh;
