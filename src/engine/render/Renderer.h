@@ -42,7 +42,7 @@ class Renderer {
         int texts = 0;
         int particles = 0;
         int wireframeMeshes = 0;  // meshes drawn as their edges
-        int instancedMeshes = 0;  // meshes drawn together with others of their mesh and material
+        int instancedMeshes = 0;  // meshes drawn in one call with others of their mesh
         // An opaque UI picture over the whole game area (the loading screen) hid everything
         // that would be drawn before it, so none of that was drawn.
         bool covered = false;
