@@ -848,8 +848,8 @@ std::uint32_t Renderer::writeBlock(const std::vector<DrawItem>& items, std::size
             o.flags[1] = texture ? 1 : 0;
         }
         o.model = d.model;
-        // A run of one material has always turned its normals in the shader; a lone mesh
-        // takes them from here.
+        // Meshes in a run of one material turn their normals in the shader; a lone mesh
+        // takes its normal matrix from here.
         const bool shared = (k > 0 && sameMaterialRun(items[k - 1], d)) ||
                             (k + 1 < items.size() && sameMaterialRun(d, items[k + 1]));
         o.flags[2] = shared ? 1 : 0;
