@@ -669,7 +669,8 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         const bool clear = kind == ShaderKind::Glass || kind == ShaderKind::Particles ||
                            r->material->color.a < 0.999f || r->fade < 0.999f;
         const int group = clear && r->batchAsGroup ? groupOf(m, r->material.get(), depth) : -1;
-        (clear ? translucent_ : opaque_).push_back({r, m, model, depth, kind, group});
+        (clear ? translucent_ : opaque_)
+            .push_back({r, m, model, depth, kind, group, glm::determinant(Mat3(model)) > 0.0f});
     }
     // Back to front; a group sorts as one piece at the depth of its farthest member.
     std::sort(translucent_.begin(), translucent_.end(),
@@ -839,19 +840,21 @@ std::uint32_t Renderer::writeBlock(const std::vector<DrawItem>& items, std::size
     std::memcpy(out, &header, sizeof header);
     out += sizeof(DrawHeader) / sizeof(Vec4);
     DrawObject o{};
+    bool afterSame = first > 0 && sameMaterialRun(items[first - 1], items[first]);
     for (std::size_t k = first; k < last; ++k) {
         const DrawItem& d = items[k];
+        const bool beforeSame = k + 1 < items.size() && sameMaterialRun(d, items[k + 1]);
         // Neighbours of one material share its values (a map part's picture space is its
         // parent's, which its run shares too).
-        if (k == first || !sameMaterialRun(items[k - 1], d)) {
+        if (k == first || !afterSame) {
             writeMaterial(d, o);
             o.flags[1] = texture ? 1 : 0;
         }
         o.model = d.model;
         // Meshes in a run of one material turn their normals in the shader; a lone mesh
         // takes its normal matrix from here.
-        const bool shared = (k > 0 && sameMaterialRun(items[k - 1], d)) ||
-                            (k + 1 < items.size() && sameMaterialRun(d, items[k + 1]));
+        const bool shared = afterSame || beforeSame;
+        afterSame = beforeSame;
         o.flags[2] = shared ? 1 : 0;
         if (!shared) {
             const Mat3 normal = glm::transpose(glm::inverse(Mat3(d.model)));
@@ -943,7 +946,7 @@ void Renderer::drawPiece(const Piece& piece) {
     gl_.bindTexture2D(piece.texture);
     // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
     // a mirrored model flips that once more.
-    gl_.frontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
+    gl_.frontFace(item.unmirrored ? GL_CW : GL_CCW);
     const int count = static_cast<int>(piece.last - piece.first);
     // Culling would leave out one side; the shader leaves out the other pass's faces.
     gl_.enable(GL_CULL_FACE, !piece.bothSides);
@@ -972,7 +975,7 @@ bool Renderer::sameMaterialRun(const DrawItem& a, const DrawItem& b) const {
         return false;
     return instancing && !drawingWireframe_ && a.mesh == b.mesh &&
            a.renderer->material == b.renderer->material && a.kind == b.kind &&
-           (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
+           a.unmirrored == b.unmirrored;
 }
 
 bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
@@ -983,7 +986,7 @@ bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
     return instancing && !drawingWireframe_ && a.mesh == b.mesh && a.kind != ShaderKind::Glass &&
            b.kind != ShaderKind::Glass &&
            a.renderer->material->texture == b.renderer->material->texture &&
-           (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
+           a.unmirrored == b.unmirrored;
 }
 
 void Renderer::issueDraw(const DrawItem& item, int instances) {

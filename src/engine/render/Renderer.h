@@ -165,7 +165,8 @@ class Renderer {
         Mat4 model;
         float depth;
         ShaderKind kind;
-        int group;  // index into groups_, or -1
+        int group;        // index into groups_, or -1
+        bool unmirrored;  // the model keeps the mesh's winding (a positive determinant)
     };
 
     struct Pose {
