@@ -275,10 +275,7 @@ bool Renderer::makeWorldPrograms() {
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
     blockBytes_ = static_cast<std::size_t>(std::max(blockSize, GLint(0)));
     blockAlignment_ = std::max<std::size_t>(16, static_cast<std::size_t>(alignment));
-    objectsPerBlock_ =
-        blockBytes_ > sizeof(DrawHeader)
-            ? std::max<std::size_t>(1, (blockBytes_ - sizeof(DrawHeader)) / sizeof(DrawObject))
-            : 1;
+    objectsPerBlock_ = std::max<std::size_t>(1, blockBytes_ / sizeof(DrawObject));
     if (!drawBuffer_)
         glGenBuffers(1, &drawBuffer_);
     drawBufferBytes_ = 0;
@@ -736,9 +733,8 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         std::size_t end = i + 1;
         while (end < pieces_.size() && !pieces_[end].runStart)
             ++end;
-        if (pieces_[i].first->kind == ShaderKind::Glass && !pieces_[i].bothSides) {
-            // The far side of glass first, so its inner walls show through (a piece on both
-            // sides draws them in that order itself).
+        if (pieces_[i].first->kind == ShaderKind::Glass) {
+            // The far side of glass first, so its inner walls show through.
             glCullFace(GL_FRONT);
             for (std::size_t k = i; k < end; ++k)
                 drawPiece(pieces_[k]);
@@ -810,35 +806,27 @@ void Renderer::planRuns(const std::vector<DrawItem>& items) {
         std::size_t end = i + 1;
         while (end < items.size() && sameRun(items[end - 1], items[end]))
             ++end;
-        // Glass: its far side, then its near side, in one draw when the run fits one block.
-        // Edges have no sides: two passes.
-        const bool bothSides =
-            items[i].kind == ShaderKind::Glass && !drawingWireframe_ && end - i <= objectsPerBlock_;
         const unsigned int tex = texture(items[i].renderer->material->texture);
         // A run longer than a block holds is drawn in pieces, in its order.
         for (std::size_t first = i; first < end; first += objectsPerBlock_) {
             const std::size_t last = std::min(end, first + objectsPerBlock_);
             pieces_.push_back({&items[first], items.data() + last,
-                               writeBlock(items, first, last, bothSides, tex), tex, bothSides,
-                               first == i});
+                               writeBlock(items, first, last, tex), tex, first == i});
         }
         i = end;
     }
 }
 
 std::uint32_t Renderer::writeBlock(const std::vector<DrawItem>& items, std::size_t first,
-                                   std::size_t last, bool bothSides, unsigned int texture) {
-    static_assert(sizeof(DrawHeader) % sizeof(Vec4) == 0 && sizeof(DrawObject) % sizeof(Vec4) == 0);
+                                   std::size_t last, unsigned int texture) {
+    static_assert(sizeof(DrawObject) % sizeof(Vec4) == 0);
     const std::size_t offset =
         (blocks_.size() * sizeof(Vec4) + blockAlignment_ - 1) / blockAlignment_ * blockAlignment_;
     const std::size_t count = last - first;
-    const std::size_t words = (sizeof(DrawHeader) + count * sizeof(DrawObject)) / sizeof(Vec4);
+    const std::size_t words = count * sizeof(DrawObject) / sizeof(Vec4);
     blocks_.resize(offset / sizeof(Vec4) + words, Vec4(0.0f));
     Vec4* out = blocks_.data() + offset / sizeof(Vec4);
 
-    const DrawHeader header{{bothSides ? static_cast<std::int32_t>(count) : 0, 0, 0, 0}};
-    std::memcpy(out, &header, sizeof header);
-    out += sizeof(DrawHeader) / sizeof(Vec4);
     DrawObject o{};
     bool afterSame = first > 0 && sameMaterialRun(items[first - 1], items[first]);
     for (std::size_t k = first; k < last; ++k) {
@@ -948,9 +936,7 @@ void Renderer::drawPiece(const Piece& piece) {
     // a mirrored model flips that once more.
     gl_.frontFace(item.unmirrored ? GL_CW : GL_CCW);
     const int count = static_cast<int>(piece.last - piece.first);
-    // Culling would leave out one side; the shader leaves out the other pass's faces.
-    gl_.enable(GL_CULL_FACE, !piece.bothSides);
-    issueDraw(item, piece.bothSides ? 2 * count : count);
+    issueDraw(item, count);
     if (count > 1)
         stats_.instancedMeshes += count;
 }

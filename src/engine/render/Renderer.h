@@ -212,7 +212,7 @@ class Renderer {
     void planRuns(const std::vector<DrawItem>& items);
     // Writes the block of items [first, last) and returns its offset in bytes.
     std::uint32_t writeBlock(const std::vector<DrawItem>& items, std::size_t first,
-                             std::size_t last, bool bothSides, unsigned int texture);
+                             std::size_t last, unsigned int texture);
     // Sends this frame's blocks in one upload; false when there is no buffer to hold them.
     bool uploadBlocks();
     void issueDraw(const DrawItem& item, int instances);
@@ -261,10 +261,7 @@ class Renderer {
     int drawableHeight_ = 0;
     std::vector<float> scratch_;
     // What a draw reads from the draw buffer, laid out as the mesh shader's block `Draw`
-    // (std140): whether it draws both sides, then one object per instance.
-    struct DrawHeader {
-        std::int32_t bothSides[4];  // x: objects drawn on both sides, 0 for one pass
-    };
+    // (std140): one object per instance.
     struct DrawObject {
         Mat4 model;
         Vec4 normal[3];  // the normal matrix's columns (std140 mat3); unused when flags[2]
@@ -279,7 +276,6 @@ class Renderer {
         const DrawItem* last;
         std::uint32_t offset;  // of its block in the draw buffer, bytes
         unsigned int texture;  // 0: none
-        bool bothSides;        // every object's back faces, then every one's front faces
         bool runStart;         // the first piece of its run
     };
     void drawPiece(const Piece& piece);

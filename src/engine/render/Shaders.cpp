@@ -40,9 +40,8 @@ ShaderKind shaderKindOf(const std::string& n) {
 
 namespace shader_source {
 
-// The vertex stage reads each draw from a block (std140, as `Renderer::DrawHeader` and
-// `DrawObject`): whether it draws both sides, then every instance's object with its material,
-// which goes on to the fragment stage unchanged.
+// The vertex stage reads each draw from a block (std140, as `Renderer::DrawObject`):
+// every instance's object with its material, which goes on to the fragment stage unchanged.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -58,8 +57,7 @@ struct Object {
     mat4 mapSpace;      // world to the parent's space, for pictures across a ring
 };
 layout(std140) uniform Draw {
-    ivec4 uDraw;  // x: objects drawn on both sides (0: one pass)
-    Object uObjects[63];
+    Object uObjects[64];
 };
 uniform mat4 uViewProjection;
 out vec3 vWorld;
@@ -67,21 +65,12 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vMap;
 out float vFade;
-flat out int vSide;  // 0: either face; 1: back faces only; 2: front faces only
 flat out vec4 vColor;
 flat out vec4 vColor2;
 flat out vec4 vParams;
 flat out ivec2 vFlags;  // kind, has a texture
 void main() {
-    int index = gl_InstanceID;
-    vSide = 0;
-    if (uDraw.x > 0) {
-        // Both sides in one draw, in instance order: every object's far side, then the near.
-        bool back = index < uDraw.x;
-        vSide = back ? 1 : 2;
-        index -= back ? 0 : uDraw.x;
-    }
-    Object o = uObjects[index];
+    Object o = uObjects[gl_InstanceID];
     mat4 model = o.model;
     vFade = o.extra.x;
     vColor = o.color;
@@ -106,7 +95,6 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vMap;
 in float vFade;           // multiplies the opacity of what is drawn
-flat in int vSide;
 flat in vec4 vColor;
 flat in vec4 vColor2;     // glass/road: rim; obstacle: fill colour
 flat in vec4 vParams;     // glass: opacity, gloss; obstacle: fill amount; map: picture radius
@@ -152,8 +140,6 @@ float edgePixels(vec2 uv) {
 }
 
 void main() {
-    // The faces of the other pass: what culling would have left out, so the same fragments.
-    if (vSide != 0 && gl_FrontFacing == (vSide == 1)) discard;
     int kind = vFlags.x;
     bool hasTexture = vFlags.y != 0;
     vec3 n = normalize(vNormal);
