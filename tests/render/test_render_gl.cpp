@@ -223,6 +223,82 @@ TEST_F(RenderGl, InstancedRunsDrawWhatOneCallPerPartDraws) {
     EXPECT_EQ(differing, 0);
 }
 
+// Neighbours of one mesh go in one call whatever their materials, matrices and fades; each
+// still looks as it does drawn alone. A long run of one glass material is more than one call
+// holds, and still shows every far side under every near one.
+TEST_F(RenderGl, NeighboursWithTheirOwnMaterialsLookAsEachDrawnAlone) {
+    if (!open(270, 480))
+        GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_TRUE(initialised) << error;
+    struct Case {
+        const char* name;
+        float fade;       // below 1: drawn back to front with the translucent meshes
+        int glassPieces;  // a glass run behind the cubes
+    };
+    const Case cases[] = {{"opaque", 1.0f, 0}, {"faded", 0.6f, 0}, {"long glass run", 1.0f, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Scene scene;
+        eng::GameObject* camera = scene.createObject("Main Camera");
+        camera->setPosition({0.0f, 0.0f, -8.0f});
+        const char* const shaders[] = {"standard", "obstacle", "unlit", "road", "gradient"};
+        for (int i = 0; i < 80; ++i) {
+            eng::GameObject* o = scene.createObject("Cube" + std::to_string(i));
+            const float x = static_cast<float>(i % 10) - 4.5f;
+            const float y = static_cast<float>(i / 10) - 3.5f;
+            o->setPosition({x * 0.5f, y * 0.5f, 0.0f});
+            o->setEulerAngles(
+                {static_cast<float>(i * 17 % 90), static_cast<float>(i * 29 % 90), 0.0f});
+            // Every ninth turned inside out: it winds the other way and starts a new call.
+            o->setLocalScale(
+                {i % 9 == 0 ? -0.3f : 0.3f, 0.3f + 0.01f * static_cast<float>(i % 7), 0.3f});
+            auto* r = o->addComponent<eng::MeshRenderer>();
+            r->mesh = "cube";
+            const float k = static_cast<float>(i) / 80.0f;
+            r->material = eng::makeMaterial("m" + std::to_string(i), {k, 1.0f - k, 0.5f, 1.0f},
+                                            shaders[i % 5]);
+            r->material->colors["_Color"] = {1.0f - k, 0.3f, k, 1.0f};
+            r->material->colors["_GradientTopColor"] = {0.9f, k, 0.1f, 1.0f};
+            r->material->setFloat("_FillAmount", static_cast<float>(i % 4) * 0.3f);
+            r->fade = c.fade;
+        }
+        auto glass = eng::makeMaterial("glass", {0.6f, 0.9f, 1.0f, 1.0f}, "glass");
+        for (int i = 0; i < c.glassPieces; ++i) {
+            eng::GameObject* o = scene.createObject("Glass" + std::to_string(i));
+            // Side by side: no piece shows through another, so their order does not matter.
+            o->setPosition({static_cast<float>(i % 15) * 0.35f - 2.45f,
+                            static_cast<float>(i / 15) * 0.35f - 1.0f, 2.0f});
+            o->setEulerAngles({30.0f, static_cast<float>(i * 11 % 60), 0.0f});
+            o->setLocalScale(eng::Vec3(0.18f));
+            auto* r = o->addComponent<eng::MeshRenderer>();
+            r->mesh = "cube";
+            r->material = glass;
+            r->batchAsGroup = true;
+        }
+        scene.step(1.0f / 60.0f);
+        renderer.instancing = false;
+        draw(scene);
+        const eng::Renderer::Stats alone = renderer.stats();
+        const eng::png::Picture one = pixels();
+        renderer.instancing = true;
+        draw(scene);
+        const eng::Renderer::Stats together = renderer.stats();
+        const eng::png::Picture runs = pixels();
+
+        EXPECT_EQ(together.meshes, alone.meshes);
+        EXPECT_LT(together.drawCalls, alone.drawCalls / 3);
+        ASSERT_EQ(one.rgba.size(), runs.rgba.size());
+        int differing = 0;
+        std::size_t unlikeTheCorner = 0;  // the sky's corner: the meshes cover much of the rest
+        for (std::size_t k = 0; k < one.rgba.size(); ++k) {
+            differing += std::abs(int(one.rgba[k]) - int(runs.rgba[k])) > 2 ? 1 : 0;
+            unlikeTheCorner += one.rgba[k] != one.rgba[k % 4] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(unlikeTheCorner, one.rgba.size() / 5);
+    }
+}
+
 // The renderer leaves out the GL calls that would set what is already set. A renderer whose
 // context was last used for other pictures (its own frame of another scene, another
 // renderer's frames in between) still draws what a fresh renderer draws, frame by frame.

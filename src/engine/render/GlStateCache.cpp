@@ -12,6 +12,7 @@ void GlStateCache::beginFrame() {
     texture_ = kUnknown;
     frontFace_ = kUnknown;
     arrayBuffer_ = kUnknown;
+    uniformBuffer_ = kUnknown;
     switches_.fill(2);
     current_ = nullptr;
 }
@@ -49,6 +50,16 @@ void GlStateCache::frontFace(unsigned int mode) {
         return;
     glFrontFace(mode);
     frontFace_ = mode;
+}
+
+void GlStateCache::bindUniformBlock(unsigned int buffer, std::uint32_t offset, std::uint32_t size) {
+    if (buffer == uniformBuffer_ && offset == uniformOffset_ && size == uniformSize_)
+        return;
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, buffer, static_cast<GLintptr>(offset),
+                      static_cast<GLsizeiptr>(size));
+    uniformBuffer_ = buffer;
+    uniformOffset_ = offset;
+    uniformSize_ = size;
 }
 
 void GlStateCache::bindArrayBuffer(unsigned int buffer) {

@@ -9,12 +9,12 @@ namespace eng {
 
 // The GL state the renderer sets many times a frame, remembered so a call that would set what
 // is already set is not made: the bound program, vertex array, array buffer and 2D texture,
-// the front face, depth test, blending, face culling, the depth mask, and each program's
-// uniform values. In the browser every GL call goes through JavaScript and
-// the browser's checks, so a frame of hundreds of repeated calls costs the main thread.
-// Needs the current context. Bindings are forgotten at `beginFrame` (other code may bind in
-// between frames); uniform values live in their program, which only the owner of this cache
-// sets, so they are kept until `forgetUniforms`.
+// the uniform block range, the front face, depth test, blending, face culling, the depth mask, and
+// each program's uniform values. In the browser every GL call goes through JavaScript and the
+// browser's checks, so a frame of hundreds of repeated calls costs the main thread. Needs the
+// current context. Bindings are forgotten at `beginFrame` (other code may bind in between frames);
+// uniform values live in their program, which only the owner of this cache sets, so they are kept
+// until `forgetUniforms`.
 class GlStateCache {
   public:
     void beginFrame();
@@ -27,6 +27,8 @@ class GlStateCache {
     void bindTexture2D(unsigned int texture);
     void frontFace(unsigned int mode);
     void bindArrayBuffer(unsigned int buffer);
+    // A range of a uniform buffer at binding point 0 (offset and size in bytes).
+    void bindUniformBlock(unsigned int buffer, std::uint32_t offset, std::uint32_t size);
     // GL_DEPTH_TEST, GL_BLEND or GL_CULL_FACE on or off (other capabilities go straight to GL).
     void enable(unsigned int capability, bool on);
     void depthMask(bool on);
@@ -53,6 +55,8 @@ class GlStateCache {
     unsigned int texture_ = kUnknown;
     unsigned int frontFace_ = kUnknown;
     unsigned int arrayBuffer_ = kUnknown;
+    unsigned int uniformBuffer_ = kUnknown;
+    std::uint32_t uniformOffset_ = 0, uniformSize_ = 0;
     // Depth test, blending, culling, depth mask: 0 off, 1 on, 2 unknown.
     std::array<std::uint8_t, 4> switches_{2, 2, 2, 2};
     std::unordered_map<unsigned int, std::vector<Slot>> uniforms_;

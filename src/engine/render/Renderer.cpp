@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -162,13 +163,13 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
     releaseTarget();
     for (auto& [name, m] : meshes_) {
-        if (m.valid) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-            if (m.edgeIbo)
-                glDeleteBuffers(1, &m.edgeIbo);
-        }
+        if (m.valid && m.edgeIbo)
+            glDeleteBuffers(1, &m.edgeIbo);
+    }
+    for (MeshArena& a : arenas_) {
+        glDeleteVertexArrays(1, &a.vao);
+        glDeleteBuffers(1, &a.vbo);
+        glDeleteBuffers(1, &a.ibo);
     }
     for (auto& [name, t] : textures_) {
         if (t)
@@ -181,8 +182,9 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &unitQuadVbo_);
         glDeleteVertexArrays(1, &dynamicVao_);
         glDeleteBuffers(1, &dynamicVbo_);
-        glDeleteBuffers(1, &instanceVbo_);
     }
+    if (drawBuffer_)
+        glDeleteBuffers(1, &drawBuffer_);
     for (unsigned int p : {meshProgram_, backgroundProgram_, particleProgram_, uiProgram_}) {
         if (p)
             glDeleteProgram(p);
@@ -222,13 +224,6 @@ bool Renderer::init(std::string& error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float),
                           reinterpret_cast<void*>(7 * sizeof(float)));
     gl_.bindVertexArray(0);
-    // Room for a full pool of glass fragments at once; it grows when a longer run comes.
-    glGenBuffers(1, &instanceVbo_);
-    gl_.bindArrayBuffer(instanceVbo_);
-    instanceCapacity_ = 256;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
-                 nullptr, GL_DYNAMIC_DRAW);
-    instances_.reserve(instanceCapacity_);
     groups_.reserve(16);
 
     glGenTextures(1, &atlasTexture_);
@@ -265,27 +260,25 @@ bool Renderer::makeWorldPrograms() {
         return false;
     }
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    mu_ = {u(meshProgram_, "uModel"),
-           u(meshProgram_, "uViewProjection"),
-           u(meshProgram_, "uNormalMatrix"),
-           u(meshProgram_, "uMapSpace"),
-           u(meshProgram_, "uKind"),
-           u(meshProgram_, "uColor"),
-           u(meshProgram_, "uColor2"),
-           u(meshProgram_, "uParams"),
-           u(meshProgram_, "uCameraPosition"),
-           u(meshProgram_, "uLightDirection"),
-           u(meshProgram_, "uTexture"),
-           u(meshProgram_, "uHasTexture"),
-           u(meshProgram_, "uSkyTop"),
-           u(meshProgram_, "uSkyBottom"),
-           u(meshProgram_, "uSkyLines"),
-           u(meshProgram_, "uSkyFrame"),
-           u(meshProgram_, "uFogRange"),
-           u(meshProgram_, "uShadowColor"),
-           u(meshProgram_, "uLighting"),
-           u(meshProgram_, "uInstanced"),
-           u(meshProgram_, "uFade")};
+    mu_ = {u(meshProgram_, "uViewProjection"), u(meshProgram_, "uCameraPosition"),
+           u(meshProgram_, "uLightDirection"), u(meshProgram_, "uTexture"),
+           u(meshProgram_, "uSkyTop"),         u(meshProgram_, "uSkyBottom"),
+           u(meshProgram_, "uSkyLines"),       u(meshProgram_, "uSkyFrame"),
+           u(meshProgram_, "uFogRange"),       u(meshProgram_, "uShadowColor"),
+           u(meshProgram_, "uLighting")};
+    // Each draw's block is a range of one buffer filled once a frame, bound at point 0.
+    const unsigned int block = glGetUniformBlockIndex(meshProgram_, "Draw");
+    glUniformBlockBinding(meshProgram_, block, 0);
+    GLint blockSize = 0;
+    glGetActiveUniformBlockiv(meshProgram_, block, GL_UNIFORM_BLOCK_DATA_SIZE, &blockSize);
+    GLint alignment = 16;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    blockBytes_ = static_cast<std::size_t>(std::max(blockSize, GLint(0)));
+    blockAlignment_ = std::max<std::size_t>(16, static_cast<std::size_t>(alignment));
+    objectsPerBlock_ = std::max<std::size_t>(1, blockBytes_ / sizeof(DrawObject));
+    if (!drawBuffer_)
+        glGenBuffers(1, &drawBuffer_);
+    drawBufferBytes_ = 0;
     bu_ = {u(backgroundProgram_, "uTop"), u(backgroundProgram_, "uBottom"),
            u(backgroundProgram_, "uLines")};
     pu_ = {u(particleProgram_, "uViewProjection"), u(particleProgram_, "uRound")};
@@ -303,34 +296,29 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
         Log::error("no mesh named " + Log::quoted(name) + "; its renderers are not drawn");
         return nullptr;
     }
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    gl_.bindVertexArray(g.vao);
-    gl_.bindArrayBuffer(g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->vertices.size() * sizeof(Vertex)),
-                 data->vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-                 data->indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
-    // The per-instance model, one column per location, then the instance's fade.
-    gl_.bindArrayBuffer(instanceVbo_);
-    for (unsigned int column = 0; column < 5; ++column) {
-        glEnableVertexAttribArray(3 + column);
-        glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(column * sizeof(Vec4)));
-        glVertexAttribDivisor(3 + column, 1);
-    }
+    // Meshes share a few arrays, so drawing one after another binds no other array.
+    const std::size_t vertices = data->vertices.size();
+    const std::size_t indices = data->indices.size();
+    if (arenas_.empty() || arenas_.back().vertices + vertices > arenas_.back().vertexCapacity ||
+        arenas_.back().indices + indices > arenas_.back().indexCapacity)
+        addArena(std::max(vertices, kArenaVertices), std::max(indices, kArenaIndices));
+    MeshArena& a = arenas_.back();
+    std::vector<std::uint32_t> rebased(data->indices);
+    for (std::uint32_t& index : rebased)
+        index += static_cast<std::uint32_t>(a.vertices);
+    gl_.bindVertexArray(a.vao);
+    gl_.bindArrayBuffer(a.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(a.vertices * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(vertices * sizeof(Vertex)), data->vertices.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER,
+                    static_cast<GLintptr>(a.indices * sizeof(std::uint32_t)),
+                    static_cast<GLsizeiptr>(indices * sizeof(std::uint32_t)), rebased.data());
+    g.vao = a.vao;
+    g.ibo = a.ibo;
+    g.firstVertex = static_cast<std::uint32_t>(a.vertices);
+    g.indexOffset = a.indices * sizeof(std::uint32_t);
+    a.vertices += vertices;
+    a.indices += indices;
     gl_.bindVertexArray(0);
     g.indexCount = static_cast<int>(data->indices.size());
     float r = 0.0f;
@@ -341,6 +329,33 @@ const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
     return &g;
 }
 
+void Renderer::addArena(std::size_t vertexCapacity, std::size_t indexCapacity) {
+    MeshArena a;
+    a.vertexCapacity = vertexCapacity;
+    a.indexCapacity = indexCapacity;
+    glGenVertexArrays(1, &a.vao);
+    glGenBuffers(1, &a.vbo);
+    glGenBuffers(1, &a.ibo);
+    gl_.bindVertexArray(a.vao);
+    gl_.bindArrayBuffer(a.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity * sizeof(Vertex)), nullptr,
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, a.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indexCapacity * sizeof(std::uint32_t)), nullptr,
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    arenas_.push_back(a);
+}
+
 void Renderer::makeEdges(const std::string& name) {
     auto it = meshes_.find(name);
     if (it == meshes_.end() || !it->second.valid || it->second.edgeIbo)
@@ -348,9 +363,11 @@ void Renderer::makeEdges(const std::string& name) {
     const std::optional<MeshData> data = MeshLibrary::make(name);
     if (!data)
         return;
-    const std::vector<std::uint32_t> lines =
-        wireframe::edgeIndices(data->indices, static_cast<std::uint32_t>(data->vertices.size()));
     GpuMesh& g = it->second;
+    std::vector<std::uint32_t> lines =
+        wireframe::edgeIndices(data->indices, static_cast<std::uint32_t>(data->vertices.size()));
+    for (std::uint32_t& index : lines)
+        index += g.firstVertex;
     glGenBuffers(1, &g.edgeIbo);
     // The element buffer belongs to the bound vertex array: keep the triangles' one there.
     gl_.bindVertexArray(0);
@@ -627,6 +644,7 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     const std::size_t all = world ? scene.components<MeshRenderer>().size() : 0;
     opaque_.reserve(all);
     translucent_.reserve(all);
+    pieces_.reserve(all);
     const Material* background = nullptr;
     for (const MeshRenderer* r : shown) {
         if (!r->visible() || !r->material)
@@ -648,7 +666,8 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         const bool clear = kind == ShaderKind::Glass || kind == ShaderKind::Particles ||
                            r->material->color.a < 0.999f || r->fade < 0.999f;
         const int group = clear && r->batchAsGroup ? groupOf(m, r->material.get(), depth) : -1;
-        (clear ? translucent_ : opaque_).push_back({r, m, model, depth, kind, group});
+        (clear ? translucent_ : opaque_)
+            .push_back({r, m, model, depth, kind, group, glm::determinant(Mat3(model)) > 0.0f});
     }
     // Back to front; a group sorts as one piece at the depth of its farthest member.
     std::sort(translucent_.begin(), translucent_.end(),
@@ -664,9 +683,17 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
                   return a.depth > b.depth;
               });
 
+    // Every draw's block, sent before the first one.
+    pieces_.clear();
+    blocks_.clear();
+    planRuns(opaque_);
+    opaquePieces_ = pieces_.size();
+    planRuns(translucent_);
+    const bool meshes = world && uploadBlocks();
+
     const Sky sky = world ? drawBackground(background) : Sky{};
 
-    if (world) {
+    if (meshes) {
         gl_.useProgram(meshProgram_);
         setColor(gl_, mu_.skyTop, sky.top);
         setColor(gl_, mu_.skyBottom, sky.bottom);
@@ -694,28 +721,27 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     gl_.depthMask(true);
     // Scene order: the parts of a ring stand side by side in it, and the order stays the
     // same from run to run, so coplanar faces always resolve alike.
-    for (std::size_t i = 0; i < opaque_.size();) {
-        std::size_t end = i + 1;
-        while (end < opaque_.size() && sameRun(opaque_[i], opaque_[end]))
-            ++end;
-        drawRun(&opaque_[i], &opaque_[end]);
-        i = end;
+    if (meshes) {
+        for (std::size_t i = 0; i < opaquePieces_; ++i)
+            drawPiece(pieces_[i]);
     }
     gl_.enable(GL_BLEND, true);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.depthMask(false);
     // Back to front: only neighbours in that order are drawn together.
-    for (std::size_t i = 0; i < translucent_.size();) {
+    for (std::size_t i = opaquePieces_; meshes && i < pieces_.size();) {
         std::size_t end = i + 1;
-        while (end < translucent_.size() && sameRun(translucent_[i], translucent_[end]))
+        while (end < pieces_.size() && !pieces_[end].runStart)
             ++end;
-        if (translucent_[i].kind == ShaderKind::Glass) {
+        if (pieces_[i].first->kind == ShaderKind::Glass) {
             // The far side of glass first, so its inner walls show through.
             glCullFace(GL_FRONT);
-            drawRun(&translucent_[i], &translucent_[end]);
+            for (std::size_t k = i; k < end; ++k)
+                drawPiece(pieces_[k]);
             glCullFace(GL_BACK);
         }
-        drawRun(&translucent_[i], &translucent_[end]);
+        for (std::size_t k = i; k < end; ++k)
+            drawPiece(pieces_[k]);
         i = end;
     }
     stats_.meshes = static_cast<int>(opaque_.size() + translucent_.size());
@@ -775,7 +801,62 @@ Renderer::Sky Renderer::drawBackground(const Material* material) {
     return {top, bottom, lineBottom, lineTop};
 }
 
-void Renderer::setMaterialUniforms(const DrawItem& item) {
+void Renderer::planRuns(const std::vector<DrawItem>& items) {
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t end = i + 1;
+        while (end < items.size() && sameRun(items[end - 1], items[end]))
+            ++end;
+        const unsigned int tex = texture(items[i].renderer->material->texture);
+        // A run longer than a block holds is drawn in pieces, in its order.
+        for (std::size_t first = i; first < end; first += objectsPerBlock_) {
+            const std::size_t last = std::min(end, first + objectsPerBlock_);
+            pieces_.push_back({&items[first], items.data() + last,
+                               writeBlock(items, first, last, tex), tex, first == i});
+        }
+        i = end;
+    }
+}
+
+std::uint32_t Renderer::writeBlock(const std::vector<DrawItem>& items, std::size_t first,
+                                   std::size_t last, unsigned int texture) {
+    static_assert(sizeof(DrawObject) % sizeof(Vec4) == 0);
+    const std::size_t offset =
+        (blocks_.size() * sizeof(Vec4) + blockAlignment_ - 1) / blockAlignment_ * blockAlignment_;
+    const std::size_t count = last - first;
+    const std::size_t words = count * sizeof(DrawObject) / sizeof(Vec4);
+    blocks_.resize(offset / sizeof(Vec4) + words, Vec4(0.0f));
+    Vec4* out = blocks_.data() + offset / sizeof(Vec4);
+
+    DrawObject o{};
+    bool afterSame = first > 0 && sameMaterialRun(items[first - 1], items[first]);
+    for (std::size_t k = first; k < last; ++k) {
+        const DrawItem& d = items[k];
+        const bool beforeSame = k + 1 < items.size() && sameMaterialRun(d, items[k + 1]);
+        // Neighbours of one material share its values (a map part's picture space is its
+        // parent's, which its run shares too).
+        if (k == first || !afterSame) {
+            writeMaterial(d, o);
+            o.flags[1] = texture ? 1 : 0;
+        }
+        o.model = d.model;
+        // Meshes in a run of one material turn their normals in the shader; a lone mesh
+        // takes its normal matrix from here.
+        const bool shared = afterSame || beforeSame;
+        afterSame = beforeSame;
+        o.flags[2] = shared ? 1 : 0;
+        if (!shared) {
+            const Mat3 normal = glm::transpose(glm::inverse(Mat3(d.model)));
+            for (int c = 0; c < 3; ++c)
+                o.normal[c] = Vec4(normal[c], 0.0f);
+        }
+        o.extra = Vec4(std::clamp(d.renderer->fade, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f);
+        std::memcpy(out, &o, sizeof o);
+        out += sizeof(DrawObject) / sizeof(Vec4);
+    }
+    return static_cast<std::uint32_t>(offset);
+}
+
+void Renderer::writeMaterial(const DrawItem& item, DrawObject& o) const {
     const Material& m = *item.renderer->material;
     const ShaderKind kind = item.kind;
     int kindId = 0;
@@ -823,27 +904,41 @@ void Renderer::setMaterialUniforms(const DrawItem& item) {
         default:
             break;
     }
-    const unsigned int tex = texture(m.texture);
-    gl_.uniformMatrix4fv(mu_.mapSpace, glm::value_ptr(mapSpace));
-    gl_.uniform1i(mu_.kind, kindId);
-    setColor(gl_, mu_.color, color);
-    setColor(gl_, mu_.color2, color2);
-    gl_.uniform4f(mu_.params, params.x, params.y, params.z, params.w);
-    gl_.uniform1i(mu_.hasTexture, tex ? 1 : 0);
-    gl_.bindTexture2D(tex);
-    // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
-    // a mirrored model flips that once more.
-    gl_.frontFace(glm::determinant(Mat3(item.model)) > 0.0f ? GL_CW : GL_CCW);
+    o.color = color;
+    o.color2 = color2;
+    o.params = params;
+    o.flags[0] = kindId;
+    o.mapSpace = mapSpace;
 }
 
-void Renderer::drawMesh(const DrawItem& item) {
-    setMaterialUniforms(item);
-    gl_.uniform1i(mu_.instanced, 0);
-    gl_.uniform1f(mu_.fade, std::clamp(item.renderer->fade, 0.0f, 1.0f));
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const Mat3 normal = glm::transpose(glm::inverse(Mat3(item.model)));
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    issueDraw(item, 1);
+bool Renderer::uploadBlocks() {
+    if (!drawBuffer_ || blockBytes_ == 0)
+        return false;
+    const std::size_t used = blocks_.size() * sizeof(Vec4);
+    glBindBuffer(GL_UNIFORM_BUFFER, drawBuffer_);
+    // A block is bound at its full size, so the last one needs room past what it writes.
+    const std::size_t needed = used + blockBytes_;
+    if (needed > drawBufferBytes_) {
+        drawBufferBytes_ = std::max(needed, drawBufferBytes_ * 2);
+        glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(drawBufferBytes_), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    if (used > 0)
+        glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(used), blocks_.data());
+    return true;
+}
+
+void Renderer::drawPiece(const Piece& piece) {
+    const DrawItem& item = *piece.first;
+    gl_.bindUniformBlock(drawBuffer_, piece.offset, static_cast<std::uint32_t>(blockBytes_));
+    gl_.bindTexture2D(piece.texture);
+    // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
+    // a mirrored model flips that once more.
+    gl_.frontFace(item.unmirrored ? GL_CW : GL_CCW);
+    const int count = static_cast<int>(piece.last - piece.first);
+    issueDraw(item, count);
+    if (count > 1)
+        stats_.instancedMeshes += count;
 }
 
 int Renderer::groupOf(const GpuMesh* mesh, const Material* material, float depth) {
@@ -858,7 +953,7 @@ int Renderer::groupOf(const GpuMesh* mesh, const Material* material, float depth
     return static_cast<int>(groups_.size() - 1);
 }
 
-bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
+bool Renderer::sameMaterialRun(const DrawItem& a, const DrawItem& b) const {
     // A map part reads its parent's space: only parts of one parent draw together. Edges
     // have their own buffer: one at a time.
     if (a.kind == ShaderKind::Map &&
@@ -866,33 +961,18 @@ bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
         return false;
     return instancing && !drawingWireframe_ && a.mesh == b.mesh &&
            a.renderer->material == b.renderer->material && a.kind == b.kind &&
-           (glm::determinant(Mat3(a.model)) > 0.0f) == (glm::determinant(Mat3(b.model)) > 0.0f);
+           a.unmirrored == b.unmirrored;
 }
 
-void Renderer::drawRun(const DrawItem* first, const DrawItem* last) {
-    const std::size_t count = static_cast<std::size_t>(last - first);
-    if (count == 1) {
-        drawMesh(*first);
-        return;
-    }
-    gl_.bindArrayBuffer(instanceVbo_);
-    if (count > instanceCapacity_) {
-        // The same buffer, larger: the mesh arrays that point at it keep pointing at it.
-        instanceCapacity_ = std::max(count, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(Instance)),
-                     nullptr, GL_DYNAMIC_DRAW);
-        instances_.reserve(instanceCapacity_);
-    }
-    instances_.clear();
-    for (const DrawItem* item = first; item != last; ++item)
-        instances_.push_back(
-            {item->model, Vec4(std::clamp(item->renderer->fade, 0.0f, 1.0f), 0.0f, 0.0f, 0.0f)});
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Instance)),
-                    instances_.data());
-    setMaterialUniforms(*first);
-    gl_.uniform1i(mu_.instanced, 1);
-    issueDraw(*first, static_cast<int>(count));
-    stats_.instancedMeshes += static_cast<int>(count);
+bool Renderer::sameRun(const DrawItem& a, const DrawItem& b) const {
+    if (sameMaterialRun(a, b))
+        return true;
+    // Other materials ride along, each object with its own; glass keeps to one, as its far
+    // sides are all drawn before its near ones.
+    return instancing && !drawingWireframe_ && a.mesh == b.mesh && a.kind != ShaderKind::Glass &&
+           b.kind != ShaderKind::Glass &&
+           a.renderer->material->texture == b.renderer->material->texture &&
+           a.unmirrored == b.unmirrored;
 }
 
 void Renderer::issueDraw(const DrawItem& item, int instances) {
@@ -905,10 +985,11 @@ void Renderer::issueDraw(const DrawItem& item, int instances) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, item.mesh->ibo);
         ++stats_.wireframeMeshes;
     } else if (instances > 1) {
-        glDrawElementsInstanced(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                instances);
+        glDrawElementsInstanced(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(item.mesh->indexOffset), instances);
     } else {
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(item.mesh->indexOffset));
     }
     ++stats_.drawCalls;
 }

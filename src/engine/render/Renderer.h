@@ -42,7 +42,7 @@ class Renderer {
         int texts = 0;
         int particles = 0;
         int wireframeMeshes = 0;  // meshes drawn as their edges
-        int instancedMeshes = 0;  // meshes drawn together with others of their mesh and material
+        int instancedMeshes = 0;  // meshes drawn in one call with others of their mesh
         // An opaque UI picture over the whole game area (the loading screen) hid everything
         // that would be drawn before it, so none of that was drawn.
         bool covered = false;
@@ -136,23 +136,37 @@ class Renderer {
     std::optional<Vec2> screenPoint(const Scene& scene, const Vec3& world) const;
 
   private:
+    // A mesh's place in its arena: the arena's array and index buffer, where its vertices
+    // start and where its indices (already counted from the arena's first vertex) start.
     struct GpuMesh {
         unsigned int vao = 0;
-        unsigned int vbo = 0;
         unsigned int ibo = 0;
+        std::uint32_t firstVertex = 0;
+        std::size_t indexOffset = 0;  // bytes
         int indexCount = 0;
         unsigned int edgeIbo = 0;  // made at the first wireframe frame
         int edgeCount = 0;
         float radiusXY = 1.0f;
         bool valid = false;
     };
+    // Vertex and index buffers that many meshes share, one vertex array over them.
+    struct MeshArena {
+        unsigned int vao = 0, vbo = 0, ibo = 0;
+        std::size_t vertices = 0, indices = 0;  // in use
+        std::size_t vertexCapacity = 0, indexCapacity = 0;
+    };
+    static constexpr std::size_t kArenaVertices = 1 << 16;
+    static constexpr std::size_t kArenaIndices = 3 << 16;
+    void addArena(std::size_t vertexCapacity, std::size_t indexCapacity);
+    std::vector<MeshArena> arenas_;
     struct DrawItem {
         const MeshRenderer* renderer;
         const GpuMesh* mesh;
         Mat4 model;
         float depth;
         ShaderKind kind;
-        int group;  // index into groups_, or -1
+        int group;        // index into groups_, or -1
+        bool unmirrored;  // the model keeps the mesh's winding (a positive determinant)
     };
 
     struct Pose {
@@ -187,13 +201,20 @@ class Renderer {
         float lineBottom, lineTop;  // fractions of the viewport height
     };
     Sky drawBackground(const Material* material);
-    void drawMesh(const DrawItem& item);
     // The group of grouped pieces of this mesh and material this frame, made when new.
     int groupOf(const GpuMesh* mesh, const Material* material, float depth);
-    // Items [first, last) drawn as one: they share mesh, material and winding.
-    void drawRun(const DrawItem* first, const DrawItem* last);
+    // Neighbours of one mesh, material and winding.
+    bool sameMaterialRun(const DrawItem& a, const DrawItem& b) const;
+    // Neighbours drawn in one call: one mesh, winding and texture (glass: one material).
     bool sameRun(const DrawItem& a, const DrawItem& b) const;
-    void setMaterialUniforms(const DrawItem& item);
+    // The runs of items drawn as one, each as many draws as the draw block holds instances;
+    // their blocks are written to blocks_.
+    void planRuns(const std::vector<DrawItem>& items);
+    // Writes the block of items [first, last) and returns its offset in bytes.
+    std::uint32_t writeBlock(const std::vector<DrawItem>& items, std::size_t first,
+                             std::size_t last, unsigned int texture);
+    // Sends this frame's blocks in one upload; false when there is no buffer to hold them.
+    bool uploadBlocks();
     void issueDraw(const DrawItem& item, int instances);
     void drawParticles(const Mat4& view, const Mat4& viewProjection);
     // Where a UI object's rectangle lands: its rectangle in reference units, the transform
@@ -239,13 +260,35 @@ class Renderer {
     int particleFrame_ = -1;
     int drawableHeight_ = 0;
     std::vector<float> scratch_;
-    // What each instance of a run carries: its model and its renderer's fade (x).
-    struct Instance {
+    // What a draw reads from the draw buffer, laid out as the mesh shader's block `Draw`
+    // (std140): one object per instance.
+    struct DrawObject {
         Mat4 model;
-        Vec4 extra;
+        Vec4 normal[3];  // the normal matrix's columns (std140 mat3); unused when flags[2]
+        Vec4 extra;      // x: fade
+        Vec4 color, color2, params;
+        std::int32_t flags[4];  // shader kind, has a texture, normal matrix from the model
+        Mat4 mapSpace;
     };
-    std::vector<Instance> instances_;
-    std::size_t instanceCapacity_ = 0;  // instances the instance buffer holds
+    // One draw of a run: up to objectsPerBlock_ of its items.
+    struct Piece {
+        const DrawItem* first;
+        const DrawItem* last;
+        std::uint32_t offset;  // of its block in the draw buffer, bytes
+        unsigned int texture;  // 0: none
+        bool runStart;         // the first piece of its run
+    };
+    void drawPiece(const Piece& piece);
+    // An item's material as the shader reads it.
+    void writeMaterial(const DrawItem& item, DrawObject& o) const;
+    std::vector<Piece> pieces_;  // this frame's, opaque first, then translucent
+    std::size_t opaquePieces_ = 0;
+    std::vector<Vec4> blocks_;  // this frame's draw buffer contents
+    unsigned int drawBuffer_ = 0;
+    std::size_t drawBufferBytes_ = 0;
+    std::size_t blockBytes_ = 0;       // the block's size as the program has it
+    std::size_t blockAlignment_ = 16;  // of a block's offset, bytes
+    std::size_t objectsPerBlock_ = 1;
     // Grouped translucent pieces of one mesh and material, and the depth of the farthest one.
     struct Group {
         const GpuMesh* mesh;
@@ -284,13 +327,11 @@ class Renderer {
         Vec4 uv;
     };
     std::vector<GlyphQuad> glyphQuads_;
-    unsigned int instanceVbo_ = 0;  // per-instance model matrices, bound in every mesh's array
     unsigned int atlasTexture_ = 0;
     std::uint64_t atlasVersion_ = 0;
     struct MeshUniforms {
-        int model, viewProjection, normalMatrix, mapSpace, kind, color, color2, params,
-            cameraPosition, lightDirection, texture, hasTexture, skyTop, skyBottom, skyLines,
-            skyFrame, fogRange, shadowColor, lighting, instanced, fade;
+        int viewProjection, cameraPosition, lightDirection, texture, skyTop, skyBottom, skyLines,
+            skyFrame, fogRange, shadowColor, lighting;
     } mu_{};
     struct BackgroundUniforms {
         int top, bottom, lines;

@@ -40,32 +40,49 @@ ShaderKind shaderKindOf(const std::string& n) {
 
 namespace shader_source {
 
+// The vertex stage reads each draw from a block (std140, as `Renderer::DrawObject`):
+// every instance's object with its material, which goes on to the fragment stage unchanged.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aInstanceModel;  // locations 3 to 6
-layout(location = 7) in vec4 aInstanceExtra;  // x: the instance's fade
-uniform mat4 uModel;
-uniform float uFade;      // the fade when not instanced
+struct Object {
+    mat4 model;
+    mat3 normalMatrix;  // unused when flags.z: the shader inverts the model
+    vec4 extra;         // x: fade
+    vec4 color;
+    vec4 color2;        // glass/road: rim; obstacle: fill colour
+    vec4 params;        // glass: opacity, gloss; obstacle: fill amount; map: picture radius
+    ivec4 flags;        // kind, has a texture, normal matrix from the model
+    mat4 mapSpace;      // world to the parent's space, for pictures across a ring
+};
+layout(std140) uniform Draw {
+    Object uObjects[64];
+};
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform bool uInstanced;  // the model comes per instance
-uniform mat4 uMapSpace;  // world to the parent's space, for pictures across a ring
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vMap;
 out float vFade;
+flat out vec4 vColor;
+flat out vec4 vColor2;
+flat out vec4 vParams;
+flat out ivec2 vFlags;  // kind, has a texture
 void main() {
-    mat4 model = uInstanced ? aInstanceModel : uModel;
-    vFade = uInstanced ? aInstanceExtra.x : uFade;
-    mat3 normalMatrix = uInstanced ? transpose(inverse(mat3(model))) : uNormalMatrix;
+    Object o = uObjects[gl_InstanceID];
+    mat4 model = o.model;
+    vFade = o.extra.x;
+    vColor = o.color;
+    vColor2 = o.color2;
+    vParams = o.params;
+    vFlags = o.flags.xy;
+    mat3 normalMatrix = o.flags.z != 0 ? transpose(inverse(mat3(model))) : o.normalMatrix;
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = normalize(normalMatrix * aNormal);
     vUv = aUv;
-    vMap = (uMapSpace * world).xyz;
+    vMap = (o.mapSpace * world).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -78,14 +95,13 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vMap;
 in float vFade;           // multiplies the opacity of what is drawn
-uniform int uKind;
-uniform vec4 uColor;
-uniform vec4 uColor2;     // glass/road: rim; obstacle: fill colour
-uniform vec4 uParams;     // glass: opacity, gloss; obstacle: fill amount; map: picture radius
+flat in vec4 vColor;
+flat in vec4 vColor2;     // glass/road: rim; obstacle: fill colour
+flat in vec4 vParams;     // glass: opacity, gloss; obstacle: fill amount; map: picture radius
+flat in highp ivec2 vFlags;  // kind, has a texture
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;  // towards the light
 uniform sampler2D uTexture;
-uniform bool uHasTexture;
 uniform vec4 uSkyTop;     // the sky gradient behind the scene, as the background draws it
 uniform vec4 uSkyBottom;
 uniform vec2 uSkyLines;   // bottom, top as fractions of the viewport height
@@ -124,56 +140,58 @@ float edgePixels(vec2 uv) {
 }
 
 void main() {
+    int kind = vFlags.x;
+    bool hasTexture = vFlags.y != 0;
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPosition - vWorld);
     if (!gl_FrontFacing) n = -n;
     float facing = clamp(dot(n, v), 0.0, 1.0);
     float fresnel = pow(1.0 - facing, 2.5);
-    vec4 base = uColor;
-    if (uKind == 3) {
-        vec2 uv = vMap.xy / (2.0 * max(uParams.x, 0.001)) + 0.5;
-        if (uHasTexture) base *= texture(uTexture, vec2(uv.x, 1.0 - uv.y));
-    } else if (uHasTexture) {
+    vec4 base = vColor;
+    if (kind == 3) {
+        vec2 uv = vMap.xy / (2.0 * max(vParams.x, 0.001)) + 0.5;
+        if (hasTexture) base *= texture(uTexture, vec2(uv.x, 1.0 - uv.y));
+    } else if (hasTexture) {
         // Pictures are stored top row first; uv.y grows upwards.
         base *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     }
-    if (uKind == 6) {
+    if (kind == 6) {
         fragColor = vec4(base.rgb, base.a * vFade);
         return;
     }
-    if (uKind == 7) {
+    if (kind == 7) {
         // An object's own gradient: bottom colour at uv.y = 0, top colour at 1, unlit.
-        fragColor = vec4(mix(uColor2.rgb, uColor.rgb, smoothstep(0.0, 1.0, vUv.y)), vFade);
+        fragColor = vec4(mix(vColor2.rgb, vColor.rgb, smoothstep(0.0, 1.0, vUv.y)), vFade);
         return;
     }
-    if (uKind == 1) {
+    if (kind == 1) {
         // Glass: a bright body lit mostly from within, a light outline on every part, a
         // rim light at grazing angles, a sharp highlight and a soft diagonal streak.
         vec3 h = normalize(uLightDirection + v);
-        float spec = pow(max(dot(n, h), 0.0), 90.0) * uParams.y;
-        float streak = pow(max(sin((vWorld.x + vWorld.y * 0.7) * 2.2), 0.0), 14.0) * 0.3 * uParams.y;
+        float spec = pow(max(dot(n, h), 0.0), 90.0) * vParams.y;
+        float streak = pow(max(sin((vWorld.x + vWorld.y * 0.7) * 2.2), 0.0), 14.0) * 0.3 * vParams.y;
         float outline = 1.0 - smoothstep(1.0, 3.5, edgePixels(vUv));
         vec3 body = base.rgb * (0.78 + 0.22 * max(dot(n, uLightDirection), 0.0));
         body = mix(body, body * 1.18 + 0.05, vUv.y);
-        vec3 rgb = body + uColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
-        float alpha = clamp(uParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
+        vec3 rgb = body + vColor2.rgb * (fresnel * 0.8 + outline * 0.55) + vec3(spec + streak);
+        float alpha = clamp(vParams.x + fresnel * 0.4 + outline * 0.35 + spec + streak, 0.0, 1.0);
         fragColor = vec4(fogged(min(rgb, vec3(1.0))), alpha * vFade);
         return;
     }
-    if (uKind == 2) {
-        float edge = smoothstep(uParams.x - 0.015, uParams.x + 0.015, vUv.y);
-        float fill = uParams.x <= 0.0 ? 0.0 : (uParams.x >= 1.0 ? 1.0 : 1.0 - edge);
-        base.rgb = mix(base.rgb, uColor2.rgb, fill * uColor2.a);
+    if (kind == 2) {
+        float edge = smoothstep(vParams.x - 0.015, vParams.x + 0.015, vUv.y);
+        float fill = vParams.x <= 0.0 ? 0.0 : (vParams.x >= 1.0 ? 1.0 : 1.0 - edge);
+        base.rgb = mix(base.rgb, vColor2.rgb, fill * vColor2.a);
         float outline = 1.0 - smoothstep(1.0, 3.0, edgePixels(vUv));
         base.rgb = mix(base.rgb, base.rgb * 0.6 + 0.4, outline * 0.35);
     }
-    if (uKind == 5) {
+    if (kind == 5) {
         // Road: rim-coloured kerbs along both edges of the top.
         float kerb = 1.0 - smoothstep(0.04, 0.07, min(vUv.x, 1.0 - vUv.x));
-        base.rgb = mix(base.rgb, uColor2.rgb, kerb * uColor2.a * step(0.5, n.y));
+        base.rgb = mix(base.rgb, vColor2.rgb, kerb * vColor2.a * step(0.5, n.y));
     }
     vec3 rgb = lit(base.rgb, n, v);
-    if (uKind == 5 || uKind == 3) rgb += uColor2.rgb * uColor2.a * fresnel * 0.6;
+    if (kind == 5 || kind == 3) rgb += vColor2.rgb * vColor2.a * fresnel * 0.6;
     else rgb += vec3(0.1) * fresnel;
     // Far stages fade into the sky, which keeps the one in play clear.
     fragColor = vec4(fogged(rgb), base.a * vFade);
