@@ -149,7 +149,7 @@ function main() {
   // Brotli for the browsers that take it (a fifth smaller than gzip on the wasm), gzip for
   // the rest.
   for (const name of fs.readdirSync(siteDir)) {
-    if (/\.(png|sounds|textures)$/.test(name)) continue;  // already compressed
+    if (/\.(png|sounds)$/.test(name)) continue;  // already compressed
     const buf = fs.readFileSync(path.join(siteDir, name));
     write(name + '.gz', zlib.gzipSync(buf, { level: 9 }));
     write(name + '.br', zlib.brotliCompressSync(buf, { params: {
