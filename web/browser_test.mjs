@@ -730,9 +730,14 @@ async function texturesAfterTheFirstFrame() {
     await sleep(4000);
     const run = await report(cdp);
     const bee = await cdp.evaluate(shows('char_bee'));
+    const shot = await screenshot(cdp, 'web_late_pictures_on_their_way');
+    const corners = [[4, 4], [shot.width - 5, 4], [4, shot.height - 5], [shot.width - 5, shot.height - 5]]
+      .map(([x, y]) => px(shot, x, y));
+    const panelBlue = corners.every((c) => Math.abs(c[0] - 92) <= 3 && Math.abs(c[1] - 140) <= 3 &&
+      Math.abs(c[2] - 250) <= 3);
     check('while the late pictures are on their way the loading screen stays and they are plain',
-      held !== null && run.time > 3 && run.gameState !== 'READY_FOR_SHOOT' && bee === 0,
-      `package asked for ${held !== null}, state ${run.gameState} at ${run.time} s, char_bee ${bee}`);
+      held !== null && run.time > 3 && panelBlue && bee === 0,
+      `package asked for ${held !== null}, at ${run.time} s corners ${corners.join(' ')}, char_bee ${bee}`);
     if (held !== null) await cdp.send('Fetch.continueRequest', { requestId: held });
     const arrived = await cdp.waitFor("ringshot.textures === 'ok'", 10000);
     const ready = arrived && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
