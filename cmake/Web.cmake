@@ -67,7 +67,7 @@ target_link_options(ringshot PRIVATE
   "@${CMAKE_SOURCE_DIR}/web/link-flags.rsp"
   --shell-file "${CMAKE_SOURCE_DIR}/web/shell.html"
   "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\",\"IDBFS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
-  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\",\"_ringshot_page_hidden\",\"_ringshot_page_touched\",\"_ringshot_page_handed_over\",\"_ringshot_sounds_arrived\"]"
+  "-sEXPORTED_FUNCTIONS=[\"_main\",\"_ringshot_store_int\",\"_ringshot_report\",\"_ringshot_page_hidden\",\"_ringshot_page_touched\",\"_ringshot_page_handed_over\",\"_ringshot_sounds_arrived\",\"_ringshot_textures_arrived\",\"_ringshot_shows_picture\"]"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${RINGSHOT_WEB_FONT}@/fonts/ringshot.otf"
   "SHELL:--exclude-file *.md")
@@ -81,3 +81,9 @@ if(RINGSHOT_WEB_SOUNDS)
 elseif(EXISTS "${CMAKE_SOURCE_DIR}/content/sounds/bgm.ogg")
   target_link_options(ringshot PRIVATE "SHELL:--exclude-file *bgm.wav")
 endif()
+# RINGSHOT_WEB_LATE_TEXTURES: name patterns of pictures no screen before the loading screen's
+# end shows; they stay out of the data file, and make_site packs them into a file the page
+# fetches after the first frame.
+foreach(pattern IN LISTS RINGSHOT_WEB_LATE_TEXTURES)
+  target_link_options(ringshot PRIVATE "SHELL:--exclude-file */content/textures/${pattern}")
+endforeach()

@@ -36,6 +36,7 @@
 #include "engine/render/Gl.h"
 #include "engine/web/WebHaptics.h"
 #include "engine/web/WebStorage.h"
+#include "ui/LoadingPanel.h"
 
 namespace {
 GameApp* browserApp = nullptr;
@@ -44,6 +45,9 @@ std::function<void()> pageHidden;
 std::function<void()> pageTouched;
 std::function<void()> soundsArrived;
 bool soundsHere = false;
+std::function<void()> texturesArrived;
+bool texturesSettled = false;
+std::function<bool(const char*)> showsPicture;
 }  // namespace
 
 // The page reads stored values and the run report through these (the browser tests check a
@@ -76,6 +80,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_sounds_arrived() {
     soundsHere = true;
     if (soundsArrived)
         soundsArrived();
+}
+
+// The late pictures have reached /content/textures, or will not come (the page could not
+// fetch them): the renderer looks again for what it found missing, the loading screen lets go.
+extern "C" EMSCRIPTEN_KEEPALIVE void ringshot_textures_arrived() {
+    texturesSettled = true;
+    if (texturesArrived)
+        texturesArrived();
+}
+
+// 1 when the named picture draws as a picture, 0 as plain colour (the browser tests ask).
+extern "C" EMSCRIPTEN_KEEPALIVE int ringshot_shows_picture(const char* name) {
+    return showsPicture && showsPicture(name) ? 1 : 0;
 }
 
 // This tab handed the game to another: its frames stop for good, nothing shows under its card.
@@ -255,6 +272,12 @@ class WindowedRun {
         attached_ = true;
         last_ = SDL_GetPerformanceCounter();
 #ifdef __EMSCRIPTEN__
+        // A page that fetches some pictures after the first frame holds the loading screen
+        // until they are in (or cannot be had): what follows it may show any of them.
+        texturesArrived = [this] { renderer_.forgetMissingTextures(); };
+        showsPicture = [this](const char* name) { return renderer_.hasTexture(name); };
+        if (app_.game().loadingPanel && EM_ASM_INT(return Module.ringshotTexturesLater ? 1 : 0;))
+            app_.game().loadingPanel->holdWhile = [] { return !texturesSettled; };
         // Only the player's touch ends a pause that hiding the page began.
         window_.eventFilter = [this](const SDL_Event& e) {
             return heldByPage_ && e.type == SDL_WINDOWEVENT &&

@@ -711,6 +711,66 @@ async function soundsAfterTheFirstFrame() {
   });
 }
 
+// The pictures no first screen shows come after the first frame: the loading screen stays up
+// until they are in, and then they draw as pictures, though the game asked for them before;
+// when they cannot be had, the game plays on with plain colours.
+async function texturesAfterTheFirstFrame() {
+  const shows = (name) => `Module.ccall('ringshot_shows_picture', 'number', ['string'], ['${name}'])`;
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    const log = [];
+    let held = null;
+    cdp.on((method, params) => { if (method === 'Fetch.requestPaused') held = params.requestId; });
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1&no-offline`, log, { total: 0 }, {
+      before: () => cdp.send('Fetch.enable', { patterns: [{ urlPattern: '*.textures' }] }),
+    });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the page starts', false); return; }
+    for (let i = 0; i < 100 && !held; i++) await sleep(100);
+    // Well past the loading screen's own 2.5 s, with the package still on its way.
+    await sleep(4000);
+    const run = await report(cdp);
+    const bee = await cdp.evaluate(shows('char_bee'));
+    const shot = await screenshot(cdp, 'web_late_pictures_on_their_way');
+    const corners = [[4, 4], [shot.width - 5, 4], [4, shot.height - 5], [shot.width - 5, shot.height - 5]]
+      .map(([x, y]) => px(shot, x, y));
+    const panelBlue = corners.every((c) => Math.abs(c[0] - 92) <= 3 && Math.abs(c[1] - 140) <= 3 &&
+      Math.abs(c[2] - 250) <= 3);
+    check('while the late pictures are on their way the loading screen stays and they are plain',
+      held !== null && run.time > 3 && panelBlue && bee === 0,
+      `package asked for ${held !== null}, at ${run.time} s corners ${corners.join(' ')}, char_bee ${bee}`);
+    if (held !== null) await cdp.send('Fetch.continueRequest', { requestId: held });
+    const arrived = await cdp.waitFor("ringshot.textures === 'ok'", 10000);
+    const ready = arrived && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    const when = JSON.parse(await cdp.evaluate("JSON.stringify({ frame: ringshot.firstFrameMs, " +
+      "textures: (performance.getEntriesByType('resource').find((e) => /\\.textures$/.test(e.name)) || {}).startTime })"));
+    const after = ['char_bee', 'road_night', 'map_fish', 'bonus_gift'];
+    const drawn = [];
+    for (const n of after) if (await cdp.evaluate(shows(n)) === 1) drawn.push(n);
+    check('once the late pictures are in they draw as pictures and the game goes on',
+      ready && drawn.length === after.length && when.textures >= when.frame,
+      `textures ${await cdp.evaluate('ringshot.textures')}, state ${await cdp.evaluate(gameState)}, ` +
+      `pictures ${drawn.join(' ')}, asked at ${Math.round(when.textures)} ms, first frame at ${Math.round(when.frame)} ms`);
+
+    // The package cannot be had: the console says so and the game plays, in plain colours.
+    held = null;
+    await cdp.send('Fetch.disable');
+    await cdp.send('Network.setBlockedURLs', { urls: ['*.textures'] });
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Page.navigate', { url: `${url}?host=none&ads=none&seed=1&no-offline` });
+    await sleep(300);
+    const started = await cdp.waitFor(firstFrame, 30000);
+    const without = started && await cdp.waitFor("ringshot.textures === 'unavailable'", 10000);
+    const playing = without && await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    if (playing) await touch(cdp, FIRE_AT);
+    const plays = playing && await cdp.waitFor(`${gameState} === 'INGAME'`, 3000);
+    const errors = log.filter((l) => /page exception|Uncaught/.test(l));
+    check('without the late pictures the game plays on in plain colours', plays && errors.length === 0 &&
+      await cdp.evaluate(shows('char_bee')) === 0,
+      `textures ${await cdp.evaluate('ringshot.textures')}, state ${await cdp.evaluate(gameState)}, ${errors.join(' | ')}`);
+    await cdp.send('Network.setBlockedURLs', { urls: [] });
+  });
+}
+
 async function offlineCopy() {
   await withBrowser({}, async (state, site, profile) => {
     let cdp = state.browser.cdp;
@@ -748,6 +808,10 @@ async function offlineCopy() {
     const sounds = await cdp.waitFor("ringshot.sounds !== 'loading'", 10000) &&
       await cdp.evaluate('ringshot.sounds');
     check('with no network the sounds come from the offline copy', /^(ok|in the data)$/.test(sounds), sounds);
+    const textures = await cdp.waitFor("ringshot.textures !== 'loading'", 10000) &&
+      await cdp.evaluate('ringshot.textures');
+    check('with no network the late pictures come from the offline copy',
+      /^(ok|in the data)$/.test(textures), textures);
   });
 }
 
@@ -944,13 +1008,17 @@ async function visits() {
         await openPage(cdp, page, [], { total: 0 }, { cache: true, before: () => conditions(cdp) });
         if (!await cdp.waitFor(firstFrame, 60000)) return;
         const ms = await cdp.evaluate('ringshot.firstFrameMs');
+        // What came over the network by the first frame (the late packages come after it).
+        const early = await cdp.evaluate("performance.getEntriesByType('resource').filter((e) => " +
+          "e.responseEnd <= ringshot.firstFrameMs).reduce((n, e) => n + e.transferSize, 0)");
         // When each file started, began to arrive and ended, in ms from the page's start.
         const files = await cdp.evaluate("performance.getEntriesByType('resource').map((e) => " +
           "`${e.name.split('/').pop().replace(/\\?.*/, '')} ${Math.round(e.startTime)}/" +
           "${Math.round(e.responseStart)}/${Math.round(e.responseEnd)}`).join(', ')");
         if (process.env.RINGSHOT_VISITS) console.log(`  files (start/first byte/end ms): ${files}`);
         console.log(`MEASURE ${slow ? '9 Mbps / 170 ms' : 'local line'}, ${name} visit: ` +
-          `${site.sent.bytes} bytes in ${site.sent.requests} answers from the server, first frame ${Math.round(ms)} ms after the page ` +
+          `${site.sent.bytes} bytes in ${site.sent.requests} answers from the server (${early} bytes of files ` +
+          `by the first frame), first frame ${Math.round(ms)} ms after the page ` +
           `began (${Date.now() - started} ms for the whole step; Accept-Encoding ` +
           `"${site.sent.acceptEncoding}")`);
       };
@@ -1007,6 +1075,7 @@ async function main() {
     ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
     ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
     ['the sounds after the first frame', soundsAfterTheFirstFrame],
+    ['the late pictures', texturesAfterTheFirstFrame],
     ['touches on the bars', touchesOnTheBars], ['the resume touch', resumeTouchOnlyResumes],
     ['the offline copy', offlineCopy], ['two tabs', twoTabs],
     ['two tabs without Web Locks', function twoTabsNoLocks() { return twoTabs({ noLocks: true }); }],

@@ -2,10 +2,11 @@
 // names that carry their content's hash (so browsers and the service worker keep them for
 // ever), the page pointing at them, the service worker's list of them, the manifest and the
 // home-screen icons drawn here, and a gzip copy of everything the server sends compressed.
-// usage: node make_site.mjs GAME_DIR SITE_DIR [SOUND_FILE...]
-//   The sound files, when given, go into ringshot.<hash>.sounds, which the page fetches after
-//   the first frame: a 4-byte little-endian length, that many bytes of JSON [[name, size], ...],
-//   then the files one after another.
+// usage: node make_site.mjs GAME_DIR SITE_DIR [LATE_FILE...]
+//   The late files, when given, are fetched by the page after the first frame: the sounds
+//   (.ogg) in ringshot.<hash>.sounds, the pictures (.png) in ringshot.<hash>.textures. Each is
+//   a 4-byte little-endian length, that many bytes of JSON [[name, size], ...], then the files
+//   one after another.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -69,7 +70,7 @@ export function iconPng(size) {
   });
 }
 
-export function packSounds(files) {
+export function packFiles(files) {
   const list = files.map((f) => [path.basename(f), fs.statSync(f).size]);
   const head = Buffer.from(JSON.stringify(list));
   const length = Buffer.alloc(4);
@@ -81,7 +82,7 @@ const hashOf = (buf) => crypto.createHash('sha256').update(buf).digest('hex').sl
 const hashedName = (name, buf) => name.replace(/\.([a-z]+)$/, `.${hashOf(buf)}.$1`);
 
 function main() {
-  const [gameDir, siteDir, ...soundFiles] = process.argv.slice(2);
+  const [gameDir, siteDir, ...lateFiles] = process.argv.slice(2);
   if (!gameDir || !siteDir) {
     console.error('usage: node make_site.mjs GAME_DIR SITE_DIR');
     process.exit(2);
@@ -99,11 +100,16 @@ function main() {
     sizes[name] = buf.length;
     write(names[name], buf);
   }
-  if (soundFiles.length) {
-    const buf = packSounds(soundFiles);
-    names['ringshot.sounds'] = hashedName('ringshot.sounds', buf);
-    write(names['ringshot.sounds'], buf);
+  for (const [kind, ending] of [['sounds', '.ogg'], ['textures', '.png']]) {
+    const files = lateFiles.filter((f) => f.endsWith(ending));
+    if (!files.length) continue;
+    const name = `ringshot.${kind}`;
+    const buf = packFiles(files);
+    names[name] = hashedName(name, buf);
+    write(names[name], buf);
   }
+  const unknown = lateFiles.filter((f) => !/\.(ogg|png)$/.test(f));
+  if (unknown.length) throw new Error('neither a sound nor a picture: ' + unknown.join(' '));
   const script = fs.readFileSync(path.join(gameDir, 'ringshot.js'));
   names['ringshot.js'] = hashedName('ringshot.js', Buffer.concat([script,
     Buffer.from(names['ringshot.wasm'] + names['ringshot.data'])]));

@@ -21,6 +21,8 @@ eng::Sequence LoadingPanel::loadingSequence() {
     if (loadingText)
         loadingText->text = "加载中...";
     co_await eng::seconds(0.5f);
+    while (holdWhile && holdWhile())
+        co_await eng::nextFrame();
     if (loadingBlock)
         loadingBlock->setActive(false);
     isLoadingFinished = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -12,7 +13,8 @@ class Text;
 }  // namespace eng
 
 // The loading screen: captions and a walk of circles for 2.5 s, then it starts the game,
-// fades out and removes itself.
+// fades out and removes itself. While `holdWhile` says so at the end of the 2.5 s, the screen
+// stays up (the game's pictures still on their way).
 class LoadingPanel : public eng::Component {
   public:
     static constexpr float kCircleStepSeconds = 0.41666666f;
@@ -25,6 +27,7 @@ class LoadingPanel : public eng::Component {
     eng::GameObject* loadingPanelAnimationAllContainer = nullptr;
     std::vector<eng::Image*> circleList;
     int circleIndex = 0;
+    std::function<bool()> holdWhile;
 
     bool loadingFinished() const { return isLoadingFinished; }
 

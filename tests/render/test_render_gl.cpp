@@ -382,3 +382,25 @@ TEST_F(RenderGl, AFrameAfterOtherDrawingIsTheFrameAFreshRendererDraws) {
 }
 
 }  // namespace
+
+// A picture missing when first asked for draws as plain colour, and stays so (no look at the
+// disk per use) until the renderer is told new pictures are there; then it is a picture.
+TEST_F(RenderGl, AMissingPictureIsLookedForAgainOnlyWhenToldOfNewOnes) {
+    if (!open(64, 64))
+        GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_TRUE(initialised) << error;
+    const std::string textures = std::string(RINGSHOT_TEST_TMP) + "/late_textures";
+    std::filesystem::remove_all(textures);
+    std::filesystem::create_directories(textures);
+    const eng::png::Picture red{2, 2, std::vector<std::uint8_t>(16, 255)};
+    ASSERT_TRUE(eng::png::writeFile(textures + "/here.png", red, error)) << error;
+    renderer.setTextureDirectory(textures);
+    ASSERT_TRUE(renderer.hasTexture("here"));
+    EXPECT_FALSE(renderer.hasTexture("late"));
+    ASSERT_TRUE(eng::png::writeFile(textures + "/late.png", red, error)) << error;
+    EXPECT_FALSE(renderer.hasTexture("late")) << "the miss is kept";
+    std::filesystem::remove(textures + "/here.png");
+    renderer.forgetMissingTextures();
+    EXPECT_TRUE(renderer.hasTexture("late"));
+    EXPECT_TRUE(renderer.hasTexture("here")) << "what was loaded stays loaded";
+}

@@ -80,4 +80,18 @@ TEST_F(LoadingPanelTest, StartsTheGameAtTwoAndAHalfSecondsThenFadesAndGoes) {
     EXPECT_EQ(scene->find("LoadingPanel"), nullptr) << "gone 0.3 s after the start";
 }
 
+TEST_F(LoadingPanelTest, AHoldKeepsTheLoadingScreenUpUntilItLifts) {
+    bool held = true;
+    panel->holdWhile = [&held] { return held; };
+    runUntil(6.0);
+    EXPECT_FALSE(loggedContaining("get level info"));
+    EXPECT_TRUE(panel->loadingBlock->activeSelf());
+    EXPECT_EQ(panel->loadingText->color.a, 1.0f);
+    held = false;
+    runUntil(6.1);
+    EXPECT_FALSE(panel->loadingBlock->activeSelf());
+    runUntil(6.5);
+    EXPECT_EQ(scene->find("LoadingPanel"), nullptr) << "it fades and goes as without a hold";
+}
+
 }  // namespace

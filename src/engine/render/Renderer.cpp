@@ -379,6 +379,10 @@ void Renderer::makeEdges(const std::string& name) {
     g.edgeCount = static_cast<int>(lines.size());
 }
 
+void Renderer::forgetMissingTextures() {
+    std::erase_if(textures_, [](const auto& entry) { return entry.second == 0; });
+}
+
 unsigned int Renderer::texture(const std::string& name) {
     if (name.empty())
         return 0;

@@ -114,6 +114,11 @@ class Renderer {
     void setProgramCacheDirectory(std::string dir) { programs_ = ProgramCache(std::move(dir)); }
     // Pictures named by materials and sprites are read from DIR/NAME.png.
     void setTextureDirectory(std::string dir) { textureDir_ = std::move(dir); }
+    // Pictures that were missing from the texture directory are looked for again at their
+    // next use (call once new files are there; a miss is otherwise kept for good).
+    void forgetMissingTextures();
+    // Whether the named picture draws as a picture (false: as plain colour); loads it.
+    bool hasTexture(const std::string& name) { return texture(name) != 0; }
 
     // Draws one frame into the drawable: bars outside the 9:16 game area.
     void render(Scene& scene, int drawableWidth, int drawableHeight);
