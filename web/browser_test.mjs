@@ -624,6 +624,37 @@ async function tallPhone() {
   });
 }
 
+// Reading the game's edge rows back makes the page wait on the GPU process (a frame's drawing
+// in a slow browser): on a still screen the reads grow rare, the bars still the game's colours.
+const COUNT_EDGE_READS = `(() => {
+  const reads = window.__edgeReads = { n: 0, frames: 0 };
+  const read = WebGL2RenderingContext.prototype.getBufferSubData;
+  WebGL2RenderingContext.prototype.getBufferSubData = function (...a) { reads.n++; return read.apply(this, a); };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (f) => raf((t) => { reads.frames++; f(t); });
+})();`;
+async function tallPhoneReadsRarely() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, [], { total: 0 }, { viewport: TALL_PHONE,
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_EDGE_READS }) });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the tall phone starts', false); return; }
+    await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    await sleep(2000);
+    // Counted in frames, as the game counts: the browser tests' frames are slow.
+    const [reads0, frames0] = JSON.parse(await cdp.evaluate('JSON.stringify([__edgeReads.n, __edgeReads.frames])'));
+    await cdp.waitFor(`__edgeReads.frames >= ${frames0 + 480}`, 40000);
+    const [reads1, frames1] = JSON.parse(await cdp.evaluate('JSON.stringify([__edgeReads.n, __edgeReads.frames])'));
+    const reads = reads1 - reads0;
+    const frames = frames1 - frames0;
+    const background = await cdp.evaluate('document.body.style.background');
+    // One a second (60 frames) would be 8.
+    check('a still screen reads its edges back a few times in 480 frames, not every 60',
+      frames >= 480 && reads >= 1 && reads <= frames / 100 && /linear-gradient/.test(background),
+      `${reads} reads in ${frames} frames; bars ${background}`);
+  });
+}
+
 // A finger on the coloured bars above or below the 9:16 game on a tall phone touches the
 // game at its nearest edge: a thumb low on the screen fires.
 async function touchesOnTheBars() {
@@ -1074,6 +1105,7 @@ async function main() {
   let parts = [['the basics', basics], ['the development server', serverAnswers],
     ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
     ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
+    ['edge reads on a tall phone', tallPhoneReadsRarely],
     ['the sounds after the first frame', soundsAfterTheFirstFrame],
     ['the late pictures', texturesAfterTheFirstFrame],
     ['touches on the bars', touchesOnTheBars], ['the resume touch', resumeTouchOnlyResumes],
