@@ -46,10 +46,12 @@ const OPEN_ELSEWHERE = '!!document.body && /another tab/.test(document.body.inne
 // Adds up the bytes of the files the page puts into IndexedDB.
 const COUNT_IDB_BYTES = `(() => {
   window.__idbBytes = 0;
+  window.__idbCopies = 0;
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (value, key) {
     if (value && value.contents && value.contents.byteLength !== undefined) {
       window.__idbBytes += value.contents.byteLength;
+      window.__idbCopies++;
     }
     return put.call(this, value, key);
   };
@@ -323,13 +325,15 @@ async function basics() {
     // Each commit copies only the database to IndexedDB: no WAL or its index beside it.
     const saved = await cdp.evaluate(
       "JSON.stringify({ files: Module.FS.readdir('/save').filter((f) => f[0] !== '.')," +
-      " size: Module.FS.stat('/save/settings.db').size, bytes: window.__idbBytes, syncs: ringshot.syncs })");
-    const { files, size, bytes: idbBytes, syncs } = JSON.parse(saved);
-    const perCommit = Math.round(idbBytes / Math.max(1, syncs));
+      " size: Module.FS.stat('/save/settings.db').size, bytes: window.__idbBytes, copies: window.__idbCopies," +
+      " syncs: ringshot.syncs })");
+    const { files, size, bytes: idbBytes, copies, syncs } = JSON.parse(saved);
+    // By the files put, not the copies finished: one may be on its way as this is read.
+    const perCommit = Math.round(idbBytes / Math.max(1, copies));
     check('the saves are one file, copied alone on each commit',
       files.length === 1 && perCommit <= size, `files ${files.join(' ')}, ${perCommit} bytes ` +
-      `per commit over ${syncs} commits, the database ${size} bytes`);
-    console.log(`IndexedDB: ${perCommit} bytes written per commit (${syncs} commits, ` +
+      `per commit over ${copies} files put in ${syncs} copies, the database ${size} bytes`);
+    console.log(`IndexedDB: ${perCommit} bytes written per commit (${copies} files put in ${syncs} copies, ` +
       `${idbBytes} bytes), the database ${size} bytes`);
     console.log(`web page: ${bytes.total} bytes transferred (goal < ${GOAL_BYTES}), ` +
       `first frame after ${Math.round(firstFrameMs)} ms (goal < ${GOAL_FIRST_FRAME_MS} ms)`);

@@ -147,6 +147,16 @@ const PAGE_COUNTERS = `(() => {
   const t = window.__frames = { n: 0 };
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (f) => raf((ts) => { t.n++; f(ts); });
+  // IndexedDB requests (the saves' copies) by kind.
+  const idb = window.__idb = {};
+  const countIdb = (proto, names) => { for (const name of names) {
+    const f = proto[name];
+    if (typeof f === 'function') proto[name] = function (...a) { idb[name] = (idb[name] || 0) + 1; return f.apply(this, a); };
+  } };
+  if (window.IDBObjectStore) countIdb(IDBObjectStore.prototype, ['put', 'get', 'delete', 'openCursor', 'openKeyCursor', 'getAll', 'getAllKeys']);
+  if (window.IDBIndex) countIdb(IDBIndex.prototype, ['openCursor', 'openKeyCursor', 'get']);
+  if (window.IDBCursor) countIdb(IDBCursor.prototype, ['continue']);
+  if (window.IDBDatabase) countIdb(IDBDatabase.prototype, ['transaction']);
   if (${countGl}) {
     const calls = window.__glCalls = {};
     const proto = WebGL2RenderingContext.prototype;
@@ -334,11 +344,16 @@ async function oneCase(site, screen, rate) {
     if (!await cdp.waitFor(`${gameState} === 'INGAME'`, 30000)) throw new Error('no play');
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await sleep(1500);
+    const saves0 = JSON.parse(await cdp.evaluate("JSON.stringify([window.ringshot.syncs || 0, window.__idb])"));
     const trace = await record(cdp, seconds * 1000, browser.proc.pid);
+    const saves1 = JSON.parse(await cdp.evaluate("JSON.stringify([window.ringshot.syncs || 0, window.__idb])"));
     const a = analyse(trace);
     const out = { site, screen: `${screen.width}x${screen.height}@${screen.deviceScaleFactor}`, rate,
       fps: trace.frames / (trace.wall / 1000), frames: trace.frames,
-      gpuMsPerFrame: trace.gpu / Math.max(1, trace.frames) };
+      gpuMsPerFrame: trace.gpu / Math.max(1, trace.frames),
+      savesPerSecond: (saves1[0] - saves0[0]) / (trace.wall / 1000),
+      idbPerSecond: Object.fromEntries(Object.entries(saves1[1]).map(([k, v]) => [k, (v - (saves0[1][k] || 0)) / (trace.wall / 1000)])
+        .filter(([, v]) => v > 0)) };
     if (a) {
       const per = (ms) => ms / Math.max(1, a.frames);
       out.cpu = per(a.sum.frame[0] + a.sum.audio[0] + a.sum.other[0]);
@@ -423,6 +438,8 @@ for (let round = 0; round < rounds; round++) {
           ` [${r.state}, audio ${r.audio}]; audio callbacks ${f1(r.audioMsPerSecond)} ms CPU a second, ` +
           `other tasks ${f1(r.otherMsPerSecond)} ms a second; at 60 frames/s ${f2(r.at60)} ms a frame; ` +
           `GPU process ${f1(r.gpuMsPerFrame)} ms CPU a frame`);
+        console.log(`    saves copied to IndexedDB: ${f1(r.savesPerSecond)} a second; IndexedDB calls a second: ` +
+          (Object.entries(r.idbPerSecond).map(([k, v]) => `${k} ${f1(v)}`).join(', ') || 'none'));
         if (r.othersList) console.log('    other tasks: ' + r.othersList.slice(0, 6).map(([k, v, n]) => `${k} ${f2(v)} (${n})`).join(', '));
         if (r.inner) {
           const big = Object.entries(r.inner).filter(([, v]) => v[1] > 0.2).sort((x, y) => y[1][1] - x[1][1]);
