@@ -47,6 +47,9 @@ const OPEN_ELSEWHERE = '!!document.body && /another tab/.test(document.body.inne
 const COUNT_IDB_BYTES = `(() => {
   window.__idbBytes = 0;
   window.__idbCopies = 0;
+  window.__idbListings = 0;
+  const list = IDBIndex.prototype.openKeyCursor;
+  IDBIndex.prototype.openKeyCursor = function (...a) { window.__idbListings++; return list.apply(this, a); };
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (value, key) {
     if (value && value.contents && value.contents.byteLength !== undefined) {
@@ -333,6 +336,10 @@ async function basics() {
     check('the saves are one file, copied alone on each commit',
       files.length === 1 && perCommit <= size, `files ${files.join(' ')}, ${perCommit} bytes ` +
       `per commit over ${copies} files put in ${syncs} copies, the database ${size} bytes`);
+    // The load lists what IndexedDB holds; a copy needs no list (the tab owns the saves).
+    const listings = await cdp.evaluate('window.__idbListings');
+    check('a copy of the saves reads nothing back from IndexedDB first', listings <= 1 && syncs > 1,
+      `${listings} listings of IndexedDB for ${syncs} copies`);
     console.log(`IndexedDB: ${perCommit} bytes written per commit (${copies} files put in ${syncs} copies, ` +
       `${idbBytes} bytes), the database ${size} bytes`);
     console.log(`web page: ${bytes.total} bytes transferred (goal < ${GOAL_BYTES}), ` +
