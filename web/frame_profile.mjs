@@ -17,6 +17,7 @@
 //     --software-compositing   the browser tests' Chromium (its compositor on the CPU)
 //     --json FILE           writes every figure
 //     --shots DIR           a screenshot of each case at its end
+//     --lean-trace          traces only the tasks and frames (no lifecycle, GC or GPU events)
 //     --floor               also measures a bare page: a WebGL 2 canvas of the game's size,
 //                           cleared each frame (?calls=N adds N trivial WebGL calls), the least
 //                           any page drawing a canvas costs the browser's main thread here
@@ -85,7 +86,7 @@ const flag = (name) => argv.includes(name);
 const sites = [];
 for (let i = 0; i < argv.length; i++) {
   if (argv[i].startsWith('--')) {
-    if (!['--gl-calls', '--software-compositing', '--hold', '--floor'].includes(argv[i])) i++;
+    if (!['--gl-calls', '--software-compositing', '--hold', '--floor', '--lean-trace'].includes(argv[i])) i++;
   } else {
     sites.push(argv[i]);
   }
@@ -169,8 +170,10 @@ const PAGE_COUNTERS = `(() => {
   }
 })();`;
 
-const CATEGORIES = ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline',
-  'v8', 'blink', 'gpu', '__metadata'];
+// --lean-trace records only what the frame and task totals need: tracing itself costs the
+// main thread a little at every traced event.
+const CATEGORIES = flag('--lean-trace') ? ['toplevel', 'devtools.timeline', '__metadata']
+  : ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8', 'blink', 'gpu', '__metadata'];
 
 // CPU ms used so far by the browser's GPU process, all its threads (software GL draws there:
 // the fill cost of a frame).
