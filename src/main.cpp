@@ -34,6 +34,7 @@
 
 #include "engine/Store.h"
 #include "engine/render/Gl.h"
+#include "engine/web/EdgeCadence.h"
 #include "engine/web/WebHaptics.h"
 #include "engine/web/WebStorage.h"
 #include "ui/LoadingPanel.h"
@@ -293,6 +294,10 @@ class WindowedRun {
         const float dt = std::min(kMaxWindowedStep,
                                   static_cast<float>(static_cast<double>(now - last_) / frequency));
         last_ = now;
+#ifdef __EMSCRIPTEN__
+        // Before this frame's draws: the read then waits for no drawing of this frame.
+        collectEdges();
+#endif
         app_.frame(dt, [&](eng::Input& input) {
             open_ = window_.pollEvents(input);
 #ifdef __EMSCRIPTEN__
@@ -300,6 +305,9 @@ class WindowedRun {
                 resumeNext_ = false;
                 input.focusChanged(true);
             }
+            if (input.pointerPressedThisFrame() || input.pointerReleasedThisFrame() ||
+                input.focusLostThisFrame() || input.focusGainedThisFrame())
+                edgeCadence_.nudge();
 #endif
         });
         app_.drawCalls().add(renderer_.stats().drawCalls);
@@ -316,8 +324,7 @@ class WindowedRun {
             }
         }
 #ifdef __EMSCRIPTEN__
-        collectEdges();
-        if (frames_++ % kEdgeSampleFrames == 0)
+        if (edgeCadence_.due())
             sampleEdges();
 #endif
         window_.present();
@@ -351,11 +358,11 @@ class WindowedRun {
 
   private:
 #ifdef __EMSCRIPTEN__
-    // Once a second the page around a 9:16 game on a taller or wider screen takes the colours
-    // of the game's top and bottom rows at their left ends (the sky, the ground, clear of the
-    // road in the middle), so no black bars show. The two pixels go into a pixel buffer and are
-    // read once a fence says the GPU wrote them: a plain read would wait for the whole frame.
-    static constexpr unsigned kEdgeSampleFrames = 60;
+    // The page around a 9:16 game on a taller or wider screen takes the colours of the game's
+    // top and bottom rows at their left ends (the sky, the ground, clear of the road in the
+    // middle), so no black bars show. The two pixels go into a pixel buffer, read once a fence
+    // says the GPU wrote them; as that read still waits on the GPU process in some browsers,
+    // EdgeCadence keeps reads rare while the colours hold.
     void sampleEdges() {
         const int w = window_.drawableWidth();
         const int h = window_.drawableHeight();
@@ -395,16 +402,26 @@ class WindowedRun {
                px);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         const auto rgb = [](const unsigned char* c) { return (c[0] << 16) | (c[1] << 8) | c[2]; };
+        const int top = rgb(px);
+        const int bottom = rgb(px + 4);
+        const bool changed = top != edgeTop_ || bottom != edgeBottom_;
+        edgeCadence_.read(changed);
+        if (!changed)
+            return;  // the page's background stays: no restyle, no repaint
+        edgeTop_ = top;
+        edgeBottom_ = bottom;
         EM_ASM(
             {
                 if (Module.ringshotEdges)
                     Module.ringshotEdges($0, $1);
             },
-            rgb(px), rgb(px + 4));
+            top, bottom);
     }
     GLuint edgeBuffer_ = 0;
     GLsync edgeFence_ = nullptr;
-    unsigned frames_ = 0;
+    eng::EdgeCadence edgeCadence_;
+    int edgeTop_ = -1;  // the colours the page has, 0xRRGGBB; -1 before the first read
+    int edgeBottom_ = -1;
     bool heldByPage_ = false;
     bool resumeNext_ = false;
 #endif

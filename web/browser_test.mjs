@@ -46,10 +46,15 @@ const OPEN_ELSEWHERE = '!!document.body && /another tab/.test(document.body.inne
 // Adds up the bytes of the files the page puts into IndexedDB.
 const COUNT_IDB_BYTES = `(() => {
   window.__idbBytes = 0;
+  window.__idbCopies = 0;
+  window.__idbListings = 0;
+  const list = IDBIndex.prototype.openKeyCursor;
+  IDBIndex.prototype.openKeyCursor = function (...a) { window.__idbListings++; return list.apply(this, a); };
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (value, key) {
     if (value && value.contents && value.contents.byteLength !== undefined) {
       window.__idbBytes += value.contents.byteLength;
+      window.__idbCopies++;
     }
     return put.call(this, value, key);
   };
@@ -323,13 +328,19 @@ async function basics() {
     // Each commit copies only the database to IndexedDB: no WAL or its index beside it.
     const saved = await cdp.evaluate(
       "JSON.stringify({ files: Module.FS.readdir('/save').filter((f) => f[0] !== '.')," +
-      " size: Module.FS.stat('/save/settings.db').size, bytes: window.__idbBytes, syncs: ringshot.syncs })");
-    const { files, size, bytes: idbBytes, syncs } = JSON.parse(saved);
-    const perCommit = Math.round(idbBytes / Math.max(1, syncs));
+      " size: Module.FS.stat('/save/settings.db').size, bytes: window.__idbBytes, copies: window.__idbCopies," +
+      " syncs: ringshot.syncs })");
+    const { files, size, bytes: idbBytes, copies, syncs } = JSON.parse(saved);
+    // By the files put, not the copies finished: one may be on its way as this is read.
+    const perCommit = Math.round(idbBytes / Math.max(1, copies));
     check('the saves are one file, copied alone on each commit',
       files.length === 1 && perCommit <= size, `files ${files.join(' ')}, ${perCommit} bytes ` +
-      `per commit over ${syncs} commits, the database ${size} bytes`);
-    console.log(`IndexedDB: ${perCommit} bytes written per commit (${syncs} commits, ` +
+      `per commit over ${copies} files put in ${syncs} copies, the database ${size} bytes`);
+    // The load lists what IndexedDB holds; a copy needs no list (the tab owns the saves).
+    const listings = await cdp.evaluate('window.__idbListings');
+    check('a copy of the saves reads nothing back from IndexedDB first', listings <= 1 && syncs > 1,
+      `${listings} listings of IndexedDB for ${syncs} copies`);
+    console.log(`IndexedDB: ${perCommit} bytes written per commit (${copies} files put in ${syncs} copies, ` +
       `${idbBytes} bytes), the database ${size} bytes`);
     console.log(`web page: ${bytes.total} bytes transferred (goal < ${GOAL_BYTES}), ` +
       `first frame after ${Math.round(firstFrameMs)} ms (goal < ${GOAL_FIRST_FRAME_MS} ms)`);
@@ -621,6 +632,37 @@ async function tallPhone() {
     const background = await cdp.evaluate('document.body.style.background');
     check('the bars take the colours the game drew at its top and bottom rows',
       /linear-gradient/.test(background), background || 'the page\'s own background');
+  });
+}
+
+// Reading the game's edge rows back makes the page wait on the GPU process (a frame's drawing
+// in a slow browser): on a still screen the reads grow rare, the bars still the game's colours.
+const COUNT_EDGE_READS = `(() => {
+  const reads = window.__edgeReads = { n: 0, frames: 0 };
+  const read = WebGL2RenderingContext.prototype.getBufferSubData;
+  WebGL2RenderingContext.prototype.getBufferSubData = function (...a) { reads.n++; return read.apply(this, a); };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (f) => raf((t) => { reads.frames++; f(t); });
+})();`;
+async function tallPhoneReadsRarely() {
+  await withBrowser({}, async ({ browser }, { url }) => {
+    const cdp = browser.cdp;
+    await openPage(cdp, `${url}?host=none&ads=none&seed=1`, [], { total: 0 }, { viewport: TALL_PHONE,
+      before: () => cdp.send('Page.addScriptToEvaluateOnNewDocument', { source: COUNT_EDGE_READS }) });
+    if (!await cdp.waitFor(firstFrame, 30000)) { check('the tall phone starts', false); return; }
+    await cdp.waitFor(`${gameState} === 'READY_FOR_SHOOT'`, 15000);
+    await sleep(2000);
+    // Counted in frames, as the game counts: the browser tests' frames are slow.
+    const [reads0, frames0] = JSON.parse(await cdp.evaluate('JSON.stringify([__edgeReads.n, __edgeReads.frames])'));
+    await cdp.waitFor(`__edgeReads.frames >= ${frames0 + 480}`, 40000);
+    const [reads1, frames1] = JSON.parse(await cdp.evaluate('JSON.stringify([__edgeReads.n, __edgeReads.frames])'));
+    const reads = reads1 - reads0;
+    const frames = frames1 - frames0;
+    const background = await cdp.evaluate('document.body.style.background');
+    // One a second (60 frames) would be 8.
+    check('a still screen reads its edges back a few times in 480 frames, not every 60',
+      frames >= 480 && reads >= 1 && reads <= frames / 100 && /linear-gradient/.test(background),
+      `${reads} reads in ${frames} frames; bars ${background}`);
   });
 }
 
@@ -1074,6 +1116,7 @@ async function main() {
   let parts = [['the basics', basics], ['the development server', serverAnswers],
     ['sound from the first tap', soundFromTheFirstTap], ['a hidden page', hiddenMeansPaused],
     ['bad page parameters', errorsOnThePage], ['a tall phone', tallPhone],
+    ['edge reads on a tall phone', tallPhoneReadsRarely],
     ['the sounds after the first frame', soundsAfterTheFirstFrame],
     ['the late pictures', texturesAfterTheFirstFrame],
     ['touches on the bars', touchesOnTheBars], ['the resume touch', resumeTouchOnlyResumes],

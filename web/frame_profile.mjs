@@ -17,6 +17,10 @@
 //     --software-compositing   the browser tests' Chromium (its compositor on the CPU)
 //     --json FILE           writes every figure
 //     --shots DIR           a screenshot of each case at its end
+//     --lean-trace          traces only the tasks and frames (no lifecycle, GC or GPU events)
+//     --floor               also measures a bare page: a WebGL 2 canvas of the game's size,
+//                           cleared each frame (?calls=N adds N trivial WebGL calls), the least
+//                           any page drawing a canvas costs the browser's main thread here
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -25,6 +29,55 @@ import { Cdp, chromiumPath } from './cdp.mjs';
 import { serve } from './serve.mjs';
 
 const argv = process.argv.slice(2);
+
+// The bare page --floor measures: the game's canvas size and context, the page stubs the
+// harness waits for, and nothing else.
+function floorSite() {
+  const dir = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'ringshot-floor-')), 'floor');
+  fs.mkdirSync(dir);
+  fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html>
+<html><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1, maximum-scale=1, user-scalable=no, viewport-fit=cover">
+<style>
+  html, body { margin: 0; height: 100%; overflow: hidden; background: #5c8cfa; }
+  body { display: flex; align-items: center; justify-content: center; height: 100dvh; }
+  #canvas { display: block; flex: none; width: min(100vw, 100dvh * 9 / 16); height: min(100dvh, 100vw * 16 / 9); }
+</style></head><body><canvas id="canvas"></canvas>
+<script>
+const calls = Number(new URLSearchParams(location.search).get('calls') || 0);
+window.ringshot = { firstFrameMs: 1, audioContexts: [] };
+window.Module = { ccall: () => '{"gameState":"INGAME"}' };
+const c = document.getElementById('canvas');
+const box = c.getBoundingClientRect();
+const s = Math.min(devicePixelRatio, 2);
+c.width = Math.round(box.width * s); c.height = Math.round(box.height * s);
+const gl = c.getContext('webgl2', { antialias: false, alpha: false, depth: true, stencil: false });
+const shader = (type, src) => { const x = gl.createShader(type); gl.shaderSource(x, src); gl.compileShader(x); return x; };
+const prog = gl.createProgram();
+gl.attachShader(prog, shader(gl.VERTEX_SHADER, '#version 300 es\\nin vec2 p; uniform vec2 o; void main() { gl_Position = vec4(p * 0.05 + o, 0.0, 1.0); }'));
+gl.attachShader(prog, shader(gl.FRAGMENT_SHADER, '#version 300 es\\nprecision mediump float; uniform vec4 col; out vec4 f; void main() { f = col; }'));
+gl.linkProgram(prog); gl.useProgram(prog);
+gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1]), gl.STATIC_DRAW);
+gl.enableVertexAttribArray(0); gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+const uo = gl.getUniformLocation(prog, 'o'), uc = gl.getUniformLocation(prog, 'col');
+let t = 0;
+function frame() {
+  t++;
+  gl.viewport(0, 0, c.width, c.height);
+  gl.clearColor(0.36, 0.55, 0.98, 1); gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+  for (let i = 0; i < calls / 3; i++) {
+    gl.uniform2f(uo, Math.sin(t * 0.01 + i) * 0.8, Math.cos(t * 0.013 + i) * 0.8);
+    gl.uniform4f(uc, (i % 7) / 7, 0.5, 0.5, 1);
+    gl.drawArrays(gl.TRIANGLES, 0, 3);
+  }
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script></body></html>
+`);
+  return dir;
+}
 const option = (name, fallback) => {
   const i = argv.indexOf(name);
   return i >= 0 ? argv[i + 1] : fallback;
@@ -33,11 +86,12 @@ const flag = (name) => argv.includes(name);
 const sites = [];
 for (let i = 0; i < argv.length; i++) {
   if (argv[i].startsWith('--')) {
-    if (!['--gl-calls', '--software-compositing', '--hold'].includes(argv[i])) i++;
+    if (!['--gl-calls', '--software-compositing', '--hold', '--floor', '--lean-trace'].includes(argv[i])) i++;
   } else {
     sites.push(argv[i]);
   }
 }
+if (flag('--floor')) sites.push(floorSite());
 if (sites.length === 0) {
   console.error('usage: frame_profile.mjs SITE_DIR [SITE_DIR...] [--rates 1,4,6] [--screens ...] ' +
     '[--seconds S] [--rounds N] [--query Q] [--profile N] [--gl-calls] [--json FILE]');
@@ -94,6 +148,16 @@ const PAGE_COUNTERS = `(() => {
   const t = window.__frames = { n: 0 };
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (f) => raf((ts) => { t.n++; f(ts); });
+  // IndexedDB requests (the saves' copies) by kind.
+  const idb = window.__idb = {};
+  const countIdb = (proto, names) => { for (const name of names) {
+    const f = proto[name];
+    if (typeof f === 'function') proto[name] = function (...a) { idb[name] = (idb[name] || 0) + 1; return f.apply(this, a); };
+  } };
+  if (window.IDBObjectStore) countIdb(IDBObjectStore.prototype, ['put', 'get', 'delete', 'openCursor', 'openKeyCursor', 'getAll', 'getAllKeys']);
+  if (window.IDBIndex) countIdb(IDBIndex.prototype, ['openCursor', 'openKeyCursor', 'get']);
+  if (window.IDBCursor) countIdb(IDBCursor.prototype, ['continue']);
+  if (window.IDBDatabase) countIdb(IDBDatabase.prototype, ['transaction']);
   if (${countGl}) {
     const calls = window.__glCalls = {};
     const proto = WebGL2RenderingContext.prototype;
@@ -106,8 +170,10 @@ const PAGE_COUNTERS = `(() => {
   }
 })();`;
 
-const CATEGORIES = ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline',
-  'v8', 'blink', 'gpu', '__metadata'];
+// --lean-trace records only what the frame and task totals need: tracing itself costs the
+// main thread a little at every traced event.
+const CATEGORIES = flag('--lean-trace') ? ['toplevel', 'devtools.timeline', '__metadata']
+  : ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8', 'blink', 'gpu', '__metadata'];
 
 // CPU ms used so far by the browser's GPU process, all its threads (software GL draws there:
 // the fill cost of a frame).
@@ -281,11 +347,16 @@ async function oneCase(site, screen, rate) {
     if (!await cdp.waitFor(`${gameState} === 'INGAME'`, 30000)) throw new Error('no play');
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await sleep(1500);
+    const saves0 = JSON.parse(await cdp.evaluate("JSON.stringify([window.ringshot.syncs || 0, window.__idb])"));
     const trace = await record(cdp, seconds * 1000, browser.proc.pid);
+    const saves1 = JSON.parse(await cdp.evaluate("JSON.stringify([window.ringshot.syncs || 0, window.__idb])"));
     const a = analyse(trace);
     const out = { site, screen: `${screen.width}x${screen.height}@${screen.deviceScaleFactor}`, rate,
       fps: trace.frames / (trace.wall / 1000), frames: trace.frames,
-      gpuMsPerFrame: trace.gpu / Math.max(1, trace.frames) };
+      gpuMsPerFrame: trace.gpu / Math.max(1, trace.frames),
+      savesPerSecond: (saves1[0] - saves0[0]) / (trace.wall / 1000),
+      idbPerSecond: Object.fromEntries(Object.entries(saves1[1]).map(([k, v]) => [k, (v - (saves0[1][k] || 0)) / (trace.wall / 1000)])
+        .filter(([, v]) => v > 0)) };
     if (a) {
       const per = (ms) => ms / Math.max(1, a.frames);
       out.cpu = per(a.sum.frame[0] + a.sum.audio[0] + a.sum.other[0]);
@@ -370,6 +441,8 @@ for (let round = 0; round < rounds; round++) {
           ` [${r.state}, audio ${r.audio}]; audio callbacks ${f1(r.audioMsPerSecond)} ms CPU a second, ` +
           `other tasks ${f1(r.otherMsPerSecond)} ms a second; at 60 frames/s ${f2(r.at60)} ms a frame; ` +
           `GPU process ${f1(r.gpuMsPerFrame)} ms CPU a frame`);
+        console.log(`    saves copied to IndexedDB: ${f1(r.savesPerSecond)} a second; IndexedDB calls a second: ` +
+          (Object.entries(r.idbPerSecond).map(([k, v]) => `${k} ${f1(v)}`).join(', ') || 'none'));
         if (r.othersList) console.log('    other tasks: ' + r.othersList.slice(0, 6).map(([k, v, n]) => `${k} ${f2(v)} (${n})`).join(', '));
         if (r.inner) {
           const big = Object.entries(r.inner).filter(([, v]) => v[1] > 0.2).sort((x, y) => y[1][1] - x[1][1]);
