@@ -290,11 +290,12 @@ in vec2 vUv;
 flat in vec4 vColor;
 flat in vec4 vShape;
 flat in vec4 vStyle;
-uniform sampler2D uTexture;
+uniform sampler2D uTexture;  // an image's picture
+uniform sampler2D uAtlas;    // the glyphs
 out vec4 fragColor;
 void main() {
     if (vStyle.x > 0.5) {
-        float a = texture(uTexture, vUv).r;
+        float a = texture(uAtlas, vUv).r;
         fragColor = vec4(vColor.rgb, vColor.a * a);
         return;
     }

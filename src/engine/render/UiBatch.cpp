@@ -45,12 +45,18 @@ void UiBatch::init(GlStateCache& gl, unsigned int cornerBuffer) {
 }
 
 void UiBatch::add(const Quad& quad, unsigned int texture) {
-    if (runs_.empty() || runs_.back().texture != texture)
+    if (runs_.empty())
         runs_.push_back({quads_.size(), texture});
+    else if (texture != 0 && runs_.back().texture != texture) {
+        if (runs_.back().texture == 0)
+            runs_.back().texture = texture;
+        else
+            runs_.push_back({quads_.size(), texture});
+    }
     quads_.push_back(quad);
 }
 
-int UiBatch::flush(GlStateCache& gl) {
+int UiBatch::flush(GlStateCache& gl, unsigned int idleTexture) {
     if (quads_.empty())
         return 0;
     gl.bindVertexArray(vao_);
@@ -61,7 +67,7 @@ int UiBatch::flush(GlStateCache& gl) {
         // A run's quads replace the buffer's contents: the draws before keep the ones they read.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((end - first) * sizeof(Quad)),
                      &quads_[first], GL_STREAM_DRAW);
-        gl.bindTexture2D(runs_[r].texture);
+        gl.bindTexture2D(runs_[r].texture ? runs_[r].texture : idleTexture);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(end - first));
     }
     const int draws = static_cast<int>(runs_.size());

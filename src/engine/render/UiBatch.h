@@ -11,8 +11,10 @@ class GlStateCache;
 // draw per run of quads that share a texture, in place of a draw with its own uniforms per
 // quad: in the browser every GL call crosses into JavaScript, and a frame's UI was hundreds.
 // Quads are drawn in the order they were added, so overlapping UI blends as before; a run ends
-// only where the texture changes or `flush` is called. Needs the current context; the UI
-// program (kUiVertex/kUiFragment) must be in use, with blending on, when quads are flushed.
+// only where a picture differs from the one its run already holds, or at `flush`. Quads that
+// read no picture of their own (plain images, glyphs from the atlas on unit 1) join any run.
+// Needs the current context; the UI program (kUiVertex/kUiFragment) must be in use, with
+// blending on, when quads are flushed.
 class UiBatch {
   public:
     // One quad, as the UI shader reads it (every field a float, in this order).
@@ -45,17 +47,19 @@ class UiBatch {
     // Makes the vertex array: `cornerBuffer` holds the unit quad's two triangles as (x, y)
     // corners in 0..1 at attribute 0; the quads' fields follow at attributes 1..7.
     void init(GlStateCache& gl, unsigned int cornerBuffer);
-    // Adds a quad drawn with `texture` bound (unit 0); a new texture ends the run before it.
+    // Adds a quad drawn with `texture` bound (unit 0; 0: it reads none there); a texture other
+    // than the run's ends the run before it.
     void add(const Quad& quad, unsigned int texture);
-    // Draws the quads added since the last flush, in order; returns the draw calls made.
-    int flush(GlStateCache& gl);
+    // Draws the quads added since the last flush, in order, a run that reads no picture with
+    // `idleTexture` on unit 0; returns the draw calls made.
+    int flush(GlStateCache& gl, unsigned int idleTexture);
     bool empty() const { return quads_.empty(); }
 
   private:
     unsigned int vao_ = 0;
     unsigned int buffer_ = 0;
     std::vector<Quad> quads_;
-    // Where each run starts in quads_, and its texture.
+    // Where each run starts in quads_, and its texture (0: none yet).
     struct Run {
         std::size_t first;
         unsigned int texture;
