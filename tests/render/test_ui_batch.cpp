@@ -117,7 +117,8 @@ class UiRuns : public ::testing::Test {
             }
         }
         initialised = eng::png::writeFile(dir + "/ui_quarters.png", quarters, error) &&
-                      eng::png::writeFile(dir + "/ui_clear.png", clear, error);
+                      eng::png::writeFile(dir + "/ui_clear.png", clear, error) &&
+                      eng::png::writeFile(dir + "/ui_clear2.png", clear, error);
         renderer.setTextureDirectory(dir);
         initialised = initialised && renderer.init(error);
         return true;
@@ -128,15 +129,18 @@ class UiRuns : public ::testing::Test {
     }
     eng::png::Picture draw(eng::Scene& scene) { return draw(scene, renderer); }
 
-    // Overlapping pieces of three runs (plain, picture, plain again), a turned bar, a scaled
+    // Overlapping pieces (plain, a picture, plain again), a turned bar, a scaled
     // square, a horizontal fill, a disc, and texts with a rim and with a shadow over a panel.
-    // With `interleave`, a fully transparent picture comes between every two pieces, so each
+    // With `interleave`, a fully transparent picture (two of them, taking turns: pieces that
+    // read no picture join any run) comes between every two pieces, so each
     // piece is a run of its own: the picture must not change.
     void build(eng::Scene& scene, bool interleave) {
         eng::GameObject* root = canvas(scene);
+        int gaps = 0;
         const auto gap = [&] {
             if (interleave)
-                image(scene, root, {40, 40}, {20, 20}, {1, 1, 1, 1})->sprite = "ui_clear";
+                image(scene, root, {40, 40}, {20, 20}, {1, 1, 1, 1})->sprite =
+                    ++gaps % 2 ? "ui_clear" : "ui_clear2";
         };
         image(scene, root, {300, 1500}, {300, 300}, colour(kRed));
         gap();
@@ -312,9 +316,9 @@ TEST_F(UiRuns, RunsDrawWhatOnePiecePerRunDraws) {
     for (std::size_t k = 0; k < runs.rgba.size(); ++k)
         differing += runs.rgba[k] != pieces.rgba[k];
     EXPECT_EQ(differing, 0);
-    // The sky, then plain, picture, and everything else in one run.
-    EXPECT_EQ(runCalls, 1 + 3);
-    EXPECT_GE(pieceCalls, 1 + 2 * 10 - 1);
+    // The sky, then one run: the plain pieces and the glyphs ride with the one picture.
+    EXPECT_EQ(runCalls, 1 + 1);
+    EXPECT_GE(pieceCalls, 1 + 10);  // the sky, and a run a piece
 }
 
 // A text laid out after the glyph atlas filled up clears it; the texts before it in the frame
