@@ -9,7 +9,7 @@ namespace eng {
 
 // The GL state the renderer sets many times a frame, remembered so a call that would set what
 // is already set is not made: the bound program, vertex array, array buffer, textures of units
-// 0 and 1, the uniform block range, the front face, the culled face, the depth test and its
+// 0 to 3, the uniform block range, the front face, the culled face, the depth test and its
 // function, blending and its function, face culling, the scissor test and box, the depth mask,
 // the viewport, the clear colour, and each program's uniform values. In the browser every GL
 // call goes through JavaScript and the browser's checks, so a frame of hundreds of repeated
@@ -33,7 +33,8 @@ class GlStateCache {
 
     void useProgram(unsigned int program);
     void bindVertexArray(unsigned int vao);
-    // GL_TEXTURE0 + unit, unit 0 or 1.
+    // GL_TEXTURE0 + unit, unit 0 to kUnits - 1.
+    static constexpr int kUnits = 4;
     void activeTexture(int unit);
     // Binds to the active unit.
     void bindTexture2D(unsigned int texture);
@@ -82,7 +83,7 @@ class GlStateCache {
     unsigned int program_ = kUnknown;
     unsigned int vao_ = kUnknown;
     int activeUnit_ = -1;
-    std::array<unsigned int, 2> textures_{kUnknown, kUnknown};
+    std::array<unsigned int, kUnits> textures_{kUnknown, kUnknown, kUnknown, kUnknown};
     unsigned int frontFace_ = kUnknown;
     unsigned int cullFace_ = kUnknown;
     unsigned int depthFunc_ = kUnknown;

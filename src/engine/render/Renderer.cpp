@@ -197,7 +197,8 @@ bool Renderer::init(std::string& error) {
     if (!uiProgram_)
         return false;
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    uu_ = {u(uiProgram_, "uViewport"), u(uiProgram_, "uTexture"), u(uiProgram_, "uAtlas")};
+    uu_ = {u(uiProgram_, "uViewport"), u(uiProgram_, "uTexture"), u(uiProgram_, "uAtlas"),
+           u(uiProgram_, "uTexture2"), u(uiProgram_, "uTexture3")};
 
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &unitQuadVao_);
@@ -944,7 +945,9 @@ bool Renderer::uploadBlocks() {
 void Renderer::drawPiece(const Piece& piece) {
     const DrawItem& item = *piece.first;
     gl_.bindUniformBlock(drawBuffer_, piece.offset, static_cast<std::uint32_t>(blockBytes_));
-    gl_.bindTexture2D(piece.texture);
+    // Only a textured piece samples its unit: an untextured one draws with whatever is bound.
+    if (piece.texture)
+        gl_.bindTexture2D(piece.texture);
     // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
     // a mirrored model flips that once more.
     gl_.frontFace(item.unmirrored ? GL_CW : GL_CCW);
@@ -1088,6 +1091,8 @@ void Renderer::drawUi(Scene& scene) {
                   static_cast<float>(viewport_.height));
     gl_.uniform1i(uu_.texture, 0);
     gl_.uniform1i(uu_.atlas, 1);
+    gl_.uniform1i(uu_.texture2, 2);
+    gl_.uniform1i(uu_.texture3, 3);
     gl_.bindTexture2D(1, atlasTexture_);
     gl_.enable(GL_BLEND, true);
     gl_.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

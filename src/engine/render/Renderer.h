@@ -355,7 +355,7 @@ class Renderer {
         int viewProjection, round;
     } pu_{};
     struct UiUniforms {
-        int viewport, texture, atlas;
+        int viewport, texture, atlas, texture2, texture3;
     } uu_{};
 };
 

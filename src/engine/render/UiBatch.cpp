@@ -46,14 +46,22 @@ void UiBatch::init(GlStateCache& gl, unsigned int cornerBuffer) {
 
 void UiBatch::add(const Quad& quad, unsigned int texture) {
     if (runs_.empty())
-        runs_.push_back({quads_.size(), texture});
-    else if (texture != 0 && runs_.back().texture != texture) {
-        if (runs_.back().texture == 0)
-            runs_.back().texture = texture;
-        else
-            runs_.push_back({quads_.size(), texture});
-    }
+        runs_.push_back({quads_.size(), {}, 0});
     quads_.push_back(quad);
+    if (texture == 0)
+        return;
+    Run* run = &runs_.back();
+    int slot = 0;
+    while (slot < run->pictures && run->textures[slot] != texture)
+        ++slot;
+    if (slot == kPictures) {
+        runs_.push_back({quads_.size() - 1, {}, 0});
+        run = &runs_.back();
+        slot = 0;
+    }
+    if (slot == run->pictures)
+        run->textures[run->pictures++] = texture;
+    quads_.back().style[3] = static_cast<float>(slot + 1);
 }
 
 int UiBatch::flush(GlStateCache& gl, unsigned int idleTexture) {
@@ -67,7 +75,11 @@ int UiBatch::flush(GlStateCache& gl, unsigned int idleTexture) {
         // A run's quads replace the buffer's contents: the draws before keep the ones they read.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((end - first) * sizeof(Quad)),
                      &quads_[first], GL_STREAM_DRAW);
-        gl.bindTexture2D(runs_[r].texture ? runs_[r].texture : idleTexture);
+        const Run& run = runs_[r];
+        if (run.pictures == 0)
+            gl.bindTexture2D(0, idleTexture);
+        for (int k = 0; k < run.pictures; ++k)
+            gl.bindTexture2D(kPictureUnits[k], run.textures[k]);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(end - first));
     }
     const int draws = static_cast<int>(runs_.size());
