@@ -92,11 +92,10 @@ void GlStateCache::bindTexture2D(unsigned int texture) {
 void GlStateCache::bindTexture2D(int unit, unsigned int texture) {
     if (textures_[static_cast<std::size_t>(unit)] == texture)
         return;
-    const int was = activeUnit_;
+    const int was = activeUnit_ >= 0 ? activeUnit_ : 0;  // unknown: unit 0, as callers expect
     activeTexture(unit);
     bindTexture2D(texture);
-    if (was >= 0)
-        activeTexture(was);
+    activeTexture(was);
 }
 
 void GlStateCache::frontFace(unsigned int mode) {

@@ -38,7 +38,7 @@ class GlStateCache {
     void activeTexture(int unit);
     // Binds to the active unit.
     void bindTexture2D(unsigned int texture);
-    // Binds to `unit`, leaving the active unit as it was.
+    // Binds to `unit`, leaving the active unit as it was (unit 0 when that was unknown).
     void bindTexture2D(int unit, unsigned int texture);
     void frontFace(unsigned int mode);
     void cullFace(unsigned int mode);
