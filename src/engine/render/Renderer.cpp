@@ -1099,7 +1099,6 @@ void Renderer::drawUi(Scene& scene) {
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
     for (const GameObject* root : uiRoots(scene))
         drawUiNode(root, UiLayout::referenceRect(), toPixels, pixelScale_);
-    placedKept_ = false;
     stats_.drawCalls += ui_.flush(gl_, atlasTexture_);
 }
 
@@ -1146,25 +1145,19 @@ bool Renderer::drawsImage(const Image* image) const {
 
 const Image* Renderer::findCover(Scene& scene) {
     const Image* cover = nullptr;
-    placed_.clear();
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
     for (const GameObject* root : uiRoots(scene)) {
         if (const Image* found = findCover(root, UiLayout::referenceRect(), toPixels, pixelScale_))
             cover = found;
     }
-    placedNext_ = 0;
-    placedKept_ = true;
     return cover;
 }
 
 const Image* Renderer::findCover(const GameObject* object, const UiRect& parentRect,
                                  const Mat3& parentToPixels, float parentScale) {
-    placed_.emplace_back();
-    PlacedNode& node = placed_.back();
-    node.shown = placeUi(object, parentRect, parentToPixels, parentScale, node.at);
-    if (!node.shown)
+    UiPlacement at;
+    if (!placeUi(object, parentRect, parentToPixels, parentScale, at))
         return nullptr;
-    const UiPlacement at = node.at;  // placed_ may grow under the children
     const Image* cover = nullptr;
     const Image* image = object->getComponent<Image>();
     // Plain, fully opaque colour with square corners, upright, over every pixel of the area.
@@ -1191,15 +1184,8 @@ const Image* Renderer::findCover(const GameObject* object, const UiRect& parentR
 void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
                           const Mat3& parentToPixels, float parentScale) {
     UiPlacement at;
-    // Placed already by findCover, in this same order.
-    if (placedKept_ && placedNext_ < placed_.size()) {
-        const PlacedNode& node = placed_[placedNext_++];
-        if (!node.shown)
-            return;
-        at = node.at;
-    } else if (!placeUi(object, parentRect, parentToPixels, parentScale, at)) {
+    if (!placeUi(object, parentRect, parentToPixels, parentScale, at))
         return;
-    }
     const UiRect& rect = at.rect;
     const Mat3& toPixels = at.toPixels;
     const float scale = at.scale;

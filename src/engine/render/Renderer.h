@@ -241,15 +241,6 @@ class Renderer {
     const Image* findCover(const GameObject* object, const UiRect& parentRect,
                            const Mat3& parentToPixels, float parentScale);
     bool drawsImage(const Image* image) const;
-    // Every UI object findCover visited, in its order (the order drawUiNode visits them in),
-    // with where it lands: the UI is placed once a frame.
-    struct PlacedNode {
-        UiPlacement at;
-        bool shown = false;
-    };
-    std::vector<PlacedNode> placed_;
-    std::size_t placedNext_ = 0;
-    bool placedKept_ = false;  // placed_ holds this frame's placements
     void drawUi(Scene& scene);
     // Root objects with a RectTransform in the scene's order, found again only when the
     // scene's tree has changed.
