@@ -292,9 +292,18 @@ bool Renderer::makeWorldPrograms() {
 }
 
 const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
+    // Neighbours in scene order mostly share a mesh (a ring's parts): its name is compared,
+    // not hashed again.
+    if (lastMesh_ && name == lastMeshName_)
+        return lastMesh_;
     auto it = meshes_.find(name);
-    if (it != meshes_.end())
-        return it->second.valid ? &it->second : nullptr;
+    if (it != meshes_.end()) {
+        if (!it->second.valid)
+            return nullptr;
+        lastMeshName_ = name;
+        lastMesh_ = &it->second;
+        return lastMesh_;
+    }
     GpuMesh& g = meshes_[name];
     const std::optional<MeshData> data = MeshLibrary::make(name);
     if (!data) {

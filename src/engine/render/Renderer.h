@@ -257,6 +257,8 @@ class Renderer {
     bool fontReady_ = false;
     std::string textureDir_;
     std::unordered_map<std::string, GpuMesh> meshes_;
+    std::string lastMeshName_;  // the name `mesh` found last, and its mesh
+    const GpuMesh* lastMesh_ = nullptr;
     std::unordered_map<std::string, unsigned int> textures_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
