@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DriverAllocations.h"
 #include "SampleScene.h"
 #include "engine/GameObject.h"
 #include "engine/ParticleSystem.h"
@@ -93,6 +94,7 @@ class FrameHistory : public ::testing::Test {
         return draw(r, scene, width);
     }
 
+    DriverAllocations driver;
     eng::Window window;
     std::string error;
 };
