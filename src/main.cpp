@@ -268,6 +268,8 @@ class WindowedRun {
             renderer_.render(app_.scene(), window_.drawableWidth(), window_.drawableHeight());
 #ifndef __EMSCRIPTEN__
             tuningView_.draw(window_.drawableWidth(), window_.drawableHeight());
+            if (options_.tuning)
+                renderer_.forgetGlState();  // the panel draws with GL state of its own
 #endif
         };
         attached_ = true;

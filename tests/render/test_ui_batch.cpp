@@ -116,8 +116,11 @@ class UiRuns : public ::testing::Test {
                                                            static_cast<std::uint8_t>(q[2]), 255});
             }
         }
-        initialised = eng::png::writeFile(dir + "/ui_quarters.png", quarters, error) &&
-                      eng::png::writeFile(dir + "/ui_clear.png", clear, error);
+        initialised = eng::png::writeFile(dir + "/ui_quarters.png", quarters, error);
+        for (int k = 0; k < 2 * eng::UiBatch::kPictures; ++k)
+            initialised =
+                initialised &&
+                eng::png::writeFile(dir + "/ui_clear" + std::to_string(k) + ".png", clear, error);
         renderer.setTextureDirectory(dir);
         initialised = initialised && renderer.init(error);
         return true;
@@ -128,15 +131,22 @@ class UiRuns : public ::testing::Test {
     }
     eng::png::Picture draw(eng::Scene& scene) { return draw(scene, renderer); }
 
-    // Overlapping pieces of three runs (plain, picture, plain again), a turned bar, a scaled
+    // Overlapping pieces (plain, a picture, plain again), a turned bar, a scaled
     // square, a horizontal fill, a disc, and texts with a rim and with a shadow over a panel.
-    // With `interleave`, a fully transparent picture comes between every two pieces, so each
-    // piece is a run of its own: the picture must not change.
+    // With `interleave`, as many fully transparent pictures as a run holds come between every
+    // two pieces, other ones than the gap before brought (pieces that read no picture join any
+    // run), so each piece is in a run of its own: the picture must not change.
     void build(eng::Scene& scene, bool interleave) {
         eng::GameObject* root = canvas(scene);
+        int gaps = 0;
         const auto gap = [&] {
-            if (interleave)
-                image(scene, root, {40, 40}, {20, 20}, {1, 1, 1, 1})->sprite = "ui_clear";
+            if (!interleave)
+                return;
+            const int group = ++gaps % 2;
+            for (int k = 0; k < eng::UiBatch::kPictures; ++k) {
+                image(scene, root, {40, 40}, {20, 20}, {1, 1, 1, 1})->sprite =
+                    "ui_clear" + std::to_string(group * eng::UiBatch::kPictures + k);
+            }
         };
         image(scene, root, {300, 1500}, {300, 300}, colour(kRed));
         gap();
@@ -312,9 +322,46 @@ TEST_F(UiRuns, RunsDrawWhatOnePiecePerRunDraws) {
     for (std::size_t k = 0; k < runs.rgba.size(); ++k)
         differing += runs.rgba[k] != pieces.rgba[k];
     EXPECT_EQ(differing, 0);
-    // The sky, then plain, picture, and everything else in one run.
-    EXPECT_EQ(runCalls, 1 + 3);
-    EXPECT_GE(pieceCalls, 1 + 2 * 10 - 1);
+    // The sky, then one run: the plain pieces and the glyphs ride with the one picture.
+    EXPECT_EQ(runCalls, 1 + 1);
+    EXPECT_GE(pieceCalls, 1 + 10);  // the sky, and a run a piece
+}
+
+// Pictures of their own, more than a run holds, with plain pieces and text between them: each
+// shows its own picture, in the runs they go in.
+TEST_F(UiRuns, EveryPictureOfARunShowsItself) {
+    if (!open())
+        GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_TRUE(initialised) << error;
+    const std::string dir = std::string(RINGSHOT_TEST_TMP) + "/ui_textures";
+    const Rgb colours[] = {kRed, kGreen, kBlue, kTopRight, kBottomLeft};
+    for (std::size_t k = 0; k < std::size(colours); ++k) {
+        eng::png::Picture solid{2, 2, std::vector<std::uint8_t>(16, 255)};
+        for (std::size_t i = 0; i < 16; ++i) {
+            if (i % 4 < 3)
+                solid.rgba[i] = static_cast<std::uint8_t>(colours[k][i % 4]);
+        }
+        ASSERT_TRUE(
+            eng::png::writeFile(dir + "/ui_solid" + std::to_string(k) + ".png", solid, error))
+            << error;
+    }
+    eng::Scene scene;
+    eng::GameObject* root = canvas(scene);
+    for (std::size_t k = 0; k < std::size(colours); ++k) {
+        const float y = 1700.0f - 330.0f * static_cast<float>(k);
+        image(scene, root, {300, y}, {200, 200}, {1, 1, 1, 1})->sprite =
+            "ui_solid" + std::to_string(k);
+        image(scene, root, {700, y}, {200, 200}, colour(kPurple));
+        text(scene, root, {900, y}, {200, 200}, "7", 100.0f)->color = {1, 1, 1, 1};
+    }
+    const eng::png::Picture p = draw(scene);
+    for (std::size_t k = 0; k < std::size(colours); ++k) {
+        const int y = static_cast<int>((1920.0f - (1700.0f - 330.0f * static_cast<float>(k))) *
+                                       960.0f / 1920.0f);
+        const Rgb got = pixel(p, 150, y);
+        EXPECT_TRUE(near(got, colours[k])) << "picture " << k << ": " << show(got);
+        EXPECT_TRUE(near(pixel(p, 350, y), kPurple)) << "plain piece " << k;
+    }
 }
 
 // A text laid out after the glyph atlas filled up clears it; the texts before it in the frame

@@ -168,6 +168,13 @@ void Font::clearAtlas() {
     shelfHeight_ = 0;
     ++atlasVersion_;
     ++clears_;
+    changed_ = {0, kAtlasSize};
+}
+
+Font::RowBand Font::takeChangedRows() {
+    const RowBand band = changed_;
+    changed_ = {};
+    return band;
 }
 
 bool Font::rasterise(std::uint32_t codepoint, int pixelSize, Glyph& out) {
@@ -217,6 +224,10 @@ bool Font::rasterise(std::uint32_t codepoint, int pixelSize, Glyph& out) {
     // Bitmap rows run top down; uvMin is the top-left texel.
     out.uvMin = {static_cast<float>(shelfX_) * inv, static_cast<float>(shelfY_) * inv};
     out.uvMax = {static_cast<float>(shelfX_ + w) * inv, static_cast<float>(shelfY_ + h) * inv};
+    if (changed_.first == changed_.end)
+        changed_ = {shelfY_, shelfY_ + h};
+    else
+        changed_ = {std::min(changed_.first, shelfY_), std::max(changed_.end, shelfY_ + h)};
     shelfX_ += w + 1;
     shelfHeight_ = std::max(shelfHeight_, h);
     ++atlasVersion_;

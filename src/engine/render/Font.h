@@ -74,6 +74,13 @@ class Font {
     std::uint64_t atlasVersion() const { return atlasVersion_; }
     // Bumped whenever a full atlas is cleared: glyphs laid out before then are gone from it.
     std::uint64_t atlasClears() const { return clears_; }
+    // The band of whole atlas rows [first, end) that changed since the last call (the whole
+    // atlas after a clear; first == end: none), which then starts empty again.
+    struct RowBand {
+        int first = 0;
+        int end = 0;
+    };
+    RowBand takeChangedRows();
 
     // Malformed bytes become U+FFFD.
     static std::vector<std::uint32_t> decodeUtf8(const std::string& text);
@@ -108,6 +115,7 @@ class Font {
     int shelfHeight_ = 0;
     int currentSize_ = 0;
     std::uint64_t clears_ = 0;
+    RowBand changed_;
     std::vector<std::uint32_t> codepoints_;  // scratch of layout(), kept to spare allocations
     std::vector<float> pens_;
 };

@@ -197,7 +197,8 @@ bool Renderer::init(std::string& error) {
     if (!uiProgram_)
         return false;
     auto u = [](unsigned int p, const char* n) { return glGetUniformLocation(p, n); };
-    uu_ = {u(uiProgram_, "uViewport"), u(uiProgram_, "uTexture")};
+    uu_ = {u(uiProgram_, "uViewport"), u(uiProgram_, "uTexture"), u(uiProgram_, "uAtlas"),
+           u(uiProgram_, "uTexture2"), u(uiProgram_, "uTexture3")};
 
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &unitQuadVao_);
@@ -225,13 +226,17 @@ bool Renderer::init(std::string& error) {
                           reinterpret_cast<void*>(7 * sizeof(float)));
     gl_.bindVertexArray(0);
     groups_.reserve(16);
+    particleRuns_.reserve(16);
 
+    // The glyph atlas stays on unit 1, so pictures on unit 0 come and go without it.
     glGenTextures(1, &atlasTexture_);
+    gl_.activeTexture(1);
     gl_.bindTexture2D(atlasTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.activeTexture(0);
 
     std::string fontError;
     fontReady_ = font_.loadDefault(fontError);
@@ -287,9 +292,18 @@ bool Renderer::makeWorldPrograms() {
 }
 
 const Renderer::GpuMesh* Renderer::mesh(const std::string& name) {
+    // Neighbours in scene order mostly share a mesh (a ring's parts): its name is compared,
+    // not hashed again.
+    if (lastMesh_ && name == lastMeshName_)
+        return lastMesh_;
     auto it = meshes_.find(name);
-    if (it != meshes_.end())
-        return it->second.valid ? &it->second : nullptr;
+    if (it != meshes_.end()) {
+        if (!it->second.valid)
+            return nullptr;
+        lastMeshName_ = name;
+        lastMesh_ = &it->second;
+        return lastMesh_;
+    }
     GpuMesh& g = meshes_[name];
     const std::optional<MeshData> data = MeshLibrary::make(name);
     if (!data) {
@@ -494,7 +508,7 @@ void Renderer::render(Scene& scene, int drawableWidth, int drawableHeight) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_.drawFbo);
     drawFrame(scene, w, h);
-    glDisable(GL_SCISSOR_TEST);
+    gl_.enable(GL_SCISSOR_TEST, false);
     if (target_.resolveFbo) {
         // Multisampled pixels resolve at the same size; only a plain buffer can be scaled.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.drawFbo);
@@ -585,14 +599,20 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         return;
     pixelScale_ = static_cast<float>(viewport_.height) / UiLayout::kReferenceHeight;
 
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
-    glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
+    // Bars only where the game area leaves room for them; the scissor keeps the game's clear
+    // inside it.
+    const bool bars = viewport_.x != 0 || viewport_.y != 0 || viewport_.width != drawableWidth ||
+                      viewport_.height != drawableHeight;
+    if (bars) {
+        gl_.enable(GL_SCISSOR_TEST, false);
+        gl_.viewport(0, 0, drawableWidth, drawableHeight);
+        gl_.clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl_.scissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+        gl_.enable(GL_SCISSOR_TEST, true);
+    }
+    gl_.viewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    gl_.clearColor(clearColor.r, clearColor.g, clearColor.b, 1.0f);
     gl_.depthMask(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cover_ = skipCovered ? findCover(scene) : nullptr;
@@ -705,9 +725,9 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
         gl_.uniform2f(mu_.skyFrame, static_cast<float>(viewport_.y),
                       static_cast<float>(viewport_.height));
         gl_.uniform2f(mu_.fogRange, fogStart, fogEnd);
-        glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(mu_.cameraPosition, 1, glm::value_ptr(cameraPosition));
-        glUniform3fv(mu_.lightDirection, 1, glm::value_ptr(kLightDirection));
+        gl_.uniformMatrix4fv(mu_.viewProjection, glm::value_ptr(viewProjection));
+        gl_.uniform3f(mu_.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+        gl_.uniform3f(mu_.lightDirection, kLightDirection.x, kLightDirection.y, kLightDirection.z);
         // Without the scene's values the light is as it always was: no tint, full ambient, hard.
         setColor(gl_, mu_.shadowColor,
                  ShaderGlobals::getColor(shadowColorName(), {1.0f, 1.0f, 1.0f, 1.0f}));
@@ -716,11 +736,11 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
                       std::clamp(ShaderGlobals::getFloat(shadowFalloffName(), 0.0f), 0.0f, 1.0f));
         gl_.uniform1i(mu_.texture, 0);
     }
-    glActiveTexture(GL_TEXTURE0);
+    gl_.activeTexture(0);
     gl_.enable(GL_DEPTH_TEST, true);
-    glDepthFunc(GL_LEQUAL);
+    gl_.depthFunc(GL_LEQUAL);
     gl_.enable(GL_CULL_FACE, true);
-    glCullFace(GL_BACK);
+    gl_.cullFace(GL_BACK);
     gl_.enable(GL_BLEND, false);
     gl_.depthMask(true);
     // Scene order: the parts of a ring stand side by side in it, and the order stays the
@@ -730,7 +750,7 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
             drawPiece(pieces_[i]);
     }
     gl_.enable(GL_BLEND, true);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.depthMask(false);
     // Back to front: only neighbours in that order are drawn together.
     for (std::size_t i = opaquePieces_; meshes && i < pieces_.size();) {
@@ -739,10 +759,10 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
             ++end;
         if (pieces_[i].first->kind == ShaderKind::Glass) {
             // The far side of glass first, so its inner walls show through.
-            glCullFace(GL_FRONT);
+            gl_.cullFace(GL_FRONT);
             for (std::size_t k = i; k < end; ++k)
                 drawPiece(pieces_[k]);
-            glCullFace(GL_BACK);
+            gl_.cullFace(GL_BACK);
         }
         for (std::size_t k = i; k < end; ++k)
             drawPiece(pieces_[k]);
@@ -766,8 +786,7 @@ void Renderer::drawFrame(Scene& scene, int drawableWidth, int drawableHeight) {
     gl_.enable(GL_CULL_FACE, false);
     drawUi(scene);
     gl_.depthMask(true);
-    glDisable(GL_SCISSOR_TEST);
-    gl_.bindVertexArray(0);
+    gl_.enable(GL_SCISSOR_TEST, false);
 }
 
 Mat4 Renderer::posed(const GameObject* object) const {
@@ -919,7 +938,7 @@ bool Renderer::uploadBlocks() {
     if (!drawBuffer_ || blockBytes_ == 0)
         return false;
     const std::size_t used = blocks_.size() * sizeof(Vec4);
-    glBindBuffer(GL_UNIFORM_BUFFER, drawBuffer_);
+    gl_.bindUniformBuffer(drawBuffer_);
     // A block is bound at its full size, so the last one needs room past what it writes.
     const std::size_t needed = used + blockBytes_;
     if (needed > drawBufferBytes_) {
@@ -935,7 +954,9 @@ bool Renderer::uploadBlocks() {
 void Renderer::drawPiece(const Piece& piece) {
     const DrawItem& item = *piece.first;
     gl_.bindUniformBlock(drawBuffer_, piece.offset, static_cast<std::uint32_t>(blockBytes_));
-    gl_.bindTexture2D(piece.texture);
+    // Only a textured piece samples its unit: an untextured one draws with whatever is bound.
+    if (piece.texture)
+        gl_.bindTexture2D(piece.texture);
     // The view mirrors z, so faces that wind counter-clockwise in the model show clockwise;
     // a mirrored model flips that once more.
     gl_.frontFace(item.unmirrored ? GL_CW : GL_CCW);
@@ -1003,17 +1024,14 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
         return;
     const Vec3 right{view[0][0], view[1][0], view[2][0]};
     const Vec3 up{view[0][1], view[1][1], view[2][1]};
-    gl_.useProgram(particleProgram_);
-    glUniformMatrix4fv(pu_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    gl_.enable(GL_BLEND, true);
-    gl_.depthMask(false);
-    gl_.enable(GL_CULL_FACE, false);
-    gl_.bindVertexArray(dynamicVao_);
-    gl_.bindArrayBuffer(dynamicVbo_);
+    // Every emitter's quads in one upload; neighbours of one shape are one draw (in their
+    // order, so they blend as drawn one by one).
+    scratch_.clear();
+    particleRuns_.clear();
     for (const auto& [system, e] : particles_.emitters()) {
         if (e.particles.empty())
             continue;
-        scratch_.clear();
+        const int first = static_cast<int>(scratch_.size() / 9);
         for (const ParticleSimulator::Particle& p : e.particles) {
             const float fade = 1.0f - std::clamp((p.age / p.life - 0.7f) / 0.3f, 0.0f, 1.0f);
             const float c = std::cos(p.angle) * p.size * 0.5f;
@@ -1029,24 +1047,51 @@ void Renderer::drawParticles(const Mat4& view, const Mat4& viewProjection) {
                                  p.color.b, p.color.a * fade, uvs[k].x, uvs[k].y});
             }
         }
-        gl_.uniform1i(pu_.round, e.round ? 1 : 0);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-                     scratch_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(scratch_.size() / 9));
-        ++stats_.drawCalls;
+        const int count = static_cast<int>(scratch_.size() / 9) - first;
+        if (!particleRuns_.empty() && particleRuns_.back().round == e.round)
+            particleRuns_.back().count += count;
+        else
+            particleRuns_.push_back({first, count, e.round});
         stats_.particles += static_cast<int>(e.particles.size());
     }
-    gl_.depthMask(true);
+    if (particleRuns_.empty())
+        return;
+    gl_.useProgram(particleProgram_);
+    gl_.uniformMatrix4fv(pu_.viewProjection, glm::value_ptr(viewProjection));
+    gl_.enable(GL_BLEND, true);
+    gl_.depthMask(false);
+    gl_.enable(GL_CULL_FACE, false);
+    gl_.bindVertexArray(dynamicVao_);
+    gl_.bindArrayBuffer(dynamicVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STREAM_DRAW);
+    for (const ParticleRun& run : particleRuns_) {
+        gl_.uniform1i(pu_.round, run.round ? 1 : 0);
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+        ++stats_.drawCalls;
+    }
 }
 
 void Renderer::uploadAtlas() {
-    if (atlasVersion_ == font_.atlasVersion())
+    const Font::RowBand band = font_.takeChangedRows();
+    if (atlasUploaded_ && band.first >= band.end)
         return;
-    atlasVersion_ = font_.atlasVersion();
+    gl_.activeTexture(1);
     gl_.bindTexture2D(atlasTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font_.atlas().data());
+    if (!atlasUploaded_) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font_.atlas().data());
+        atlasUploaded_ = true;
+    } else {
+        // Only the rows new glyphs went into: the atlas is a megabyte, a glyph a few rows.
+        glTexSubImage2D(
+            GL_TEXTURE_2D, 0, 0, band.first, Font::kAtlasSize, band.end - band.first, GL_RED,
+            GL_UNSIGNED_BYTE,
+            font_.atlas().data() + static_cast<std::size_t>(band.first) * Font::kAtlasSize);
+    }
+    ++stats_.atlasUploads;
+    gl_.activeTexture(0);
 }
 
 void Renderer::drawUi(Scene& scene) {
@@ -1054,12 +1099,16 @@ void Renderer::drawUi(Scene& scene) {
     gl_.uniform2f(uu_.viewport, static_cast<float>(viewport_.width),
                   static_cast<float>(viewport_.height));
     gl_.uniform1i(uu_.texture, 0);
+    gl_.uniform1i(uu_.atlas, 1);
+    gl_.uniform1i(uu_.texture2, 2);
+    gl_.uniform1i(uu_.texture3, 3);
+    gl_.bindTexture2D(1, atlasTexture_);
     gl_.enable(GL_BLEND, true);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Mat3 toPixels = scale2(Vec2(pixelScale_));
     for (const GameObject* root : uiRoots(scene))
         drawUiNode(root, UiLayout::referenceRect(), toPixels, pixelScale_);
-    stats_.drawCalls += ui_.flush(gl_);
+    stats_.drawCalls += ui_.flush(gl_, atlasTexture_);
 }
 
 const std::vector<const GameObject*>& Renderer::uiRoots(const Scene& scene) {
@@ -1173,10 +1222,11 @@ void Renderer::drawUiNode(const GameObject* object, const UiRect& parentRect,
                  1.0f / scale},
                 {UiBatch::kImage, fill, std::clamp(image->fillAmount, 0.0f, 1.0f),
                  tex ? 1.0f : 0.0f}};
-            // A plain image samples nothing: with the glyph atlas bound it goes in the texts'
-            // run, and shares their compiled shader state, where no texture at all would make
-            // the driver build one more (a few ms on a software rasteriser, at the first frame).
-            ui_.add(quad, tex ? tex : atlasTexture_);
+            // A plain image samples nothing: it joins whatever run is open, and a run with no
+            // picture has the glyph atlas on unit 0 too, so it shares the compiled shader state
+            // of the texts, where no texture at all would make the driver build one more (a few
+            // ms on a software rasteriser, at the first frame).
+            ui_.add(quad, tex);
             ++stats_.uiImages;
         }
     }
@@ -1199,7 +1249,7 @@ void Renderer::drawText(const GameObject* object, const UiRect& rect, const Mat3
     // A full atlas was cleared for this text: the quads waiting in the batch read the glyphs
     // it held, which the GL texture still holds until it is uploaded again.
     if (clears != font_.atlasClears())
-        stats_.drawCalls += ui_.flush(gl_);
+        stats_.drawCalls += ui_.flush(gl_, atlasTexture_);
     if (layout_.glyphs.empty())
         return;
     uploadAtlas();
@@ -1275,7 +1325,7 @@ void Renderer::addGlyph(const Mat3& toPixels, const Vec2& a, const Vec2& b, cons
                              {color.r, color.g, color.b, color.a},
                              {0.0f, 0.0f, 0.0f, 1.0f},
                              {UiBatch::kGlyph, 0.0f, 0.0f, 1.0f}};
-    ui_.add(quad, atlasTexture_);
+    ui_.add(quad, 0);
 }
 
 png::Picture Renderer::readPixels(int drawableWidth, int drawableHeight) const {

@@ -43,6 +43,7 @@ class Renderer {
         int particles = 0;
         int wireframeMeshes = 0;  // meshes drawn as their edges
         int instancedMeshes = 0;  // meshes drawn in one call with others of their mesh
+        int atlasUploads = 0;     // uploads of changed glyph atlas rows
         // An opaque UI picture over the whole game area (the loading screen) hid everything
         // that would be drawn before it, so none of that was drawn.
         bool covered = false;
@@ -123,6 +124,9 @@ class Renderer {
     // Draws one frame into the drawable: bars outside the 9:16 game area.
     void render(Scene& scene, int drawableWidth, int drawableHeight);
     const Stats& stats() const { return stats_; }
+    // Other code set GL state since the last frame (the renderer keeps what it set across
+    // frames and sets only what differs).
+    void forgetGlState() { gl_.forget(); }
     const Viewport& viewport() const { return viewport_; }
     Font& font() { return font_; }
 
@@ -253,6 +257,8 @@ class Renderer {
     bool fontReady_ = false;
     std::string textureDir_;
     std::unordered_map<std::string, GpuMesh> meshes_;
+    std::string lastMeshName_;  // the name `mesh` found last, and its mesh
+    const GpuMesh* lastMesh_ = nullptr;
     std::unordered_map<std::string, unsigned int> textures_;
     std::vector<DrawItem> opaque_;
     std::vector<DrawItem> translucent_;
@@ -265,6 +271,12 @@ class Renderer {
     int particleFrame_ = -1;
     int drawableHeight_ = 0;
     std::vector<float> scratch_;
+    // Particle quads of neighbouring emitters of one shape, drawn in one call.
+    struct ParticleRun {
+        int first, count;  // vertices in scratch_
+        bool round;
+    };
+    std::vector<ParticleRun> particleRuns_;
     // What a draw reads from the draw buffer, laid out as the mesh shader's block `Draw`
     // (std140): one object per instance.
     struct DrawObject {
@@ -333,7 +345,7 @@ class Renderer {
     };
     std::vector<GlyphQuad> glyphQuads_;
     unsigned int atlasTexture_ = 0;
-    std::uint64_t atlasVersion_ = 0;
+    bool atlasUploaded_ = false;  // the texture has its storage and a whole atlas in it
     struct MeshUniforms {
         int viewProjection, cameraPosition, lightDirection, texture, skyTop, skyBottom, skyLines,
             skyFrame, fogRange, shadowColor, lighting;
@@ -345,7 +357,7 @@ class Renderer {
         int viewProjection, round;
     } pu_{};
     struct UiUniforms {
-        int viewport, texture;
+        int viewport, texture, atlas, texture2, texture3;
     } uu_{};
 };
 

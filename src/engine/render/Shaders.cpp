@@ -290,11 +290,14 @@ in vec2 vUv;
 flat in vec4 vColor;
 flat in vec4 vShape;
 flat in vec4 vStyle;
-uniform sampler2D uTexture;
+uniform sampler2D uTexture;  // an image's picture, its run's first (textured 1)
+uniform sampler2D uTexture2;  // its second (textured 2)
+uniform sampler2D uTexture3;  // its third (textured 3)
+uniform sampler2D uAtlas;    // the glyphs
 out vec4 fragColor;
 void main() {
     if (vStyle.x > 0.5) {
-        float a = texture(uTexture, vUv).r;
+        float a = texture(uAtlas, vUv).r;
         fragColor = vec4(vColor.rgb, vColor.a * a);
         return;
     }
@@ -302,7 +305,12 @@ void main() {
     float pixel = vShape.w;
     float fillAmount = vStyle.z;
     vec4 c = vColor;
-    if (vStyle.w > 0.5) c *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
+    if (vStyle.w > 0.5) {
+        vec2 uv = vec2(vUv.x, 1.0 - vUv.y);
+        c *= vStyle.w > 2.5   ? texture(uTexture3, uv)
+             : vStyle.w > 1.5 ? texture(uTexture2, uv)
+                              : texture(uTexture, uv);
+    }
     float r = min(vShape.z, min(halfSize.x, halfSize.y));
     vec2 q = abs(vLocal) - halfSize + r;
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;

@@ -45,12 +45,26 @@ void UiBatch::init(GlStateCache& gl, unsigned int cornerBuffer) {
 }
 
 void UiBatch::add(const Quad& quad, unsigned int texture) {
-    if (runs_.empty() || runs_.back().texture != texture)
-        runs_.push_back({quads_.size(), texture});
+    if (runs_.empty())
+        runs_.push_back({quads_.size(), {}, 0});
     quads_.push_back(quad);
+    if (texture == 0)
+        return;
+    Run* run = &runs_.back();
+    int slot = 0;
+    while (slot < run->pictures && run->textures[slot] != texture)
+        ++slot;
+    if (slot == kPictures) {
+        runs_.push_back({quads_.size() - 1, {}, 0});
+        run = &runs_.back();
+        slot = 0;
+    }
+    if (slot == run->pictures)
+        run->textures[run->pictures++] = texture;
+    quads_.back().style[3] = static_cast<float>(slot + 1);
 }
 
-int UiBatch::flush(GlStateCache& gl) {
+int UiBatch::flush(GlStateCache& gl, unsigned int idleTexture) {
     if (quads_.empty())
         return 0;
     gl.bindVertexArray(vao_);
@@ -61,7 +75,11 @@ int UiBatch::flush(GlStateCache& gl) {
         // A run's quads replace the buffer's contents: the draws before keep the ones they read.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((end - first) * sizeof(Quad)),
                      &quads_[first], GL_STREAM_DRAW);
-        gl.bindTexture2D(runs_[r].texture);
+        const Run& run = runs_[r];
+        if (run.pictures == 0)
+            gl.bindTexture2D(0, idleTexture);
+        for (int k = 0; k < run.pictures; ++k)
+            gl.bindTexture2D(kPictureUnits[k], run.textures[k]);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(end - first));
     }
     const int draws = static_cast<int>(runs_.size());
