@@ -21,26 +21,20 @@ namespace eng {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// WebGL cannot block on a fence (its longest wait is 0): the fence is only polled, and the
-// browser's one frame per animation frame keeps the queue short.
-constexpr GLuint64 kFrameWaitNanoseconds = 0;
-constexpr GLbitfield kFrameWaitFlags = 0;
-#else
+#ifndef __EMSCRIPTEN__
 // Long enough for any frame a software rasteriser draws; a driver that never signals does not
 // hang the game.
 constexpr GLuint64 kFrameWaitNanoseconds = 2'000'000'000;
-constexpr GLbitfield kFrameWaitFlags = GL_SYNC_FLUSH_COMMANDS_BIT;
-#endif
 
 void waitFor(void*& sync) {
     if (!sync)
         return;
     auto* fence = static_cast<GLsync>(sync);
-    glClientWaitSync(fence, kFrameWaitFlags, kFrameWaitNanoseconds);
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
     glDeleteSync(fence);
     sync = nullptr;
 }
+#endif
 
 // SDL's drivers that draw nowhere a player sees.
 bool drawsUnseen(const char* driver) {
@@ -201,6 +195,7 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     if (SDL_GL_SetSwapInterval(1) != 0)
         SDL_GL_SetSwapInterval(0);
     SDL_GetWindowSize(window_, &width_, &height_);
+    readDrawableSize();
     Log::info(std::string("window open on SDL's ") + SDL_GetCurrentVideoDriver() + " driver");
     return true;
 }
@@ -209,20 +204,11 @@ bool Window::connectDisplay(std::string& error) {
     return startVideo(error, true);
 }
 
-int Window::drawableWidth() const {
-    int w = 0;
-    int h = 0;
+void Window::readDrawableSize() {
+    drawableWidth_ = 0;
+    drawableHeight_ = 0;
     if (window_)
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-    return w;
-}
-
-int Window::drawableHeight() const {
-    int w = 0;
-    int h = 0;
-    if (window_)
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-    return h;
+        SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
 }
 
 void Window::feedScreenSize(Input& input) const {
@@ -233,10 +219,11 @@ void Window::feedScreenSize(Input& input) const {
 bool Window::pollEvents(Input& input) {
     bool open = true;
     SDL_Event e;
+    readDrawableSize();
     feedScreenSize(input);
     auto toGame = [this](float x, float y) {
-        return Letterbox::windowToViewport({x, y}, width_, height_, drawableWidth(),
-                                           drawableHeight());
+        return Letterbox::windowToViewport({x, y}, width_, height_, drawableWidth_,
+                                           drawableHeight_);
     };
     while (SDL_PollEvent(&e)) {
         if (e.type != SDL_QUIT && eventFilter && eventFilter(e))
@@ -248,6 +235,7 @@ bool Window::pollEvents(Input& input) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GetWindowSize(window_, &width_, &height_);
+                    readDrawableSize();
                     feedScreenSize(input);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                            e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -325,16 +313,20 @@ void Window::present() {
     if (!window_)
         return;
     SDL_GL_SwapWindow(window_);
+#ifndef __EMSCRIPTEN__
     if (!context_)
         return;
     void* previous = frameInFlight_;
     frameInFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     waitFor(previous);
+#endif
 }
 
 void Window::finishFrames() {
+#ifndef __EMSCRIPTEN__
     if (context_)
         waitFor(frameInFlight_);
+#endif
 }
 
 }  // namespace eng

@@ -42,10 +42,10 @@ class Window {
     // them later, and every frame it holds keeps all its draw data (tens of MB in play), so
     // memory would grow with the queue. (Waiting for the frame itself would keep less, but
     // the next frame could then not be made while this one is drawn.) WebGL cannot wait on a
-    // fence: in the browser the fence is only polled, and the browser's one frame per
-    // animation frame bounds the queue.
+    // fence, and the browser's one frame per animation frame bounds the queue: there it only
+    // swaps (a fence polled and dropped each frame cost a WebGL round of its own).
     void present();
-    // Returns once every frame presented so far is drawn.
+    // Returns once every frame presented so far is drawn (in the browser, at once).
     void finishFrames();
 
     // Sees every device event before the input does; returning true keeps the event from
@@ -57,11 +57,14 @@ class Window {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Pixels of the GL surface; more than width() x height() on high-density screens.
-    int drawableWidth() const;
-    int drawableHeight() const;
+    // Pixels of the GL surface; more than width() x height() on high-density screens. Read
+    // at open() and at each pollEvents(), so a frame draws at the size its events were read
+    // with (in the browser each read is a DOM lookup of the canvas).
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
 
   private:
+    void readDrawableSize();
     void feedScreenSize(Input& input) const;
 
     SDL_Window* window_ = nullptr;
@@ -69,6 +72,8 @@ class Window {
     void* frameInFlight_ = nullptr;  // GLsync of the frame presented last
     int width_ = 0;
     int height_ = 0;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
     bool sdlStarted_ = false;
     // The finger that is the pointer: the first one down; others are ignored until it lifts.
     long long finger_ = kNoFinger;
