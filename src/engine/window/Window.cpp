@@ -310,10 +310,10 @@ bool Window::pollEvents(Input& input) {
 }
 
 void Window::present() {
+#ifndef __EMSCRIPTEN__
     if (!window_)
         return;
     SDL_GL_SwapWindow(window_);
-#ifndef __EMSCRIPTEN__
     if (!context_)
         return;
     void* previous = frameInFlight_;
