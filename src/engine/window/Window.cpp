@@ -195,7 +195,6 @@ bool Window::open(const std::string& title, int width, int height, std::string& 
     if (SDL_GL_SetSwapInterval(1) != 0)
         SDL_GL_SetSwapInterval(0);
     SDL_GetWindowSize(window_, &width_, &height_);
-    readDrawableSize();
     Log::info(std::string("window open on SDL's ") + SDL_GetCurrentVideoDriver() + " driver");
     return true;
 }
@@ -204,11 +203,20 @@ bool Window::connectDisplay(std::string& error) {
     return startVideo(error, true);
 }
 
-void Window::readDrawableSize() {
-    drawableWidth_ = 0;
-    drawableHeight_ = 0;
+int Window::drawableWidth() const {
+    int w = 0;
+    int h = 0;
     if (window_)
-        SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    int w = 0;
+    int h = 0;
+    if (window_)
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
 }
 
 void Window::feedScreenSize(Input& input) const {
@@ -219,11 +227,10 @@ void Window::feedScreenSize(Input& input) const {
 bool Window::pollEvents(Input& input) {
     bool open = true;
     SDL_Event e;
-    readDrawableSize();
     feedScreenSize(input);
     auto toGame = [this](float x, float y) {
-        return Letterbox::windowToViewport({x, y}, width_, height_, drawableWidth_,
-                                           drawableHeight_);
+        return Letterbox::windowToViewport({x, y}, width_, height_, drawableWidth(),
+                                           drawableHeight());
     };
     while (SDL_PollEvent(&e)) {
         if (e.type != SDL_QUIT && eventFilter && eventFilter(e))
@@ -235,7 +242,6 @@ bool Window::pollEvents(Input& input) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GetWindowSize(window_, &width_, &height_);
-                    readDrawableSize();
                     feedScreenSize(input);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                            e.window.event == SDL_WINDOWEVENT_MINIMIZED) {

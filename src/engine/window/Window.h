@@ -59,14 +59,11 @@ class Window {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Pixels of the GL surface; more than width() x height() on high-density screens. Read
-    // at open() and at each pollEvents(), so a frame draws at the size its events were read
-    // with (in the browser each read is a DOM lookup of the canvas).
-    int drawableWidth() const { return drawableWidth_; }
-    int drawableHeight() const { return drawableHeight_; }
+    // Pixels of the GL surface; more than width() x height() on high-density screens.
+    int drawableWidth() const;
+    int drawableHeight() const;
 
   private:
-    void readDrawableSize();
     void feedScreenSize(Input& input) const;
 
     SDL_Window* window_ = nullptr;
@@ -74,8 +71,6 @@ class Window {
     void* frameInFlight_ = nullptr;  // GLsync of the frame presented last
     int width_ = 0;
     int height_ = 0;
-    int drawableWidth_ = 0;
-    int drawableHeight_ = 0;
     bool sdlStarted_ = false;
     // The finger that is the pointer: the first one down; others are ignored until it lifts.
     long long finger_ = kNoFinger;
