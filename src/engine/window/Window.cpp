@@ -21,26 +21,20 @@ namespace eng {
 
 namespace {
 
-#ifdef __EMSCRIPTEN__
-// WebGL cannot block on a fence (its longest wait is 0): the fence is only polled, and the
-// browser's one frame per animation frame keeps the queue short.
-constexpr GLuint64 kFrameWaitNanoseconds = 0;
-constexpr GLbitfield kFrameWaitFlags = 0;
-#else
+#ifndef __EMSCRIPTEN__
 // Long enough for any frame a software rasteriser draws; a driver that never signals does not
 // hang the game.
 constexpr GLuint64 kFrameWaitNanoseconds = 2'000'000'000;
-constexpr GLbitfield kFrameWaitFlags = GL_SYNC_FLUSH_COMMANDS_BIT;
-#endif
 
 void waitFor(void*& sync) {
     if (!sync)
         return;
     auto* fence = static_cast<GLsync>(sync);
-    glClientWaitSync(fence, kFrameWaitFlags, kFrameWaitNanoseconds);
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
     glDeleteSync(fence);
     sync = nullptr;
 }
+#endif
 
 // SDL's drivers that draw nowhere a player sees.
 bool drawsUnseen(const char* driver) {
@@ -322,6 +316,7 @@ bool Window::pollEvents(Input& input) {
 }
 
 void Window::present() {
+#ifndef __EMSCRIPTEN__
     if (!window_)
         return;
     SDL_GL_SwapWindow(window_);
@@ -330,11 +325,14 @@ void Window::present() {
     void* previous = frameInFlight_;
     frameInFlight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     waitFor(previous);
+#endif
 }
 
 void Window::finishFrames() {
+#ifndef __EMSCRIPTEN__
     if (context_)
         waitFor(frameInFlight_);
+#endif
 }
 
 }  // namespace eng

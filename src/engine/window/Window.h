@@ -42,10 +42,12 @@ class Window {
     // them later, and every frame it holds keeps all its draw data (tens of MB in play), so
     // memory would grow with the queue. (Waiting for the frame itself would keep less, but
     // the next frame could then not be made while this one is drawn.) WebGL cannot wait on a
-    // fence: in the browser the fence is only polled, and the browser's one frame per
-    // animation frame bounds the queue.
+    // fence, and the browser's one frame per animation frame bounds the queue: there it does
+    // nothing, as the page shows the frame when the animation frame returns (SDL's swap there
+    // only asks WebGL whether the context is lost; a fence polled and dropped each frame cost
+    // three WebGL calls).
     void present();
-    // Returns once every frame presented so far is drawn.
+    // Returns once every frame presented so far is drawn (in the browser, at once).
     void finishFrames();
 
     // Sees every device event before the input does; returning true keeps the event from
